@@ -27,7 +27,6 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/complete.h"
-#include "engine/parse/macro.h"
 
 namespace dorir {
 
@@ -307,16 +306,9 @@ int cs_bs() {
     return mv_cs_lft();
 }
 
-// The text of function key code (F1-F10, the macros "F1"-"F10") as pending keys; a final ";"
-// becomes Enter. Cut to the pending buffer.
-void loadmac(std::span<char> pending, int code) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%d", code - 350);
-    const char* m = macptr(name);
-    std::string t = m ? std::string(m, strnlen(m, pending.size() - 1)) : "";
-    if (!t.empty() && t.back() == ';') t.back() = '\n';
-    copyz(pending, t);
-}
+// The text of function key code (F1-F10) as pending keys, cut to the pending buffer; a line
+// end in it is Enter.
+void loadmac(std::span<char> pending, int code) { copyz(pending, fkeytext(code - VK_F1 + 1, pending.size())); }
 
 // ---- the line reader ---------------------------------------------------------------------
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Keeps the floors of the tree: a file includes only headers of its own floor and of lower
-# floors. Command handlers (<area>/<name>cmd.cpp and <area>/<name>cmds.cpp) may include any
-# floor. Prints every upward include as file:line and fails when there is one.
+# floors. Command handlers (<name>cmd.cpp and <name>cmds.cpp: the commands layer, commands/,
+# and the front ends' own) may include any floor; a handler of the engine's commands stands in
+# commands/ and every source there is one. Prints every upward include as file:line and fails
+# when there is one.
 #
-#   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer)
+#   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer),
+#                                        the pages written from lists (docs/commands.md,
+#                                        docs/hooks.md) and the README's map of the folders
 #   scripts/check-layers.sh --objects B  the links: with nm on the objects of the build B, no
 #                                        object refers to a symbol that an object of a higher
 #                                        floor or a handler file defines (handler files, the
@@ -17,8 +21,8 @@ if [ "${1:-}" = "--objects" ]; then
     objects=$(cd "${2:?usage: check-layers.sh [--objects BUILD_DIR]}" && pwd)
 fi
 
-# The floors from the bottom up (the README's Layout and engine/base/reset.cpp name the same
-# order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
+# The floors from the bottom up (docs/layout.md, the README's map of the folders and
+# engine/base/reset.cpp name the same order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
 # compile if conditions and set stored results, while the rest of engine/files (opening files)
 # stands low. engine/files/text (the text readers and writers) stands beside it: its readers
 # compile if conditions and choose storage types by the promotion rule of generate and replace.
@@ -27,23 +31,26 @@ fi
 # and files/xpt (transport files) above files/dta, whose readers fill the dataset, compile if
 # conditions and read the dataset file's time stamp. The Vuro language (vuro/...) stands above
 # the engine floors it uses, below kernel. The dialog language (engine/dialog) stands on the
-# kernel, whose do-file reader, ado-path search and command runner it uses. Above the engine:
+# kernel, whose do-file reader, ado-path search and command runner it uses. The commands layer
+# (commands/, the handlers of the engine's commands) stands above the dialog language, the top
+# floor of the engine, whose dialog table two of its handlers open. Above the engine:
 # the window-system layer (winsys, toolkit-free) and its headless backend (winsys/headless),
 # the Qt backend (winsys/qt), the GUI shell written once over the layer (shell), the terminal
 # layer (console), and the window-system program (dorirwx), which runs its session on the
 # terminal layer's start-up.
 floors=(base output files files/zip data parse expr matrix files/dta files/text files/xml files/odbc
         files/xpt dist estimation graphics oldgraph classes net vuro/compiler vuro/ops
-        vuro/builtins-numeric vuro/builtins-engine kernel dialog winsys winsys/headless winsys/qt shell
+        vuro/builtins-numeric vuro/builtins-engine kernel dialog commands winsys winsys/headless winsys/qt shell
         dialogs console dorirwx)
 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
 
-# The floor of a path: engine/<floor>/..., vuro/<floor>/..., winsys/..., winsys/headless/...,
-# console/... or dorirwx/...
+# The floor of a path: engine/<floor>/..., vuro/<floor>/..., commands/..., winsys/...,
+# winsys/headless/..., console/... or dorirwx/...
 floor_of() {
     case "$1" in
+        commands/*) echo commands ;;
         console/*) echo console ;;
         dorirwx/*) echo dorirwx ;;
         winsys/headless/*) echo winsys/headless ;;
@@ -72,11 +79,11 @@ import collections, json, os, re, subprocess, sys
 top, build, floors = sys.argv[1], sys.argv[2], sys.argv[3].split()
 os.chdir(top)
 rank = {f: i for i, f in enumerate(floors)}
-ROOTS = ("engine/", "vuro/", "console/", "winsys/", "shell/", "dialogs/", "dorirwx/")
+ROOTS = ("engine/", "vuro/", "commands/", "console/", "winsys/", "shell/", "dialogs/", "dorirwx/")
 
 
 def floor_of(p):
-    for pre, f in (("console/", "console"), ("dorirwx/", "dorirwx"), ("winsys/headless/", "winsys/headless"),
+    for pre, f in (("commands/", "commands"), ("console/", "console"), ("dorirwx/", "dorirwx"), ("winsys/headless/", "winsys/headless"),
                    ("winsys/qt/", "winsys/qt"), ("shell/", "shell"), ("dialogs/", "dialogs"), ("winsys/", "winsys")):
         if p.startswith(pre):
             return f
@@ -89,7 +96,7 @@ def floor_of(p):
 
 
 def is_handler(p):
-    return p.endswith(("cmd.cpp", "cmds.cpp"))
+    return p.startswith("commands/") or p.endswith(("cmd.cpp", "cmds.cpp"))
 
 
 # The programs (console, dorirwx) install the commands layer: install_commands() and the terminal
@@ -171,15 +178,27 @@ bad=0
 while IFS= read -r file; do
     own=$(floor_of "$file"); own=${own:-none}
     if [ -z "${rank[$own]+x}" ]; then
-        echo "$file: folder '$own' is on no floor (add it to scripts/check-layers.sh and the README)"
+        echo "$file: folder '$own' is on no floor (add it to scripts/check-layers.sh, the README's map and docs/layout.md)"
         bad=1
         continue
     fi
+    case "$file" in
+        commands/*.cpp)
+            case "$(basename "$file")" in
+                *cmd.cpp|*cmds.cpp) ;;
+                *) echo "$file: a file of the commands layer that is no handler file (<name>cmd.cpp or <name>cmds.cpp; a service stands on its floor)"
+                   bad=1 ;;
+            esac ;;
+        engine/*cmd.cpp|engine/*cmds.cpp|vuro/*cmd.cpp|vuro/*cmds.cpp)
+            echo "$file: a handler file on an engine floor (the engine's handlers stand in commands/, in the folder of the floor they serve)"
+            bad=1
+            continue ;;
+    esac
     case "$(basename "$file")" in
         *cmd.cpp|*cmds.cpp) continue ;;
     esac
     while IFS=: read -r line inc; do
-        case "$inc" in engine/*|vuro/*|console/*|winsys/*|shell/*|dialogs/*|dorirwx/*) ;; *) continue ;; esac
+        case "$inc" in engine/*|vuro/*|commands/*|console/*|winsys/*|shell/*|dialogs/*|dorirwx/*) ;; *) continue ;; esac
         target=$(floor_of "$inc"); target=${target:-none}
         if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
             echo "$file:$line: includes $inc from floor '$target' above '$own'"
@@ -187,7 +206,7 @@ while IFS= read -r file; do
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(find engine vuro winsys shell dialogs console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.def' \) | sort)
+done < <(find engine vuro commands winsys shell dialogs console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.def' \) | sort)
 
 # The toolkits stay behind the window-system layer: only winsys/qt includes Qt or runs AUTOMOC,
 # only the painter (winsys/painter.cpp) includes Cairo or Pango, and no header anywhere names a
@@ -196,12 +215,12 @@ while IFS=: read -r file line text; do
     case "$file" in winsys/qt/*.cpp) continue ;; esac
     echo "$file:$line: includes Qt outside winsys/qt: $text"
     bad=1
-done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro winsys shell dialogs console dorirwx tests/unit || true)
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro commands winsys shell dialogs console dorirwx tests/unit || true)
 while IFS=: read -r file line text; do
     case "$file" in winsys/painter.cpp) continue ;; esac
     echo "$file:$line: includes Cairo or Pango outside the painter: $text"
     bad=1
-done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(cairo|pango|glib)' engine vuro winsys shell console dorirwx || true)
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(cairo|pango|glib)' engine vuro commands winsys shell console dorirwx || true)
 while IFS=: read -r file line text; do
     case "$file" in winsys/qt/CMakeLists.txt) continue ;; esac
     echo "$file:$line: AUTOMOC outside winsys/qt"
@@ -210,16 +229,46 @@ done < <(grep -rn -E 'AUTOMOC[[:space:]]+ON|CMAKE_AUTOMOC' --include=CMakeLists.
 while IFS=: read -r file line text; do
     echo "$file:$line: a toolkit type in a header: $text"
     bad=1
-done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro winsys shell console dorirwx |
+done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro commands winsys shell console dorirwx |
          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 
-# The README's list of commands is the command list's (scripts/cmdlist.py).
+# The pages of docs/ written from lists are those lists': the commands of engine/kernel/commands.def
+# (scripts/cmdlist.py) and the hooks of the floors' seams.h files (scripts/hooklist.py).
+pages=0
 if ! "$top/scripts/cmdlist.py" --check; then
-    bad=1
+    pages=1
+fi
+if ! "$top/scripts/hooklist.py" --check; then
+    pages=1
+fi
+
+# The README's map of the folders (its table rows "| `FOLDER/` | ...") names the floors in their
+# order, top floor first; a floor with subfolders (engine/estimation) takes consecutive rows.
+mapped=()
+while IFS= read -r dir; do
+    f=$(floor_of "$dir/x")
+    if [ -z "$f" ]; then
+        echo "README.md: the map names $dir/, which is on no floor"
+        pages=1
+    elif [ "${#mapped[@]}" -eq 0 ] || [ "${mapped[-1]}" != "$f" ]; then
+        mapped+=("$f")
+    fi
+done < <(sed -n 's/^| `\([^`]*\)\/` |.*/\1/p' README.md)
+expected=()
+for ((i = ${#floors[@]} - 1; i >= 0; i--)); do expected+=("${floors[$i]}"); done
+if [ "${mapped[*]}" != "${expected[*]}" ]; then
+    echo "README.md: the map of the folders does not name the floors in their order, top floor first"
+    echo "  the map:    ${mapped[*]}"
+    echo "  the floors: ${expected[*]}"
+    pages=1
 fi
 
 if [ "$bad" -ne 0 ]; then
     echo "check-layers: upward includes found (floors: ${floors[*]})" >&2
+    exit 1
+fi
+if [ "$pages" -ne 0 ]; then
+    echo "check-layers: pages that tell the floors, hooks or commands differ from their sources" >&2
     exit 1
 fi
 echo "check-layers: every include keeps to its floor"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Keeps every file's state resettable (engine/base/reset.h). For each source file of the engine,
-# Vuro, the console, the window-system layer, the shell and the dialogs, its object's writable
+# Vuro, the commands layer, the console, the window-system layer, the shell and the dialogs, its object's writable
 # variables of static storage are looked at:
 #   - variables at namespace scope need a resetter in the file;
 #   - a resetter that names no variable and no release ("resetter reset_here({})") is meant
@@ -26,8 +26,7 @@ trap 'rm -f "$seen"' EXIT
 bad=0
 while IFS= read -r src; do
     case "$src" in
-        engine/*cmd.cpp|engine/*cmds.cpp) obj="$build/engine/CMakeFiles/dorircommands.dir/${src#engine/}.o" ;;
-        vuro/*cmd.cpp|vuro/*cmds.cpp) obj="$build/engine/CMakeFiles/dorircommands.dir/__/$src.o" ;;
+        commands/*) obj="$build/commands/CMakeFiles/dorircommands.dir/${src#commands/}.o" ;;
         engine/*) obj="$build/engine/CMakeFiles/dorirengine.dir/${src#engine/}.o" ;;
         vuro/*) obj="$build/engine/CMakeFiles/dorirengine.dir/__/$src.o" ;;
         winsys/qt/*) obj="$build/winsys/qt/CMakeFiles/dorirqt.dir/${src#winsys/qt/}.o" ;;
@@ -74,7 +73,7 @@ while IFS= read -r src; do
             bad=1
         fi
     done <<<"$need"
-done < <(find engine vuro winsys shell dialogs console -name '*.cpp' ! -path console/main.cpp | sort)
+done < <(find engine vuro commands winsys shell dialogs console -name '*.cpp' ! -path console/main.cpp | sort)
 if [ -n "$listed" ]; then
     while IFS= read -r entry; do
         grep -qxF "$entry" "$seen" || echo "note: scripts/reset-kept.txt lists what no object has: $entry"

@@ -3,7 +3,7 @@
 # command line, return codes, invariants, hooks, estimation results, stored secrets, compiler
 # warnings and buffers. Each is taken by a fixed mechanical rule, written beside it below, so
 # that a later count is measured the same way. The sources read are the product's (engine, vuro,
-# console, winsys, shell, dialogs, dorirwx, include), with comments and string literals left out
+# commands, console, winsys, shell, dialogs, dorirwx, include), with comments and string literals left out
 # unless a rule says otherwise; tests, benchmarks and scripts are not counted.
 #
 #   scripts/structure-counts.sh [--build DIR] [--warnings] [--list] [--check FILE]
@@ -47,7 +47,7 @@ import collections, json, os, re, subprocess, sys
 
 top, build, listing, warnlog, checkfile = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4], sys.argv[5]
 os.chdir(top)
-ROOTS = ["engine", "vuro", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
+ROOTS = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
 
 
 def sources(exts=(".cpp", ".h", ".inc", ".def")):
@@ -107,7 +107,7 @@ def raw(path):
 
 
 def is_handler(path):
-    return path.endswith(("cmd.cpp", "cmds.cpp"))
+    return path.startswith("commands/") or path.endswith(("cmd.cpp", "cmds.cpp"))
 
 
 COUNTS = {}
@@ -147,7 +147,7 @@ def per_file(hits):
 
 # ---- 1. commands as a layer -------------------------------------------------------------------
 print("1. commands as a layer")
-# Handler files: product .cpp files named <name>cmd.cpp or <name>cmds.cpp.
+# Handler files: product .cpp files in commands/ or named <name>cmd.cpp or <name>cmds.cpp.
 show("handler files", len(HANDLERS), HANDLERS)
 # Places the command list is kept: (a) files of CMD("word", ...) rows; (b) headers declaring at
 # least half of the functions those rows call; (c) tables in engine/kernel whose rows begin
@@ -182,7 +182,8 @@ show("places the command list is kept", len(places), places, key="command-list-p
 # refers to a symbol that the second one's object defines, leaving out the handlers the
 # dispatcher calls (the functions of the command rows and those engine/kernel/handlers.h declares
 # by hand); from nm on the objects of
-# the build. "engine" counts the pairs with both ends in engine/ or vuro/.
+# the build. "engine" counts the pairs with both ends in the engine's libraries (engine/, vuro/
+# and commands/).
 cc = os.path.join(build, "compile_commands.json")
 if os.path.exists(cc):
     obj2src = {}
@@ -224,20 +225,21 @@ if os.path.exists(cc):
             for d in defs.get(u, ()):
                 if is_handler(d) and d != s:
                     edges[(s, d)].add(re.sub(r"\(.*", "", u))
-    inner = [k for k in edges if k[0].startswith(("engine/", "vuro/")) and k[1].startswith(("engine/", "vuro/"))]
+    engine = ("engine/", "vuro/", "commands/")
+    inner = [k for k in edges if k[0].startswith(engine) and k[1].startswith(engine)]
     items = [f"{s} -> {d}: {', '.join(sorted(v))}" for (s, d), v in sorted(edges.items())]
     show("service edges into handler files (engine / all)", f"{len(inner)} / {len(edges)}", items)
-    show("of which with both ends in engine/ or vuro/", len(inner), key="engine-service-edges")
+    show("of which with both ends in the engine's libraries", len(inner), key="engine-service-edges")
 else:
     show("service edges into handler files", f"not taken (no build in {build})")
 
 # ---- 2. the parsed command line --------------------------------------------------------------
 print("2. the parsed command line")
 # Uses of the parse globals outside engine/parse: each occurrence of one of the names, read or
-# written, in a product source outside engine/parse; "service files" are those that are no
-# handler files.
+# written, in a product source outside engine/parse and its handlers (commands/parse); "service
+# files" are those that are no handler files.
 GLOBALS = ["varlist_vr", "lnvar", "ifclause", "weclause", "wgttype", "nobs1", "nobs2"]
-outside = [p for p in SRC if not p.startswith("engine/parse/")]
+outside = [p for p in SRC if not p.startswith(("engine/parse/", "commands/parse/"))]
 hits = occurrences(r"\b(" + "|".join(GLOBALS) + r")\b", outside)
 files = sorted({p for p, _, _ in hits})
 services = [p for p in files if not is_handler(p)]
@@ -437,6 +439,49 @@ show("functions with an unsized char* out-buffer", len(unsized), [f"{n} ({', '.j
 # Uses of the shared outbuf: occurrences of the name, its definition and declaration left out.
 hits = [h for h in occurrences(r"\boutbuf\b", SRC) if not re.search(r"\boutbuf\s*\[\s*\d+\s*\]", code(h[0]).splitlines()[h[1] - 1])]
 show("uses of the shared outbuf (files / uses)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
+
+# ---- 10. globals kept for a scope -------------------------------------------------------------
+print("10. globals kept for a scope")
+# Hand pairs of a global: in a product .cpp file, a local declared with a variable of static
+# storage as its initialiser ("T name = G;", each declarator of a list on its own; G a name or a
+# member chain G.f or G->f whose first name is such a variable), and later in the same function
+# (before the next line that starts with "}") the assignment "G = name;" or "G = cast<...>(name".
+# Variables of static storage: the names declared extern in product headers and those defined
+# unindented (at namespace scope) in product sources. keep<T> (engine/base/guards.h) writes such a
+# pair once, and also puts the value back on an exception.
+STATIC_NAMES = set()
+for p in SRC:
+    t = code(p)
+    for m in re.finditer(r"^\s*extern\s+(?:const\s+|volatile\s+)*[\w:<>]+(?:\s*\*)*\s+([^;()]*);", t, re.M):
+        for part in m.group(1).split(","):
+            mm = re.match(r"\s*\**\s*(\w+)", part)
+            if mm:
+                STATIC_NAMES.add(mm.group(1))
+    for m in re.finditer(r"^(?:static\s+|const\s+|volatile\s+|inline\s+|constexpr\s+)*([\w:<>]+)(?:\s*\*)*\s+(\w+)\s*(?:=|;|\[|\{)", t, re.M):
+        if m.group(1) not in ("struct", "class", "enum", "union", "namespace", "using", "typedef", "return"):
+            STATIC_NAMES.add(m.group(2))
+DECLARED = re.compile(r"^\s*(?:const\s+|static\s+)*[\w:<>]+(?:\s*\*)?\s+(\w+\s*=.*);\s*$")
+SAVED = re.compile(r"^\s*\**\s*(\w+)\s*=\s*([A-Za-z_]\w*(?:(?:\.|->)[A-Za-z_]\w*)*)\s*$")
+pairs = []
+for p in CPP:
+    lines = code(p).split("\n")
+    for i, line in enumerate(lines):
+        m = DECLARED.match(line)
+        if not m:
+            continue
+        for part in m.group(1).split(","):
+            mm = SAVED.match(part)
+            if not mm or re.match(r"\w+", mm.group(2)).group(0) not in STATIC_NAMES:
+                continue
+            name, var = mm.group(1), mm.group(2)
+            back = re.compile(r"(?<![\w.>])" + re.escape(var) + r"\s*=\s*(?:static_cast<\w+>\()?" + re.escape(name) + r"\b")
+            for j in range(i + 1, len(lines)):
+                if lines[j].startswith("}"):
+                    break
+                if back.search(lines[j]):
+                    pairs.append(f"{p}:{i + 1}: {var} (put back at line {j + 1})")
+                    break
+show("globals saved into a local and put back by hand", len(pairs), pairs, key="hand-kept-globals")
 
 if checkfile:
     over = []

@@ -18,7 +18,6 @@
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/startup.h"
 #include "engine/parse/complete.h"
-#include "engine/parse/macro.h"
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/kvutil.h"
@@ -133,11 +132,7 @@ void CommandView::recall(int delta) {
 
 void CommandView::functionKey(int n) {
     if (!dmp_ibuf) return;
-    char name[8];
-    std::snprintf(name, sizeof name, "F%d", n);
-    const char* m = macptr(name);
-    std::string t = m ? std::string(m, strnlen(m, static_cast<size_t>(conslen) - 1)) : "";
-    if (!t.empty() && t.back() == ';') t.back() = '\n';
+    std::string t = fkeytext(n, static_cast<size_t>(conslen));
     if (t.empty()) return;
     bool run = t.back() == '\n' || t.back() == '\r';
     if (run) t.pop_back();

@@ -253,10 +253,12 @@ void do_restore() {
 void do_sort() {
     editprojdf& g = G();
     edclearsel(g);
-    const int saved = updata;
     std::vector<int> order;
-    const int flags = edit_sort(curcol(), &order);
-    updata = saved;
+    int flags;
+    {
+        keep changed(updata);
+        flags = edit_sort(curcol(), &order);
+    }
     if (flags && g.filtered) {
         std::vector<int> newofold(order.size(), 0);
         for (size_t j = 1; j < order.size(); j++) newofold[static_cast<size_t>(order[j])] = static_cast<int>(j);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/reset.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -202,13 +203,12 @@ int headless_graph_word() {
         // A right click in the view: the menu that opens is listed, or ITEM is chosen from it.
         char item[500];
         if (gettokfn(item)) item[0] = 0;
-        winsys::shelluidf& ui = winsys::shellui();
-        auto saved = ui.popup_menu;
-        ui.popup_menu = catch_popup;
-        was_opened = false;
-        c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::down, 20, 20, 3});
-        c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::up, 20, 20, 3});
-        ui.popup_menu = saved;
+        {
+            keep catching(winsys::shellui().popup_menu, catch_popup);
+            was_opened = false;
+            c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::down, 20, 20, 3});
+            c->view()->mouse(winsys::MouseEvent{winsys::MouseKind::up, 20, 20, 3});
+        }
         if (!was_opened) {
             say("graph: no menu");
             return 0;

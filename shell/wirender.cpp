@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/data/varchange.h"
@@ -100,9 +101,10 @@ int wi_morewait() {
     if (dorir_waiting || moretime == 1 || nokbrd || keys_waiting() || shell::len_command_text() > 0 || shell::sstate == 1 ||
         shell::sstate == 3)
         return 32;
-    u8 nd = newdata;
-    shell::update_title_bar(1);
-    newdata = nd;
+    {
+        keep fresh(newdata);
+        shell::update_title_bar(1);
+    }
     if (wi_more_controls) wi_more_controls(true);
     int key = wi_morekeywait ? wi_morekeywait() : 32;
     if (wi_more_controls) wi_more_controls(false);

@@ -14,20 +14,27 @@ namespace dorir {
 
 // Restores var to the value it had when the guard was made; with a second argument var takes
 // that value for the scope:  keep lev(c_outlev, u8{3});
+// restore() puts the value back early, where later steps of the same scope must see it; the
+// guard then leaves var alone.
 template <class T>
 class keep {
 public:
     explicit keep(T& var) : var_(var), old_(var) {}
     keep(T& var, std::type_identity_t<T> now) : var_(var), old_(var) { var = now; }
-    ~keep() { var_ = old_; }
+    ~keep() { restore(); }
     keep(const keep&) = delete;
     keep& operator=(const keep&) = delete;
 
     const T& old() const { return old_; }  // the value to be restored
+    void restore() {
+        if (held_) var_ = old_;
+        held_ = false;
+    }
 
 private:
-    T& var_;  // the variable guarded
-    T old_;   // its value at the start of the scope
+    T& var_;            // the variable guarded
+    T old_;             // its value at the start of the scope
+    bool held_ = true;  // old_ has yet to be put back
 };
 
 // Owns a file descriptor and closes it unless released; -1 means none (0 is a valid

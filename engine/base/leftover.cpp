@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,11 +29,25 @@ bool lf_pidgone(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+int entrystat(int dirfd, const char* name, struct stat* st) {
+    struct statx x;
+    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE, &x) != 0)
+        return -1;
+    *st = {};
+    st->st_mode = x.stx_mode;
+    st->st_uid = x.stx_uid;
+    st->st_gid = x.stx_gid;
+    st->st_ino = x.stx_ino;
+    st->st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    st->st_size = static_cast<off_t>(x.stx_size);
+    return 0;
+}
+
 bool lf_isleftover(int dirfd, const char* name, long pid) {
     if (!lf_pidgone(pid)) return false;
     // Only a regular file is opened (a device is never touched), and the one looked at.
     struct stat before, st;
-    if (::fstatat(dirfd, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
+    if (entrystat(dirfd, name, &before) != 0 || !S_ISREG(before.st_mode)) return false;
     fdguard fd(::openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.open()) return false;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != before.st_ino ||

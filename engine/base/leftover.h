@@ -6,7 +6,14 @@
 // never removed.
 #pragma once
 
+#include <sys/stat.h>
+
 namespace dorir {
+
+// The status of the entry name of the open folder dirfd, a symbolic link itself rather than
+// what it names (0, or -1 with errno set). The fields filled are those the callers read: the
+// type and permission bits, the owner and group, the device and inode, the size.
+int entrystat(int dirfd, const char* name, struct stat* st);
 
 // Takes the lock that marks the open file fd (opened for writing) as worked on; it lasts while
 // a descriptor of this open file stays open (a dup of fd keeps it beyond closing fd). false

@@ -168,14 +168,35 @@ void resetparse();
 // parked until checking is on again; returns the setting that was in force.
 int setbreak(int on);
 
-// The parse state of one command, saved around a nested command.
+// The parse state of one command, saved around a nested command (save_cmd_state and
+// restore_cmd_state of engine/kernel/kernel.h): one row X(type, field, variable) a variable of the
+// running command, held in the record's field of that name and type. A variable added here is
+// saved and restored with the rest.
+#define DORIR_CMDSTATE(X)          \
+    X(i32, i_nvar, i_nvar)         \
+    X(u8, wprogtype, wprogtype)    \
+    X(u8, vable, vable)            \
+    X(u8, oable, oable)            \
+    X(u8, ifable, ifable)          \
+    X(u8, parinfo_ts, parinfo.tsok) \
+    X(u8, wgtable, wgtable)        \
+    X(u8, uable, uable)            \
+    X(u8, wable, wable)            \
+    X(u8, byable, byable)          \
+    X(u8, opable, opable)          \
+    X(u8, v_or_o_req, v_or_o_req)  \
+    X(u8, lvxtra, lvxtra)          \
+    X(u8, allowskip, allowskip)    \
+    X(u8, vexists, vexists)        \
+    X(u8, wgtallowt, wgtallowt)    \
+    X(i32, dynmattype, dynmattype) \
+    X(u8, c_outlev, c_outlev)      \
+    X(i32, byvar, byvar)
+
 struct cmdstatedf {
-    i32 i_nvar;
-    u8 wprogtype, vable, oable, ifable, parinfo_ts, wgtable, uable, wable, byable, opable, v_or_o_req,
-        lvxtra, allowskip, vexists, wgtallowt;
-    i32 dynmattype;
-    u8 c_outlev;
-    i32 byvar;
+#define DORIR_CMDSTATE_FIELD(type, field, variable) type field;
+    DORIR_CMDSTATE(DORIR_CMDSTATE_FIELD)
+#undef DORIR_CMDSTATE_FIELD
 };
 
 }  // namespace dorir

@@ -10,7 +10,7 @@ namespace dorir {
 
 namespace {
 
-// The floors from the bottom up, as the README's Layout and scripts/check-layers.sh name them.
+// The floors from the bottom up, as scripts/check-layers.sh and docs/layout.md name them.
 constexpr std::string_view floors[] = {"base",          "output",        "files",
                                        "files/zip",     "data",          "parse",
                                        "expr",          "matrix",        "files/dta",

@@ -104,7 +104,7 @@ int rmstaletmpdirs() {
             continue;
         if (!privdir.empty() && privdir.substr(privdir.rfind('/') + 1) == name) continue;
         struct stat st;
-        if (::fstatat(top.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        if (entrystat(top.get(), name, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         fdguard dir(::openat(top.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!dir.open()) continue;

@@ -338,13 +338,12 @@ int cls_nullout_attrib(clskey inst, const char* path) {
     inst = drilled(inst);
     if (!inst) return error(RC_CLSKEYNOTFOUND);
     if (nodetype(inst) != CLS_CLASS) return error(RC_CLSTYPEUSAGE);
-    const clskey was = active_class_key, wastype = active_clstype_key;
+    clsactivekept was;
     cls_set_active(inst);
     clskey container, key, ct;
     int pos, type;
     void* d = cls_findref(path, &container, &pos, &key, &type, &ct, 0);
-    active_class_key = was;
-    active_clstype_key = wastype;
+    was.restore();
     if (!d && !container) return error(RC_CLSNAMENOTFOUND);
     if (container && nodetype(container) == CLS_KEY && pos < 0) {
         clskey target;

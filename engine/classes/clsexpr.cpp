@@ -620,13 +620,12 @@ int cls_exprtype(const char* text) {
 int cls_pgm_newactive(const char* text, clskey k) {
     cls_ptr_drill(&k, nullptr, nullptr, nullptr);
     if (!k) return error(RC_CLSKEYNOTFOUND);
-    const clskey was = active_class_key, wastype = active_clstype_key;
+    clsactivekept was;
     if (int rc = cls_set_active(k)) return rc;
     clsvaldf v;
     int rc = cls_runcmd(text, &v);
     if (v.key != k) cls_rem_temp(v.key);
-    active_class_key = was;
-    active_clstype_key = wastype;
+    was.restore();
     clsrtn_clear();
     return rc;
 }

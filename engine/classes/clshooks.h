@@ -1,7 +1,7 @@
 // What the class system asks of the interpreter kernel, which stands above it: running a class
 // program, loading a class file along the ado path, defining and dropping programs, reading the
 // next line of the running program or do-file, dispatching a command, and the per-command parse
-// state. The class commands (engine/classes/clscmds.cpp) fill the record when the program is
+// state. The class commands (commands/classes/clscmds.cpp) fill the record when the program is
 // loaded.
 #pragma once
 #include "engine/base/base.h"

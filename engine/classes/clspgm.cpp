@@ -145,7 +145,7 @@ int cls_run_memberpgm(const char* given, clskey k) {
         start = toptype(supercls.c_str());
         if (!start) return error2part(supercls.c_str(), 4013, 0);
     }
-    const clskey was = active_class_key, wastype = active_clstype_key;
+    clsactivekept was;
     if (int rc = cls_set_active(k)) return rc;
     if (!sup) start = active_clstype_key;
     char savedclass[sizeof sys_pgmclass];
@@ -164,8 +164,6 @@ int cls_run_memberpgm(const char* given, clskey k) {
         if (macro_expanding) copyz(console, static_cast<size_t>(conslen), savedconsole);
     }
     std::memcpy(sys_pgmclass, savedclass, sizeof savedclass);
-    active_class_key = was;
-    active_clstype_key = wastype;
     return rc;
 }
 

@@ -372,12 +372,13 @@ int cls_newvalue(clskey* out, clskey src, int keepname) {
     case CLS_CLASS: {
         clskey copy;
         if (int rc = cls_copyclone_instance(&copy, instof(src), 0)) return rc;
-        clskey saved = oncopy_src_key;
-        oncopy_src_key = src;
-        cls_incref(copy);
-        int rc = cls_run_memberpgm_safe("oncopy", copy);
-        cls_decref(copy);
-        oncopy_src_key = saved;
+        int rc;
+        {
+            keep source(oncopy_src_key, src);
+            cls_incref(copy);
+            rc = cls_run_memberpgm_safe("oncopy", copy);
+            cls_decref(copy);
+        }
         if (rc > 0) {
             cls_rem_temp(copy);
             return rc;
@@ -536,7 +537,7 @@ int cls_unlink_name(const char* path, int report) {
 }
 
 void rmtmpclass(int counter) {
-    const int saved = tmpvctr;
+    keep saved(tmpvctr);
     std::vector<std::string> names;
     for (clskey h : hslots)
         for (clskey k = h; k; k = k->link2) {
@@ -544,7 +545,6 @@ void rmtmpclass(int counter) {
             if (n.size() == 8 && istmpvn(n.c_str(), counter)) names.push_back(n);
         }
     for (const std::string& n : names) cls_unlink_name(n.c_str(), 0);
-    tmpvctr = saved;
 }
 
 // ---- finding and loading class types ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 // member lookup by name, the active object, copies and clones, removal of instances and class
 // types, and finding or loading a class type from its class file.
 #pragma once
+#include "engine/base/guards.h"
 #include "engine/classes/clsstore.h"
 
 namespace dorir {
@@ -30,6 +31,16 @@ bool cls_type_is_of_type(clskey t, clskey other);
 int cls_set_active(clskey k);
 void cls_clear_active();
 void cls_set_active_type(clskey t);
+// The active object and its class type, kept for a scope that makes another one active;
+// restore() puts them back early.
+struct clsactivekept {
+    keep<clskey> object{active_class_key};
+    keep<clskey> type{active_clstype_key};
+    void restore() {
+        object.restore();
+        type.restore();
+    }
+};
 clskey* cls_clstype(clskey k);
 void cls_value(double* num, const void** ptr, void* data, int type);
 

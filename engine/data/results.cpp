@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/strutil.h"
@@ -134,10 +135,11 @@ char* retval_get_as_string(char* dst, int size) {
     if (size <= 0) return dst;
     dst[0] = 0;
     if (found_class >= 1 && found_class <= 3) {
-        u8 dpc = dorir_dpc;
-        dorir_dpc = 0;
-        std::string s = sreforms("%18.0g", retval_get_as_double());
-        dorir_dpc = dpc;
+        std::string s;
+        {
+            keep dpc(dorir_dpc, u8{0});
+            s = sreforms("%18.0g", retval_get_as_double());
+        }
         size_t a = s.find_first_not_of(' ');
         s = a == std::string::npos ? "" : s.substr(a);
         while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -21,7 +21,7 @@
 // the partition finds its stops as bits, many keys at a time, and a range of a few keys takes
 // the order its pattern of comparisons gives, found once by the quicksort itself; records of
 // one word go through a build of the quicksort for the wide instructions where the processor has
-// them. Everything runs on the engine's thread. The sort command is in sortcmd.cpp.
+// them. Everything runs on the engine's thread. The sort command is in commands/data/sortcmd.cpp.
 #include "engine/data/sort.h"
 
 #include <algorithm>
@@ -783,35 +783,49 @@ struct packedkeys {
     }
 };
 
-// Puts the pairs (key, value) pr[0..m) in ascending order of their keys: a least-significant-
-// digit radix sort, a byte a pass, passes in which every key has the same byte left out; tmp
-// holds m pairs too and count 8 * 256 counts. Returns the one of pr and tmp that holds the result.
-u64* radixpairs(u64* pr, u64* tmp, size_t m, size_t* count) {
-    std::fill(count, count + 8 * 256, size_t{0});
-    for (size_t i = 0; i < m; i++) {  // the counts of every byte of the keys, in one pass
-        const u64 k = pr[2 * i];
-        for (int d = 0; d < 8; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
+// Puts the n records at from in ascending order of their keys: a least-significant-digit radix
+// sort, a byte a pass, passes in which every key has the same byte left out. S is the words of a
+// record: 2 for pairs (key, value), 1 for records of one word (a key below 2^32 above, the value
+// below). to holds n records too and count 8 * 256 counts; stop() is asked before each pass
+// that moves the records, and a true answer ends the sort at once (null returned, the records
+// scattered over from and to). Returns the one of from and to that holds the result.
+template <int S, typename Stop>
+u64* radixsort(u64* from, u64* to, size_t n, size_t* count, Stop stop) {
+    constexpr int DIGITS = S == 2 ? 8 : 4;  // the key's bytes
+    const auto key = [](const u64* r, size_t i) { return S == 2 ? r[2 * i] : r[i] >> 32; };
+    std::fill(count, count + DIGITS * 256, size_t{0});
+    if (n == 0) return from;
+    for (size_t i = 0; i < n; i++) {  // the counts of every byte of the keys, in one pass
+        const u64 k = key(from, i);
+        for (int d = 0; d < DIGITS; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
     }
-    u64* from = pr;
-    u64* to = tmp;
-    for (int d = 0; d < 8; d++) {
+    for (int d = 0; d < DIGITS; d++) {
         size_t* c = count + static_cast<size_t>(d) * 256;
-        if (c[(from[0] >> (8 * d)) & 255] == m) continue;  // one byte for every key
+        if (c[(key(from, 0) >> (8 * d)) & 255] == n) continue;  // one byte for every key
+        if (stop()) return nullptr;
         size_t at = 0;
         for (int b = 0; b < 256; b++) {
             const size_t k = c[b];
             c[b] = at;
             at += k;
         }
-        for (size_t i = 0; i < m; i++) {
-            const u64 k = from[2 * i];
-            const size_t j = c[(k >> (8 * d)) & 255]++;
-            to[2 * j] = k;
-            to[2 * j + 1] = from[2 * i + 1];
+        for (size_t i = 0; i < n; i++) {
+            const size_t j = c[(key(from, i) >> (8 * d)) & 255]++;
+            if constexpr (S == 2) {
+                to[2 * j] = from[2 * i];
+                to[2 * j + 1] = from[2 * i + 1];
+            } else {
+                to[j] = from[i];
+            }
         }
         std::swap(from, to);
     }
     return from;
+}
+
+// radixsort of the pairs (key, value) pr[0..m), to the end.
+u64* radixpairs(u64* pr, u64* tmp, size_t m, size_t* count) {
+    return radixsort<2>(pr, tmp, m, count, [] { return false; });
 }
 
 // The comparison of the key words w..words-1 of two records.
@@ -1093,36 +1107,9 @@ int sortdistinctof(packedkeys* pk, u64 mn, u64 mx) {
         tmp = hugenew<u64>(2 * n);
         if (!tmp) return 0;
     }
-    constexpr int DIGITS = S == 2 ? 8 : 4;  // the key's bytes (one-word records: a key below 2^32)
-    // the counts of every byte of the keys, in one pass
-    std::vector<size_t> count(DIGITS * 256, 0);
-    for (size_t i = 0; i < n; i++) {
-        const u64 k = key(w, i);
-        for (int d = 0; d < DIGITS; d++) count[static_cast<size_t>(d) * 256 + ((k >> (8 * d)) & 255)]++;
-    }
-    u64* from = w;
-    u64* to = S == 2 ? tmp.get() : w + n;
-    for (int d = 0; d < DIGITS; d++) {
-        size_t* c = &count[static_cast<size_t>(d) * 256];
-        if (c[(key(from, 0) >> (8 * d)) & 255] == n) continue;  // one byte for every key
-        if (pollbreak()) return -1;
-        size_t at = 0;
-        for (int b = 0; b < 256; b++) {
-            const size_t k = c[b];
-            c[b] = at;
-            at += k;
-        }
-        for (size_t i = 0; i < n; i++) {
-            const size_t j = c[(key(from, i) >> (8 * d)) & 255]++;
-            if constexpr (S == 2) {
-                to[2 * j] = from[2 * i];
-                to[2 * j + 1] = from[2 * i + 1];
-            } else {
-                to[j] = from[i];
-            }
-        }
-        std::swap(from, to);
-    }
+    std::vector<size_t> count(8 * 256);
+    const u64* from = radixsort<S>(w, S == 2 ? tmp.get() : w + n, n, count.data(), [] { return pollbreak() != 0; });
+    if (!from) return -1;
     if (from != w) {  // the sorted records are in the other buffer
         if constexpr (S == 2) pk->w = std::move(tmp);
         else std::memcpy(w, from, n * sizeof(u64));

@@ -1,7 +1,8 @@
-// Sorting the dataset: the sort command (sortcmd.cpp), the sort engine behind it (an already-in-order test, a
-// seeded shuffle and a quicksort that sets runs equal to the pivot aside), the sort by an index
-// variable that restores a saved order, the index sorts that order observation numbers held in
-// a long variable without moving the data, and the bookkeeping of the sorted-by list.
+// Sorting the dataset: the sort command (commands/data/sortcmd.cpp), the sort engine behind it (an
+// already-in-order test, a seeded shuffle and a quicksort that sets runs equal to the pivot aside),
+// the sort by an index variable that restores a saved order, the index sorts that order observation
+// numbers held in a long variable without moving the data, and the bookkeeping of the sorted-by
+// list.
 #pragma once
 #include <span>
 #include <vector>

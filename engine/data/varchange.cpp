@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/dataset.h"
@@ -188,10 +189,11 @@ int c_addvar(int var, const char* name, int type) {
     // Labels are kept under the variable's name, which the twin shares: keep var's.
     std::string label = getvarlab(varlist[var - 1]);
     std::string nm = name;
-    u8 saved = sysflag;
-    sysflag = 1;
-    int rc = addvar(nm.c_str(), type);
-    sysflag = saved;
+    int rc;
+    {
+        keep quiet(sysflag, u8{1});
+        rc = addvar(nm.c_str(), type);
+    }
     putvarlab(nm.c_str(), label.c_str());
     if (rc) return rc;
     if (nobs >= maxobs) {

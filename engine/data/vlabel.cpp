@@ -543,9 +543,8 @@ int vloldvlab(const char* name, int n, const i16* values, const char* texts) {
         std::string text(texts + 8 * static_cast<size_t>(i), strnlen(texts + 8 * static_cast<size_t>(i), 8));
         void* grown = vladdlab(set, ~p, text.c_str(), values[i]);
         if (!grown) {
-            int rc = vlrc;
+            keep rc(vlrc);
             dmrm(set);
-            vlrc = rc;
             return 1;
         }
         set = grown;

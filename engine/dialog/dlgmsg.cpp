@@ -34,10 +34,10 @@ void ci_resolve_wrk(ctrlinfodf* ci, int) { ci->window = dialog_window(ci->rck); 
 
 bool exec_cls_routine(const char* command, clskey key) {
     while (*command == ' ') command++;
-    const u8 busy = dorir_busy;
+    keep busy(dorir_busy);
     int rc = cls_pgm_newactive(command, key);
-    dorir_busy = busy;
-    if (!busy) enablecmdbtns();
+    busy.restore();
+    if (!busy.old()) enablecmdbtns();
     return rc != 0;
 }
 

@@ -214,8 +214,8 @@ bool dbmfx(std::string* name) {
 // ---- creating and running --------------------------------------------------------------------
 
 int dialog_create(dlgctxdf* ctx, int dump, int from_ws, int child, const char* message) {
-    const u8 wasbusy = dorir_busy;
-    dorir_busy = 1;
+    keep busy(dorir_busy, u8{1});
+    const u8 wasbusy = busy.old();
     disablecmdbtns();
     cmdstateguard saved;
     cmdinit_plus_byvar();
@@ -236,7 +236,7 @@ int dialog_create(dlgctxdf* ctx, int dump, int from_ws, int child, const char* m
         }
         free_resource(ctx);
     }
-    dorir_busy = wasbusy;
+    busy.restore();
     if (!wasbusy) enablecmdbtns();
     saved.restore();
     kv_setBusyCursor(0);

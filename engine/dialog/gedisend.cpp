@@ -1,7 +1,7 @@
 // The command lines a graph window sends to the graph's class object, and the class-system
 // lookups and command submission the graph editor's windows use (declared in
 // engine/graphics/gedi.h). They stand on the dialog floor: they reach the class system, the
-// command loop and the alerts. The `_gedi` command is engine/graphics/gedicmd.cpp.
+// command loop and the alerts. The `_gedi` command is commands/graphics/gedicmd.cpp.
 #include <cctype>
 #include <cstring>
 #include <string>

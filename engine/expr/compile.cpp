@@ -866,11 +866,9 @@ static void qstr(const char* begin, const char* end) {
 // yet shown: they neither match a name nor make an abbreviation ambiguous.
 template <class F>
 static auto visibleonly(F lookup) {
-    int saved = nvar;
+    keep n(nvar);
     if (i_nvar < nvar) nvar = i_nvar;
-    auto r = lookup();
-    nvar = saved;
-    return r;
+    return lookup();
 }
 
 // Refuses a name that is exactly a variable the running command has created (generate's new

@@ -80,10 +80,8 @@ static const rcpdf* tsrecipe(const char* text) {
     next = (next + 1) % N;
     if (used < N) used++;
     std::snprintf(e.text, sizeof e.text, "%s", text);
-    u8 quiet = sysflag;
-    sysflag = 1;
+    keep quiet(sysflag, u8{1});
     e.ok = std::strlen(text) < RCP_TEXTMAX && rcpnormalize(&e.r, text) == 0;
-    sysflag = quiet;
     return e.ok ? &e.r : nullptr;
 }
 
@@ -95,13 +93,9 @@ static double tsopvalue(const exppgmdf* pgm, const char* text, int v, int obs) {
     int f1 = pgm->frame1 > 1 ? pgm->frame1 : 1;
     int f2 = pgm->frame2 < nobs ? pgm->frame2 : nobs;
     if (!r || obs < f1 || obs > f2 || v > nvar || rcp_tvar < 1 || rcp_tvar > nvar || rcp_ivar > nvar) return misval;
-    int s1 = nobss1, s2 = nobss2;
-    nobss1 = f1;
-    nobss2 = f2;
-    double x = rcpxeq(r, v, obs);
-    nobss1 = s1;
-    nobss2 = s2;
-    return x;
+    keep s1(nobss1, f1);
+    keep s2(nobss2, f2);
+    return rcpxeq(r, v, obs);
 }
 
 static exprmatlookup matlookup_hook = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
 #include "engine/data/exprhooks.h"
@@ -24,9 +25,10 @@ static char* exp_xpand(const char* text) {
     settok(text);
     if (compexp(wepgm, 3, 0, 0)) return resultspace;
     if (wepgm->restype != 0 && wepgm->restype != 1) return resultspace;
-    int s1 = nobs1, s2 = nobs2, f1 = nobss1, f2 = nobss2;
-    nobs1 = nobss1 = 1;
-    nobs2 = nobss2 = nobs;
+    keep s1(nobs1, 1);
+    keep s2(nobs2, nobs);
+    keep f1(nobss1, 1);
+    keep f2(nobss2, nobs);
     if (wepgm->restype == 1) {
         char buf[246];
         sxeq(wepgm, 1, buf);
@@ -36,10 +38,6 @@ static char* exp_xpand(const char* text) {
     } else {
         fmt18(resultspace, sizeof resultspace, xeq(wepgm, 1));
     }
-    nobs1 = s1;
-    nobs2 = s2;
-    nobss1 = f1;
-    nobss2 = f2;
     return resultspace;
 }
 

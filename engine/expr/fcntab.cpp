@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
 #include "engine/expr/exprfcn.h"
@@ -301,12 +302,9 @@ void constantfunction(const char* begin, const char* end, double value) {
 
 // Compiles with plain names taken as scalars and matrices (explicit 1, vars 0) or variables.
 static void compile_switched(const char* b, const char* e, u8 vars) {
-    u8 sv = allowvn, se = allowvn_explicit;
-    allowvn = vars;
-    allowvn_explicit = 1;
+    keep sv(allowvn, vars);
+    keep se(allowvn_explicit, u8{1});
     eqparse(b, e);
-    allowvn = sv;
-    allowvn_explicit = se;
 }
 
 // A plain name as a matrix operand of a scalar matrix function: its name, whether or not such
@@ -560,12 +558,11 @@ static bool specialform(const char* name, const char* b, const char* e) {
         return true;
     }
     if (is(name, "mreldif")) {
-        u8 sv = allowvn, se = allowvn_explicit;
-        allowvn = 0;
-        allowvn_explicit = 1;
-        args(b, e, 2, 2);
-        allowvn = sv;
-        allowvn_explicit = se;
+        {
+            keep sv(allowvn, u8{0});
+            keep se(allowvn_explicit, u8{1});
+            args(b, e, 2, 2);
+        }
         pop(CT_MAT, 2);
         eqsavop(OP_MRELDIF, -1, CT_NUM);
         return true;

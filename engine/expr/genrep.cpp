@@ -1,5 +1,5 @@
-// Storage-type promotion and the value-count reports that generate and replace (genrepcmds.cpp)
-// share with the data commands.
+// Storage-type promotion and the value-count reports that generate and replace
+// (commands/expr/genrepcmds.cpp) share with the data commands.
 #include "engine/expr/genrep.h"
 
 #include <cmath>

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/tmpnames.h"
@@ -178,10 +179,10 @@ int web_open(const std::string& url, int flags) {
     }
     if (dorir_checksum && !(flags & KV_NOCKSUM)) {
         if (int rc = webclient.verify(url.c_str(), file.c_str(), !quiet)) {
-            u8 save = c_outlev;
-            c_outlev = 3;
-            spout21((url + " not downloaded\n").c_str());
-            c_outlev = save;
+            {
+                keep lev(c_outlev, u8{3});
+                spout21((url + " not downloaded\n").c_str());
+            }
             tmpfds[s] = -1;
             ::unlink(file.c_str());
             return -rc;

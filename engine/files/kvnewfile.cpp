@@ -115,6 +115,18 @@ int inplace(kvnewfiledf* f, int fd) {
     return 0;
 }
 
+// The pages the system holds of the regular file entry of the folder dirfd are given back (those
+// not yet written out stay until they are): once a new file takes its name they serve nothing,
+// and a large file written to replace its old self then finds them free instead of making the
+// system gather free pages while it writes. The file itself is untouched.
+void dropcached(int dirfd, const std::string& entry) {
+    const int fd = ::openat(dirfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 // kv_create of the target shown at path: with dirfd < 0 path is the system's name, else the
 // entry of the folder dirfd (whose special files are replaced as links are).
 int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, int dirfd, bool device, int flags) {
@@ -137,7 +149,7 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
     }
     if (f->dirfd < 0 || f->entry.empty()) return failure(f, 603);
     struct stat st;
-    const bool exists = ::fstatat(f->dirfd, f->entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool exists = entrystat(f->dirfd, f->entry.c_str(), &st) == 0;
     if (exists && !(flags & KV_REPLACE)) return failure(f, 602);
     const bool regular = exists && S_ISREG(st.st_mode);
     if (exists && !regular && !S_ISLNK(st.st_mode) && dirfd < 0)
@@ -146,6 +158,7 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
     // what it points to, or whether it points anywhere, does not matter.
     if (regular && dirfd < 0 && ::faccessat(f->dirfd, f->entry.c_str(), W_OK, 0) != 0) return failure(f, 608);
     if (!exists && (flags & KV_REPLACE) && !f->quiet) fierr(698, f->target.c_str());
+    if (regular) dropcached(f->dirfd, f->entry);
     sweep(f->dirfd);
     const mode_t mode = (flags & KV_EXEC) ? 0777 : 0666;
     for (int i = 0; i < 100 && f->fd < 0; i++) {

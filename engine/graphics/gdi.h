@@ -1,8 +1,8 @@
 // The gdi drawing functions: opening and closing a drawing, the register setters with their
 // conversions from user, graph-metric and point units, and the drawing primitives in user
-// units. The gdi command (gdicmd.cpp) parses a line and calls one of them; the old-graphics
-// primitives and the line styles call them directly. Every function works on CurGi and does
-// nothing when no drawing is open.
+// units. The gdi command (commands/graphics/gdicmd.cpp) parses a line and calls one of them; the
+// old-graphics primitives and the line styles call them directly. Every function works on CurGi and
+// does nothing when no drawing is open.
 #pragma once
 #include <span>
 

@@ -9,11 +9,11 @@ namespace dorir {
 // The extended macro function ": serset" at the tokenizer into dst (cut to fit); 0 or a
 // return code (printed).
 int macserfcn(std::span<char> dst);
-// The graph editor's property item (gedicmd.cpp): always empty in dorir-wx, which has no graph
-// editor.
+// The graph editor's property item (commands/graphics/gedicmd.cpp): always empty in dorir-wx, which
+// has no graph editor.
 void _gedi_get_string(const char* item, std::span<char> dst);
-// The graph-editor command (gedicmd.cpp): nothing to edit in dorir-wx, where it returns 0
-// whatever its arguments.
+// The graph-editor command (commands/graphics/gedicmd.cpp): nothing to edit in dorir-wx, where it
+// returns 0 whatever its arguments.
 int _gedi();
 
 // Start-up: the serset store, the base graph record, the pen schemes and preference records

@@ -1,8 +1,8 @@
 // The graph editor's state inside a graph record (ginfodf::gedi): the tool mode, the selected
 // object and its extent, the plot or marker labels behind it, the contextual toolbar's object,
 // the grid of the layout and the flags the window and the editor programs share. The `_gedi`
-// command writes it (gedicmd.cpp, gedi.cpp); the graph window reads it when it draws the
-// selection and its toolbars.
+// command writes it (commands/graphics/gedicmd.cpp, gedi.cpp); the graph window reads it when it
+// draws the selection and its toolbars.
 #pragma once
 #include <vector>
 

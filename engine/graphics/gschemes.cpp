@@ -1,6 +1,6 @@
 // Pen schemes and graph output preferences: built-in pen tables and the defaults of every
 // record (gschemes.h). Loading and saving through the preference store and the gprefs command
-// are in gprefscmd.cpp.
+// are in commands/graphics/gprefscmd.cpp.
 #include "engine/graphics/gschemes.h"
 
 #include <cstring>

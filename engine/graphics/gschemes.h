@@ -1,8 +1,8 @@
 // Pen schemes and graph output preferences: the six schemes a graph draws with when its use-pens
 // register is on, and the records that size and letter graphs on the screen, the printer and
 // in PostScript and EPS files. Start-up sets the defaults and loads them from the preference
-// store (gprefscmd.cpp); exit saves them; gprefs shows and changes them. dorir-wx has no
-// picture-export record.
+// store (commands/graphics/gprefscmd.cpp); exit saves them; gprefs shows and changes them. dorir-wx
+// has no picture-export record.
 #pragma once
 #include "engine/base/base.h"
 #include "engine/graphics/gdl.h"

@@ -328,9 +328,8 @@ int byxeq_ado2(int mode, int rc0) {
             start = end + 1;
         }
     }
-    u8 scontext = dorir_adobycontext;
     if (!rc) {
-        dorir_adobycontext = 1;
+        keep context(dorir_adobycontext, u8{1});
         for (int k = 1; k <= table.ngroups; k++) {
             std::string line;
             if (const char* m = macptr(cname.c_str())) line = m;
@@ -371,7 +370,6 @@ int byxeq_ado2(int mode, int rc0) {
             }
         }
     }
-    dorir_adobycontext = scontext;
     pbs_msg.mode = 0;
     if (int mv = sysfindvar(table.marker.c_str())) dropvar(mv);
     macerase(bysysname(1).c_str());

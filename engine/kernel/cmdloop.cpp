@@ -3,6 +3,7 @@
 // rest of a line as a nested command; the window system runs commands through kv_exec_cmd.
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/data/dataset.h"
 #include "engine/base/guards.h"
@@ -49,48 +50,22 @@ void cmdinit_plus_byvar() {
     byvar = 0;
 }
 
+// Each field has its variable's type: a copy through the record loses nothing.
+#define DORIR_CMDSTATE_TYPE(type, field, variable) \
+    static_assert(std::is_same_v<type, std::remove_cvref_t<decltype(variable)>>, #variable " is not " #type);
+DORIR_CMDSTATE(DORIR_CMDSTATE_TYPE)
+#undef DORIR_CMDSTATE_TYPE
+
 void save_cmd_state(cmdstatedf* s) {
-    s->i_nvar = i_nvar;
-    s->wprogtype = wprogtype;
-    s->vable = vable;
-    s->oable = oable;
-    s->ifable = ifable;
-    s->parinfo_ts = parinfo.tsok;
-    s->wgtable = wgtable;
-    s->uable = uable;
-    s->wable = wable;
-    s->byable = byable;
-    s->opable = opable;
-    s->v_or_o_req = v_or_o_req;
-    s->lvxtra = lvxtra;
-    s->allowskip = allowskip;
-    s->vexists = vexists;
-    s->wgtallowt = wgtallowt;
-    s->dynmattype = dynmattype;
-    s->c_outlev = c_outlev;
-    s->byvar = byvar;
+#define DORIR_CMDSTATE_SAVE(type, field, variable) s->field = variable;
+    DORIR_CMDSTATE(DORIR_CMDSTATE_SAVE)
+#undef DORIR_CMDSTATE_SAVE
 }
 
 void restore_cmd_state(const cmdstatedf* s) {
-    i_nvar = s->i_nvar;
-    wprogtype = s->wprogtype;
-    vable = s->vable;
-    oable = s->oable;
-    ifable = s->ifable;
-    parinfo.tsok = s->parinfo_ts;
-    wgtable = s->wgtable;
-    uable = s->uable;
-    wable = s->wable;
-    byable = s->byable;
-    opable = s->opable;
-    v_or_o_req = s->v_or_o_req;
-    lvxtra = s->lvxtra;
-    allowskip = s->allowskip;
-    vexists = s->vexists;
-    wgtallowt = s->wgtallowt;
-    dynmattype = s->dynmattype;
-    c_outlev = s->c_outlev;
-    byvar = s->byvar;
+#define DORIR_CMDSTATE_RESTORE(type, field, variable) variable = s->field;
+    DORIR_CMDSTATE(DORIR_CMDSTATE_RESTORE)
+#undef DORIR_CMDSTATE_RESTORE
 }
 
 u32 cmdhash(const char* text) {
@@ -326,24 +301,24 @@ int kv_exec_cmd_blocking(const char* text, int* rcout, int echo) {
         newline();
         spoutflush();
     }
-    int s_rate = poll_rate, s_rarely = poll_rate_rarely, s_time = poll_time;
-    poll_rate = poll_rate_rarely = poll_time = 100000000;
-    disable_poll = 1;
-    blocking_running = 1;
-    tokguard ts;
-    copyz(console, static_cast<size_t>(conslen), text);
-    settok(console);
-    take_cmd_word();
-    if (kdm_reswin) kdm_reswin->dropnl = 0;
-    int rc = selreq();
-    if (rcout) *rcout = rc;
-    nvar = i_nvar;
-    spoutflush();
-    ts.restore();
-    blocking_running = 0;
-    poll_rate = s_rate;
-    poll_rate_rarely = s_rarely;
-    poll_time = s_time;
+    {
+        keep rate(poll_rate, 100000000);
+        keep rarely(poll_rate_rarely, 100000000);
+        keep interval(poll_time, 100000000);
+        disable_poll = 1;
+        blocking_running = 1;
+        tokguard ts;
+        copyz(console, static_cast<size_t>(conslen), text);
+        settok(console);
+        take_cmd_word();
+        if (kdm_reswin) kdm_reswin->dropnl = 0;
+        int rc = selreq();
+        if (rcout) *rcout = rc;
+        nvar = i_nvar;
+        spoutflush();
+        ts.restore();
+        blocking_running = 0;
+    }
     disable_poll = 0;
     search_event_now();
     return 1;

@@ -134,7 +134,8 @@ static bool blockline(int* result) {
 
 int opbrace8() {
     if (*peektok_chr()) return braceerror('{');
-    u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
+    u8 sproc = procflg, sdetail = breakdetail;
+    keep selse(syselseflg);
     int result = 0;
     blockbreak brk;
     for (;;) {
@@ -152,18 +153,17 @@ int opbrace8() {
             if (!blockline(&result)) {
                 exitflg = 1;
                 procflg = sproc;
-                syselseflg = selse;
                 return 0;
             }
         }
     }
     restore_procflg(sproc, sdetail);
-    syselseflg = selse;
     return result;
 }
 
 int opbrace7() {
-    u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
+    u8 sproc = procflg, sdetail = breakdetail;
+    keep selse(syselseflg);
     if (char* b = std::strchr(console, '{')) *b = ' ';
     int result = 0;
     bool ended = false;
@@ -186,14 +186,12 @@ int opbrace7() {
             if (!blockline(&result)) {
                 exitflg = 1;
                 procflg = sproc;
-                syselseflg = selse;
                 return 0;
             }
         }
         if (ended || getreq(1, 0)) break;
     }
     restore_procflg(sproc, sdetail);
-    syselseflg = selse;
     return result;
 }
 
@@ -421,41 +419,39 @@ int runwhile(int) {
     std::memcpy(sys_pgmclass, owner, sizeof owner);
     if (rc) return rc;
 
-    u8 srunprog = runprog, sis_cls = sys_is_cls;
-    char spgmname[33];
-    std::memcpy(spgmname, sys_pgmname, sizeof spgmname);
-    int supline = sys_upline;
     pgmdf* prog = static_cast<pgmdf*>(pgmfind(name, "", 1));
     if (!prog) return 9611;
     prog->inuse = 1;
     prog->lastuse = sysclock;
-    runprog = 1;
-    std::memcpy(sys_pgmname, name, sizeof sys_pgmname);
-    sys_is_cls = 0;
-    sys_upline = 0;
-    sys_pgmloc = nullptr;
-    runwhilelevel++;
     bool exited = false;
-    for (;;) {
-        if (getreq(1, 0)) {
-            globalrc = 0;
-            break;
+    {
+        // The loop runs as the program of its own level; the running program's state comes back
+        // after it.
+        keep run(runprog, u8{1});
+        char spgmname[sizeof sys_pgmname];
+        std::memcpy(spgmname, sys_pgmname, sizeof spgmname);
+        onexit pgmname([&] { std::memcpy(sys_pgmname, spgmname, sizeof sys_pgmname); });
+        std::memcpy(sys_pgmname, name, sizeof sys_pgmname);
+        keep cls(sys_is_cls, u8{0});
+        keep upline(sys_upline, 0);
+        sys_pgmloc = nullptr;
+        keep level(runwhilelevel, runwhilelevel + 1);
+        for (;;) {
+            if (getreq(1, 0)) {
+                globalrc = 0;
+                break;
+            }
+            if (stopflag) {
+                globalrc = 1;
+                break;
+            }
+            if (!doreq()) {
+                exited = true;
+                break;
+            }
+            if (globalrc) break;
         }
-        if (stopflag) {
-            globalrc = 1;
-            break;
-        }
-        if (!doreq()) {
-            exited = true;
-            break;
-        }
-        if (globalrc) break;
     }
-    runwhilelevel--;
-    runprog = srunprog;
-    std::memcpy(sys_pgmname, spgmname, sizeof sys_pgmname);
-    sys_upline = supline;
-    sys_is_cls = sis_cls;
     sys_pgmloc = nullptr;
     if (void* p = pgmfind(name, "", 1)) dmrm(p);
     // An exit inside the loop ends the level that read the loop.

@@ -32,7 +32,7 @@ struct oldworddf {
     int minabbrev;
 };
 
-// What the dispatcher takes from the commands layer (engine/kernel/cmdtabcmds.cpp), filled by
+// What the dispatcher takes from the commands layer (commands/kernel/cmdtabcmds.cpp), filled by
 // install_commands().
 struct commandtabledf {
     std::span<const cmdentrydf> rows;  // the built-in words, in the order they are compared

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
@@ -192,19 +194,20 @@ static int request(bool* lineend) {
     std::string saved(console);
     tokposdf pos;
     stattok(&pos);
-    u8 busy = dorir_busy;
-    if (!dorir_console) dorir_busy = 0;
     std::string answer;
-    if (nokbrd) {
-        errsay(RC_BATCH_NOTE);
-    } else {
-        console[0] = 0;
-        readcons(conslen, 0, 0, 0);
-        answer = console;
+    {
+        keep busy(dorir_busy);
+        if (!dorir_console) dorir_busy = 0;
+        if (nokbrd) {
+            errsay(RC_BATCH_NOTE);
+        } else {
+            console[0] = 0;
+            readcons(conslen, 0, 0, 0);
+            answer = console;
+        }
+        std::snprintf(console, static_cast<size_t>(conslen), "%s", saved.c_str());
+        resettok(&pos);
     }
-    std::snprintf(console, static_cast<size_t>(conslen), "%s", saved.c_str());
-    resettok(&pos);
-    dorir_busy = busy;
     size_t b = answer.find_first_not_of(' ');
     size_t e = answer.find_last_not_of(' ');
     answer = b == std::string::npos ? std::string() : answer.substr(b, e - b + 1);
@@ -387,12 +390,10 @@ int displaycmd(std::span<char> buffer) {
     if (byvar) return error(RC_NOTWITHBY);
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
-    u8 saved = s_outlev;
-    bool old = vernum < 220;
-    if (old) s_outlev = 0;
-    int rc = dispu(buffer);
-    if (old) s_outlev = saved;
-    return rc;
+    // Below version 2.2 display shows its text even under quietly.
+    std::optional<keep<u8>> shown;
+    if (vernum < 220) shown.emplace(s_outlev, 0);
+    return dispu(buffer);
 }
 
 int di_gcmd() { return dig_setting ? displaycmd({}) : 0; }

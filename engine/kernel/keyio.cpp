@@ -27,6 +27,7 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
+#include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
 
@@ -114,12 +115,19 @@ void pktype(const char* text) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) pk(*p);
 }
 
+std::string fkeytext(int n, size_t capacity) {
+    const std::string name = "F" + std::to_string(n);
+    const char* m = macptr(name.c_str());
+    std::string t = m && capacity ? std::string(m, strnlen(m, capacity - 1)) : "";
+    if (!t.empty() && t.back() == ';') t.back() = '\n';
+    return t;
+}
+
 bool keys_waiting() { return kbhead != kbtail; }
 
 int gk() {
     if (!keys_waiting()) {
-        u8 save = hardwait;
-        hardwait = 1;
+        keep waiting(hardwait, u8{1});
         for (;;) {
             search_event_now();
             // A prompt that a window's output broke meanwhile is shown again below it (when no
@@ -131,27 +139,19 @@ int gk() {
             // A termination signal that came while the session waits for a key ends it in
             // order, as a line wait of the terminal does.
             if (termsignal) {
-                hardwait = save;
+                waiting.restore();
                 termexit();
             }
-            if (stopflag) {
-                hardwait = save;
-                return 300;
-            }
+            if (stopflag) return 300;
             if (morebtnpush) {
-                hardwait = save;
                 morebtnpush = 0;
                 return 32;
             }
             if (keys_waiting()) break;
-            if (!frontend.pump_events) {
-                // No window system can ever push a key: the input has ended.
-                hardwait = save;
-                return -1;
-            }
+            // No window system can ever push a key: the input has ended.
+            if (!frontend.pump_events) return -1;
             ::usleep(1000);
         }
-        hardwait = save;
     } else if (morebtnpush) {
         morebtnpush = 0;
         return 32;
@@ -163,11 +163,8 @@ int gk() {
 }
 
 int keywait_ring() {
-    u8 save = dorir_waiting;
-    dorir_waiting = 1;
-    int k = gk();
-    dorir_waiting = save;
-    return k;
+    keep waiting(dorir_waiting, u8{1});
+    return gk();
 }
 
 int getvkey_ring() {

@@ -1,6 +1,9 @@
 // The key ring buffer, the command-line buffer and review buffer, the '#' lines, and the cd
 // and pwd commands.
 #pragma once
+#include <cstddef>
+#include <string>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -22,6 +25,10 @@ void qfree_console();
 
 void pk(int key);
 void pktype(const char* text);
+// The text function key n (F1-F10) types, shared by both programs' line editors: the global
+// macro "Fn" cut to capacity - 1 bytes, a final ";" of what is left made a line end (the key
+// then runs the line). Empty when the macro is not defined.
+std::string fkeytext(int n, size_t capacity);
 bool keys_waiting();
 int gk();
 // The key ring's own key reads (the window-system program's): a key, and the virtual key of

@@ -1,7 +1,7 @@
 // Logs and the command log: the main log and named logs attached to the results stream, the
 // framed blocks that record when a log was written, the recording of command lines in the
 // command log, and the closing of logs whose writes failed (see engine/output/logs.h; the log
-// and cmdlog commands are engine/output/logcmd.cpp). It stands on the kernel's floor: a log is
+// and cmdlog commands are commands/output/logcmd.cpp). It stands on the kernel's floor: a log is
 // a file and a named object.
 #include "engine/output/logs.h"
 

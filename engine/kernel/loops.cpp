@@ -250,8 +250,9 @@ int foreach() {
     bodydf body;
     if ((rc = findbody(&body))) return rc;
     const u8 sproc = procflg;
+    keep proc(procflg);  // the passes set it; the caller's comes back
     if (foreachlevel >= 9998) return error(RC_SYNTAX);
-    foreachlevel++;
+    keep level(foreachlevel, foreachlevel + 1);
     char lname[16];
     std::snprintf(lname, sizeof lname, "!%dfe", foreachlevel);
     std::string listname = lname, loopname;
@@ -259,45 +260,39 @@ int foreach() {
     const std::string header = headertext();
     settok(header.c_str());
     if ((rc = foreachsetup(&listname, &loopname, &created))) {
-        foreachlevel--;
         // The body of a loop that cannot start is passed over, so that under capture its
         // lines do not run as ordinary commands.
         skipbody(body, sproc);
         return rc;
     }
-    u8 sallowed = breakallowed, sdetail = breakdetail;
-    const char* smname = fe_mname;
-    int sloc = fe_loc;
-    fe_mname = listname.c_str();
-    fe_loc = 0;
     bool ran = false;
-    for (;;) {
-        pass_events();
-        macerase(loopname.c_str());
-        const char* list = macfind(listname.c_str(), nullptr);
-        std::string text = list && static_cast<int>(std::strlen(list)) >= fe_loc ? list : "";
-        size_t at = static_cast<size_t>(text.empty() ? 0 : fe_loc);
-        while (at < text.size() && text[at] == ' ') at++;
-        if (rc || at >= text.size() || breakdetail == 2) break;
-        size_t next;
-        std::string elem = marktokandnext(text, at, &next);
-        fe_loc = static_cast<int>(next);
-        int src = elem.empty() ? macsave0(loopname.c_str()) : macsave(loopname.c_str(), elem.c_str());
-        if (src) {
-            rc = src;
-            break;
+    {
+        keep allowed(breakallowed);
+        keep detail(breakdetail);
+        keep mname(fe_mname, listname.c_str());
+        keep loc(fe_loc, 0);
+        for (;;) {
+            pass_events();
+            macerase(loopname.c_str());
+            const char* list = macfind(listname.c_str(), nullptr);
+            std::string text = list && static_cast<int>(std::strlen(list)) >= fe_loc ? list : "";
+            size_t at = static_cast<size_t>(text.empty() ? 0 : fe_loc);
+            while (at < text.size() && text[at] == ' ') at++;
+            if (rc || at >= text.size() || breakdetail == 2) break;
+            size_t next;
+            std::string elem = marktokandnext(text, at, &next);
+            fe_loc = static_cast<int>(next);
+            int src = elem.empty() ? macsave0(loopname.c_str()) : macsave(loopname.c_str(), elem.c_str());
+            if (src) {
+                rc = src;
+                break;
+            }
+            rc = runpass(body, sproc);
+            ran = true;
         }
-        rc = runpass(body, sproc);
-        ran = true;
     }
-    breakallowed = sallowed;
-    breakdetail = sdetail;
-    fe_mname = smname;
-    fe_loc = sloc;
     if (created) macerase(listname.c_str());
-    foreachlevel--;
     if (!ran) skipbody(body, sproc);
-    procflg = sproc;
     return rc;
 }
 
@@ -339,6 +334,7 @@ int forvals() {
     bodydf body;
     if ((rc = findbody(&body))) return rc;
     const u8 sproc = procflg;
+    keep proc(procflg);  // the passes set it; the caller's comes back
     std::string loopname;
     double v = 0, step = 0, last = 0;
     const std::string header = headertext();
@@ -347,27 +343,28 @@ int forvals() {
         skipbody(body, sproc);
         return rc;
     }
-    u8 sallowed = breakallowed, sdetail = breakdetail;
     bool ran = false;
-    for (;;) {
-        pass_events();
-        macerase(loopname.c_str());
-        if (rc || breakdetail == 2) break;
-        if (step > 0 ? v > last : v < last) break;
-        u8 dpc = dorir_dpc;
-        dorir_dpc = 0;
-        const std::string num = sreforms("%18.0g", v);
-        const char* text = skipblanks(num.c_str());
-        dorir_dpc = dpc;
-        if ((rc = macsave(loopname.c_str(), text))) break;
-        rc = runpass(body, sproc);
-        ran = true;
-        v += step;
+    {
+        keep allowed(breakallowed);
+        keep detail(breakdetail);
+        for (;;) {
+            pass_events();
+            macerase(loopname.c_str());
+            if (rc || breakdetail == 2) break;
+            if (step > 0 ? v > last : v < last) break;
+            std::string num;
+            {
+                keep dpc(dorir_dpc, u8{0});
+                num = sreforms("%18.0g", v);
+            }
+            const char* text = skipblanks(num.c_str());
+            if ((rc = macsave(loopname.c_str(), text))) break;
+            rc = runpass(body, sproc);
+            ran = true;
+            v += step;
+        }
     }
-    breakallowed = sallowed;
-    breakdetail = sdetail;
     if (!ran) skipbody(body, sproc);
-    procflg = sproc;
     return rc;
 }
 

@@ -428,10 +428,11 @@ int lengthfcn(std::span<char> dst) {
     std::string t = unquoted(gettok(prsestd));
     if (int rc = nomore198()) return rc;
     if (t.empty()) return put(dst, "0");
-    u8 dpc = dorir_dpc;
-    dorir_dpc = 0;
-    std::string v = skipblnk(sreforms("%18.0g", pfont_len(t.c_str()) * 1.05 / 100).c_str());
-    dorir_dpc = dpc;
+    std::string v;
+    {
+        keep dpc(dorir_dpc, u8{0});
+        v = skipblnk(sreforms("%18.0g", pfont_len(t.c_str()) * 1.05 / 100).c_str());
+    }
     return put(dst, v);
 }
 

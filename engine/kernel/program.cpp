@@ -336,10 +336,11 @@ int pgmgen() {
         if (int rc = chkname(member.c_str(), 1)) return rc;
         if (int rc = cls_chkreserved(0, cls.c_str(), 1)) return rc;
         std::snprintf(sys_pgmclass, sizeof sys_pgmclass, "%s", cls.c_str());
-        u8 sreading = reading_cls_pgm;
-        reading_cls_pgm = 1;
-        int rc = pgmgen_wrk(member.c_str());
-        reading_cls_pgm = sreading;
+        int rc;
+        {
+            keep reading(reading_cls_pgm, u8{1});
+            rc = pgmgen_wrk(member.c_str());
+        }
         sys_pgmclass[0] = 0;
         return rc;
     }

@@ -2,7 +2,7 @@
 // its rows to), the messages every translator shares, and the row printer and value readers
 // of the translator command, which the graph preference command uses too. The translators
 // themselves live with the subsystem whose output they read: the graph translators with the
-// graphics engine (engine/graphics/gphtranscmds.cpp).
+// graphics engine (commands/graphics/gphtranscmds.cpp).
 #pragma once
 #include <string>
 

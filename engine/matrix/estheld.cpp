@@ -1,5 +1,5 @@
 // Held estimates: the slot tables, restoring, emptying and the end-of-level clean-up
-// (estheld.h). The commands that hold, list and drop sets are in estheldcmds.cpp.
+// (estheld.h). The commands that hold, list and drop sets are in commands/matrix/estheldcmds.cpp.
 #include "engine/matrix/estheld.h"
 
 #include <cstdio>

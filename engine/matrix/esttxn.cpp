@@ -1,5 +1,6 @@
 // Estimation results as a transaction: taking a copy of what e() holds and putting it back
-// (esttxn.h). The kinds copied are those a hold of the results moves (estheldcmds.cpp).
+// (esttxn.h). The kinds copied are those a hold of the results moves
+// (commands/matrix/estheldcmds.cpp).
 #include "engine/matrix/esttxn.h"
 
 #include <cstring>

@@ -21,13 +21,14 @@ int stwnethelp(const char* request);
 // A file, help file or address, with the options asis, zazi, help and adopath.
 int stwview(const char* request);
 // An update request of the Viewer ("query", "from site", "ado" ...), with the way back and,
-// after a failure, its code (updatecmd.cpp).
+// after a failure, its code (commands/net/updatecmd.cpp).
 int stwupdate(const char* request);
 // Showing a net page again: its result from stwnet makes its site current again (the site's
 // table of contents is read afresh when next needed). Codes of 1 or less change nothing.
 void stwreset(int code);
-// The forms above as the Viewer reaches them: they stand in the commands layer (viewnetcmds.cpp,
-// updatecmd.cpp), which fills this record when the programs install it (install_commands).
+// The forms above as the Viewer reaches them: they stand in the commands layer
+// (commands/net/viewnetcmds.cpp, commands/net/updatecmd.cpp), which fills this record when the
+// programs install it (install_commands).
 struct viewformsdf {
     int (*net)(const char* request, int act, std::string* again);   // stwnet
     int (*ado)(const char* request, int uninstall, int act);        // stwado

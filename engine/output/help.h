@@ -1,6 +1,6 @@
 // Help: the topic conversion, the line reader of help and alias files, and the search that
 // shows a topic's help (engine/kernel/helpsvc.cpp, beside the ado path it searches; the chelp
-// and _findhlpalias commands are helpcmd.cpp).
+// and _findhlpalias commands are commands/output/helpcmd.cpp).
 #pragma once
 #include <string>
 

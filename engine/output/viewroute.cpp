@@ -1,6 +1,6 @@
 // Alternate stream and viewer routing: asopen swaps the current stream for one that renders
 // into a viewer window and asclose restores everything it saved; winluh runs one viewer request
-// that way. The inviewer command is in inviewercmd.cpp.
+// that way. The inviewer command is in commands/output/inviewercmd.cpp.
 #include "engine/output/viewroute.h"
 
 #include <cstring>

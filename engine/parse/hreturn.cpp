@@ -1,5 +1,5 @@
 // Held r() results: the slots' kinds, and the clean-up of the sets held under temporary names
-// that a program level made (see hreturn.h; the _return command is hreturncmd.cpp).
+// that a program level made (see hreturn.h; the _return command is commands/parse/hreturncmd.cpp).
 #include "engine/parse/hreturn.h"
 
 #include "engine/base/tmpnames.h"

@@ -25,6 +25,7 @@
 
 #include "engine/base/cvalue.h"
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/version.h"
 #include "engine/base/strutil.h"
@@ -153,11 +154,9 @@ const char* macnext(const char* prev, std::span<char> name) {
 }
 
 void fmt18(char* dst, size_t size, double x) {
-    u8 dpc = dorir_dpc;
-    dorir_dpc = 0;
+    keep dpc(dorir_dpc, u8{0});
     std::string num = sreforms("%18.0g", x);
     std::snprintf(dst, size, "%s", trimblnk(num.data()));
-    dorir_dpc = dpc;
 }
 
 int macincr(const char* name, const char* op, std::span<char> dst, int which) {
@@ -213,14 +212,10 @@ static int xpand(char* pos);
 // The expansion in progress, kept around a class-object reference: evaluating one may run
 // class programs whose own lines are expanded in between.
 struct expandsaved {
-    int len = linelen, depth = xpand_depth, skip = skip_len;
-    u8 old = doold;
-    ~expandsaved() {
-        linelen = len;
-        xpand_depth = depth;
-        skip_len = skip;
-        doold = old;
-    }
+    keep<int> len{linelen};
+    keep<int> depth{xpand_depth};
+    keep<int> skip{skip_len};
+    keep<u8> old{doold};
 };
 
 // The value of the class-object reference ref (the text after the period).
@@ -393,8 +388,7 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
     if (pool.empty()) return RC_TOOMANYMACROS;
     char* const buf = pool.data();
     buf[0] = 0;
-    u8 dpc = dorir_dpc;
-    dorir_dpc = 0;
+    keep dpc(dorir_dpc, u8{0});
     bool macval = false;
     if (!longarg) {
         if ((fname[0] == 'r' || fname[0] == 'e' || fname[0] == 's') && fname[1] == 0) {
@@ -431,7 +425,7 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
             macrohooks.gedistring(arg, pool);
         }
     }
-    dorir_dpc = dpc;
+    dpc.restore();
     int len = static_cast<int>(std::strlen(buf));
     int r = subin(pos, reflen, buf, len);
     if (r == 1 && macval && len) skip_len = len;

@@ -1,5 +1,6 @@
-// The services of the marker commands (markcmds.cpp): the by-group restriction of a byable
-// program, the missing-value tests of the parsed list, and the command lines marksample runs.
+// The services of the marker commands (commands/parse/markcmds.cpp): the by-group restriction of a
+// byable program, the missing-value tests of the parsed list, and the command lines marksample
+// runs.
 #include "engine/parse/mark.h"
 
 #include <cstring>

@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/base/guards.h"
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
 #include "engine/data/vartype.h"
@@ -252,23 +253,19 @@ static int makemacnumlist_wrk(const char* text, const char* macro, int min, int 
                               double* arr, std::span<char> buf) {
     int n = sznumlist(text, arr, min, max, flags, nullptr, lo, hi);
     if (n < 0) return -n;
-    u8 dpc = dorir_dpc;
-    dorir_dpc = 0;
+    keep dpc(dorir_dpc, u8{0});
     long len = 0;
     buf[0] = 0;
     for (int i = 0; i < n; i++) {
         std::string num = sreforms("%15.0g", arr[i]);
         const char* e = trimblnk(num.data());
         long el = static_cast<long>(std::strlen(e));
-        if (len + (len ? 1 : 0) + el >= static_cast<long>(buf.size())) {
-            dorir_dpc = dpc;
-            return RC_NUMLIST;
-        }
+        if (len + (len ? 1 : 0) + el >= static_cast<long>(buf.size())) return RC_NUMLIST;
         if (len) buf[len++] = ' ';
         std::memcpy(buf.data() + len, e, static_cast<size_t>(el) + 1);
         len += el;
     }
-    dorir_dpc = dpc;
+    dpc.restore();
     return macro ? macresave(macro, buf.data()) : retval_set_local("numlist", buf.data());
 }
 

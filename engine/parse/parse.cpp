@@ -192,10 +192,12 @@ static int prif(bool stopatsecond) {
         if (stopatsecond && lvxtra) return -1;
         return error(RC_SYNTAX);
     }
-    int save = i_nvar;
-    if (oable == 2) i_nvar = nvar;
-    int rc = exprhooks.compile(exprhooks.ifpgm, 0, 0, ifable == 4);
-    i_nvar = save;
+    int rc;
+    {
+        keep visible(i_nvar);
+        if (oable == 2) i_nvar = nvar;
+        rc = exprhooks.compile(exprhooks.ifpgm, 0, 0, ifable == 4);
+    }
     if (rc) return rc;
     ifclause = 1;
     return 0;

@@ -1,5 +1,5 @@
 // The translation of syntax patterns and the matching stage shared by the syntax and parse
-// commands (the syntax command itself is in syntaxcmd.cpp).
+// commands (the syntax command itself is in commands/parse/syntaxcmd.cpp).
 //
 // Grammar of a syntax pattern (an element in brackets is optional, without them
 // required):
@@ -793,12 +793,11 @@ static int opinvalid(const uopdf& o) {
 static bool typedwitharg(const uopdf& o) {
     u8 saved[MAXOPTS];
     std::memcpy(saved, optavbl, sizeof saved);
-    int savedio = lastio;
+    keep io(lastio);
     char text[200];
     findargasis(o.name, o.minabbrev, text, sizeof text);
     bool found = lastio != 0;
     std::memcpy(optavbl, saved, sizeof saved);
-    lastio = savedio;
     return found;
 }
 
@@ -806,10 +805,9 @@ static bool typedwitharg(const uopdf& o) {
 static int optvarlist(const uopdf& o, const char* text, std::string* out, const std::string& skip1,
                       const std::string& skip2) {
     tokguard saved;
-    u8 svable = vable, svexists = vexists, sts = parinfo.tsok;
-    vable = 1;
-    vexists = 1;
-    parinfo.tsok = o.asis ? 0 : 3;
+    keep svable(vable, u8{1});
+    keep svexists(vexists, u8{1});
+    keep sts(parinfo.tsok, static_cast<u8>(o.asis ? 0 : 3));
     settok(text);
     int rc = ssvlist();
     std::string label = std::string(o.name) + "()";
@@ -824,9 +822,6 @@ static int optvarlist(const uopdf& o, const char* text, std::string* out, const 
     } else {
         rc = cpvarlist(out, o.flags, label, skip1, skip2);
     }
-    vable = svable;
-    vexists = svexists;
-    parinfo.tsok = sts;
     return rc;
 }
 
@@ -870,11 +865,9 @@ static int uopvalue(const uopdf& o, std::string* value, const std::string& skip1
             rc = typedwitharg(o) ? opinvalid(o) : oprequired(o);
             break;
         }
-        u8 dpc = dorir_dpc;
-        dorir_dpc = 0;
+        keep dpc(dorir_dpc, u8{0});
         std::string num = sreforms(vernum < 1000 ? "%9.0g" : "%18.0g", x);
         *value = trimblnk(num.data());
-        dorir_dpc = dpc;
         break;
     }
     case UOP_NUMLIST: {
@@ -1071,10 +1064,10 @@ static int stdfmt_u(uoplistdf* list) {
         bool prefix = ce.presence != 3 ? ce.prefix : cw.prefix;
         if (macset("exp", (prefix ? "= " + text : text).c_str())) return RC_STOREMEM;
         if (cw.presence != 3) {
-            u8 save = sysflag;
-            sysflag = 1;
-            wgtdflt(cw.wgtdefault);
-            sysflag = save;
+            {
+                keep quiet(sysflag, u8{1});
+                wgtdflt(cw.wgtdefault);
+            }
             if (macset("weight", wgtkeyword(wgttype))) return RC_STOREMEM;
         }
     }

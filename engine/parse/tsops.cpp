@@ -396,11 +396,8 @@ static int findvar_u(rcpdf* r, int* var, const char* text, bool quiet) {
     if (pre.empty()) return 0;
     if (pre.size() >= RCP_TEXTMAX) return quiet ? 1000 : rcptoolong(pre.c_str());
     if (!quiet) return rcpnormalize(r, pre.c_str());
-    u8 save = sysflag;
-    sysflag = 1;
-    int rc = rcpnormalize(r, pre.c_str());
-    sysflag = save;
-    return rc ? 198 : 0;
+    keep silent(sysflag, u8{1});
+    return rcpnormalize(r, pre.c_str()) ? 198 : 0;
 }
 
 int rcpfindvar(rcpdf* r, int* var, const char* text) { return findvar_u(r, var, text, false); }
@@ -427,10 +424,11 @@ const char* tsabvar(const char* name, int w) {
     }
     std::string pre(name, dot), var = dot + 1, text;
     rcpdf r;
-    u8 save = sysflag;
-    sysflag = 1;
-    int rc = rcpnormalize(&r, pre.c_str());
-    sysflag = save;
+    int rc;
+    {
+        keep silent(sysflag, u8{1});
+        rc = rcpnormalize(&r, pre.c_str());
+    }
     if (rc == 0)
         text = rcpstr(&r, 0);
     else if (pre.size() <= 19)

@@ -26,7 +26,7 @@ GUARDS = {"G_ANY": lambda v: True, "G_FROM8": lambda v: v >= 8, "G_BEFORE8": lam
 # Code of the window-system program that submits command lines.
 SHELL_DIRS = ("shell", "dialogs", "winsys", "dorirwx")
 # Code whose zazi text may link to help topics.
-CODE_DIRS = ("engine", "vuro", "console", "shell", "dialogs", "winsys", "dorirwx")
+CODE_DIRS = ("engine", "vuro", "commands", "console", "shell", "dialogs", "winsys", "dorirwx")
 # What is still expected to fail, each with what mends it: (kind, where, name) -> why. An entry
 # that no longer fails fails the check, so that it is taken out once it is mended.
 EXPECTED = {

@@ -19,10 +19,13 @@
 #include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/numfmt.h"
+#include "engine/kernel/control.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/matstore.h"
 #include "engine/parse/macro.h"
 #include "failalloc.h"
+#include "files.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -303,6 +306,38 @@ TEST(AllocationGuards, CoxFitEndsCleanly) {
         ASSERT_EQ(testkit::rcof(testkit::run("quietly cox t x, dead(d)")), 0) << where;
     }
     EXPECT_GT(failed, 0);
+}
+
+// The loops hold the state of the loop running (the list foreach walks and the place in it,
+// continue's flags, the passes' procflg, the nesting counts) and forvalues the decimal point
+// while it writes a number: a failed allocation in the loop's own steps puts all of it back, so
+// that no list is left pointing at a freed name and the decimal comma stays set.
+TEST(AllocationGuards, LoopsPutBackWhatTheyHold) {
+    testkit::boot();
+    const std::string dofile = testkit::writefile("allocguards/loops.do",
+                                                  "program define loops\n"
+                                                  "    foreach w in a b {\n"
+                                                  "        forvalues i = 1(0.5)2 {\n"
+                                                  "            local seen `seen' `w'`i'\n"
+                                                  "        }\n"
+                                                  "    }\n"
+                                                  "end\n");
+    testkit::run("capture program drop loops");
+    testkit::run("do " + dofile);
+    testkit::run("set dp comma");
+    const u8 proc = procflg;
+    each_failure("loops", [] {}, [&](int, const std::string& where) {
+        EXPECT_EQ(fe_mname, nullptr) << where;
+        EXPECT_EQ(fe_loc, 0) << where;
+        EXPECT_EQ(breakallowed, 0) << where;
+        EXPECT_EQ(breakdetail, 0) << where;
+        EXPECT_EQ(foreachlevel, 0) << where;
+        EXPECT_EQ(runwhilelevel, 0) << where;
+        EXPECT_EQ(procflg, proc) << where;
+        EXPECT_EQ(dorir_dpc, 1) << where;
+    });
+    testkit::run("set dp period");
+    testkit::run("program drop loops");
 }
 
 // A clean-up that fails while a failed allocation unwinds its scope must not end the program:

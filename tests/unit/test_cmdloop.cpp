@@ -2,6 +2,7 @@
 // and the abbreviation rules of the command table.
 #include <gtest/gtest.h>
 
+#include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/rc.h"
@@ -189,6 +190,20 @@ TEST(CmdLoop, CmdstateguardPutsTheParseStateBack) {
         vable = 0;  // set after the early restore: the guard must not undo it
     }
     EXPECT_EQ(vable, 0);
+    // Every variable of the command's state comes back, whatever the nested command set.
+    {
+        cmdstatedf before;
+        save_cmd_state(&before);
+        {
+            cmdstateguard g;
+#define CHANGE(type, field, variable) variable = static_cast<type>(variable + 1);
+            DORIR_CMDSTATE(CHANGE)
+#undef CHANGE
+        }
+#define SAME(type, field, variable) EXPECT_EQ(variable, before.field) << #variable;
+        DORIR_CMDSTATE(SAME)
+#undef SAME
+    }
     cmdinit();
 }
 

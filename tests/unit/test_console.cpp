@@ -1,17 +1,19 @@
 // The terminal program's inner machinery: the terminal description and key table, the set words
-// that change them, the edit buffer's capacity and screen rows, completion of variable names,
-// the printer lookups of the translators, and the suffixes of the system's file types. The
-// editor as a whole is tested on a pseudo-terminal (tests/pty/editor.py).
+// that change them, the edit buffer's capacity and screen rows, the texts of the function keys,
+// completion of variable names, the printer lookups of the translators, and the suffixes of the
+// system's file types. The editor as a whole is tested on a pseudo-terminal (tests/pty/editor.py).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "console/console.h"
 #include "console/termcap.h"
 #include "datakit.h"
 #include "engine/files/urlpath.h"
+#include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
 #include "engine/parse/complete.h"
 #include "engine/parse/tokenizer.h"
@@ -198,6 +200,36 @@ TEST(Editor, BufferAndScreenRows) {
         cs_del();
         EXPECT_STREQ(line, "abc");
     });
+}
+
+// The text a function key types, as the terminal's editor and the Command window take it: the
+// macro F1-F10 cut to the room, and only a final ";" of what is left run as a line end.
+TEST(Editor, FunctionKeyTexts) {
+    testkit::boot();
+    for (const char* def : {"F2 \"list\"", "F3 \"describe;\"", "F4 \"sum;\"", "F5 \"a;b\"", "F6 \";\"", "F10 \"1234567;\""})
+        testkit::run(std::string("global ") + def);
+    const struct {
+        int key;
+        size_t room;
+        const char* typed;
+    } cases[] = {
+        {1, 8, ""},            // no macro: nothing
+        {2, 8, "list"},        // typed, not run
+        {3, 8, "describ"},     // cut to the room: the ";" went with the cut and nothing runs
+        {3, 10, "describe\n"}, // the whole text fits: run
+        {4, 8, "sum\n"},
+        {5, 8, "a;b"},         // a ";" inside the text stays
+        {6, 8, "\n"},
+        {10, 9, "1234567\n"},  // F10 is a key of its own, its text exactly the room less one
+        {10, 8, "1234567"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fkeytext(c.key, c.room), c.typed) << "F" << c.key << " in " << c.room;
+        char pending[16];
+        loadmac(std::span<char>(pending, c.room), VK_F1 + c.key - 1);
+        EXPECT_STREQ(pending, c.typed) << "the terminal's F" << c.key << " in " << c.room;
+    }
+    testkit::run("macro drop F2 F3 F4 F5 F6 F10");
 }
 
 TEST(Completion, VariableNames) {

@@ -404,6 +404,18 @@ std::string oddrows(int n, bool hilo) {
     return rows;
 }
 
+// Hand-written rows of two doubles, ordinary numbers with the odd doubles of oddrows among
+// them here and there: runs of rows that hold none of them and runs that hold one.
+std::string odddoubles(int n, bool hilo) {
+    const double odd[] = {std::nan(""), INFINITY, -INFINITY, 0x1.fffffffffffffp1023, -0.0, 0x1.001p1023, 0x1.01ap1023, -2e-300};
+    std::string rows;
+    for (int j = 0; j < n; j++) {
+        putd(&rows, j % 97 == 5 ? odd[(j / 97) % 8] : j * 0.25, hilo);
+        putd(&rows, j % 61 == 60 ? odd[(j / 61) % 8] : -j, hilo);
+    }
+    return rows;
+}
+
 // Hand-written rows of a byte, an int, a long and a float running through the values around and
 // above each type's largest number (its missing codes and beyond) and the odd bits of floats.
 std::string oddints(int n) {
@@ -427,7 +439,7 @@ std::string oddints(int n) {
 // rows are the master's); every cell must come out as storing the values one by one made it:
 // the same bytes in memory (the bytes after a string's end too), the same types after a
 // promotion, new variables, variables missing on either side, a type of the other kind, keep(),
-// a file of the other byte order, odd bits of doubles and floats, rows of the master scattered
+// a file of the other byte order, odd bits of doubles and floats (in rows of doubles alone too), rows of the master scattered
 // in the data area, no using observations, a release-113 and an old file, and a cut file.
 TEST(DtaAppend, BlocksOfRowsStoreWhatValueByValueStores) {
     struct casedf {
@@ -470,6 +482,10 @@ TEST(DtaAppend, BlocksOfRowsStoreWhatValueByValueStores) {
          "", 0},
         {"odd doubles and strings", split("set obs 5|generate double a = 1|generate double b = 2|generate str4 s = \"m\""), {}, {},
          odd(false, 100), "", 0},
+        {"odd doubles alone, rows in line", split("set obs 5|generate double a = 1|generate double b = 2"), {}, {},
+         dtafile(114, {{ST_DOUBLE, "a", "%10.0g"}, {ST_DOUBLE, "b", "%10.0g"}}, 2000, odddoubles(2000, false)), "", 0},
+        {"odd doubles alone, the other byte order", split("set obs 5|generate double a = 1|generate double b = 2"), {}, {},
+         dtafile(114, {{ST_DOUBLE, "a", "%10.0g"}, {ST_DOUBLE, "b", "%10.0g"}}, 2000, odddoubles(2000, true), "", true), "", 0},
         {"the other byte order", split("set obs 5|generate double a = 1|generate double b = 2|generate str4 s = \"m\""), {}, {},
          odd(true, 100), "", 0},
         {"odd rows onto other types",

@@ -48,6 +48,9 @@ void drawn() {
 
 TEST(GraphFailures, FailedWritesEraseTheOutput) {
     testkit::boot();
+    // The files this test writes at its end stay in the scratch folder; a repeated run starts
+    // without them, since a failed write over a file keeps the file.
+    for (const char* name : {"big.eps", "big.gph"}) ::unlink(path(name).c_str());
     serset_discard();
     data(101);
     drawn();

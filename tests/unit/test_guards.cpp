@@ -65,6 +65,30 @@ TEST(Guards, KeepRestoresOnEveryExit) {
     EXPECT_EQ(text, "before");
 }
 
+// restore() puts the value back at once, and only once: what the scope sets after it stays, on
+// a return and on an exception alike.
+TEST(Guards, KeepRestoredEarlyLeavesLaterValues) {
+    global = 7;
+    {
+        keep k(global, 3);
+        k.restore();
+        EXPECT_EQ(global, 7);
+        global = 5;
+        k.restore();
+        EXPECT_EQ(global, 5) << "a second restore() does nothing";
+    }
+    EXPECT_EQ(global, 5) << "the scope's end does not undo what followed restore()";
+    global = 7;
+    throwing([] {
+        keep k(global, 9);
+        k.restore();
+        global = 2;
+        throw std::runtime_error("out");
+    });
+    EXPECT_EQ(global, 2);
+    global = 7;
+}
+
 TEST(Guards, FdguardClosesUnlessReleased) {
     std::string path = testkit::writefile("guards/fd.txt", "x");
     auto openone = [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); };

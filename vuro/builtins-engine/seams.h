@@ -15,7 +15,8 @@ namespace dorir {
 
 std::span<const seamdf> seams_builtins_engine();
 
-// Fills, once however often it is called:
+// Fills, once however often it is called, the handlers of the engine and string built-in
+// functions (bi_install, the machine's m_setbi), from:
 //   vuro/builtins-engine/bibuf.cpp
 //   vuro/builtins-engine/bidata.cpp
 //   vuro/builtins-engine/bidir.cpp

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/reset.h"
 #include "engine/matrix/eigen.h"
 #include "engine/matrix/lapack.h"
@@ -29,9 +30,8 @@ bool worklen(i64 n, int* out) { return la_lwork(static_cast<double>(n), out); }
 bool flopall(std::initializer_list<mmatdf*> ms) {
     for (auto m = ms.begin(); m != ms.end(); ++m) {
         if (flopin(*m)) {
-            const int rc = m_xrc;
+            keep rc(m_xrc);  // the failure stands whatever undoing the others does
             for (auto d = ms.begin(); d != m; ++d) flopout(*d);
-            m_xrc = rc;
             return false;
         }
     }

@@ -15,7 +15,8 @@ namespace dorir {
 
 std::span<const seamdf> seams_builtins_numeric();
 
-// Fills, once however often it is called:
+// Fills, once however often it is called, the handlers of the numeric built-in functions
+// (bi_install, the machine's m_setbi), from:
 //   vuro/builtins-numeric/bi2x2.cpp
 //   vuro/builtins-numeric/bicheby.cpp
 //   vuro/builtins-numeric/bichol.cpp

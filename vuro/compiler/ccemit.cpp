@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/base/guards.h"
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
@@ -447,12 +448,10 @@ static mfcndf* m_mkfcn(int privok, const char* name, int nwords, int eltype, int
     const bool priv = privok && sys_pgmclass[0] && std::strcmp(name, name_istmt(istmt)) != 0;
     mfcndf* f = vo_allocfcn(priv ? sys_pgmclass : name, static_cast<u64>(nwords) * 4);
     if (!f) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         std::string msg = std::string("cannot create ") + (priv ? std::string(sys_pgmclass) + "." : "") + name +
                           "():  insufficient memory\n";
         spout21(msg.c_str());
-        c_outlev = save;
         return nullptr;
     }
     std::snprintf(f->name, sizeof f->name, "%s", name);
@@ -482,10 +481,8 @@ static bool initpgm(ccworkdf* w) {
     try {
         w->code.assign(static_cast<size_t>(m_maxpgmsize), 0);
     } catch (const std::bad_alloc&) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         spout21("insufficient memory\n");
-        c_outlev = save;
         return false;
     }
     ccw = w;
@@ -514,10 +511,8 @@ int cc_compile() {
     try {
         work = std::make_unique<ccworkdf>();
     } catch (const std::bad_alloc&) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         spout21("insufficient memory\n");
-        c_outlev = save;
         return 1;
     }
     ccscope scope;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/data/vartype.h"
@@ -187,8 +188,7 @@ int arglist(int open, int end) {
     if (!((oc == '(' && cc == ')') || (oc == '[' && cc == ']')) || matching_close(open, end) != end - 1)
         cc_error("illegal arglist");
     if (end - open == 2) return 0;
-    const u8 saved = ex->commajoin;
-    ex->commajoin = 0;
+    keep join(ex->commajoin, u8{0});
     int n = 0;
     for (int a = open + 1;; n++) {
         const int e = nextcomma(a, end - 1);
@@ -208,7 +208,6 @@ int arglist(int open, int end) {
         }
         a = e + 1;
     }
-    ex->commajoin = saved;
     return n;
 }
 
@@ -228,10 +227,10 @@ void subscripts(int open, int end, const char* word, int op1, int op2, int slot)
 
 // The inside of [| |] with commajoin set; checks it is real-like and pops it.
 void rangesubscript(int open, int end) {
-    const u8 saved = ex->commajoin;
-    ex->commajoin = 1;
-    subexpr(open + 1, end - 1);
-    ex->commajoin = saved;
+    {
+        keep join(ex->commajoin, u8{1});
+        subexpr(open + 1, end - 1);
+    }
     reallike("[| |] (subscripts)", tpop());
 }
 
@@ -725,9 +724,8 @@ void subexpr_u(int first, int end) {
 }
 
 void subexpr(int first, int end) {
-    const u8 saved = ex->commajoin;
+    keep join(ex->commajoin);
     subexpr_u(first, end);
-    ex->commajoin = saved;
 }
 
 }  // namespace
@@ -739,12 +737,7 @@ void cc_exprtok(std::vector<etokdf>& toks, int first, int end, u8* noprint, int*
     state.noprint = 0;
     state.commajoin = 0;
     state.npost = 0;
-    exstate* outer = ex;
-    ex = &state;
-    struct restore {
-        exstate* o;
-        ~restore() { ex = o; }
-    } r{outer};
+    keep outer(ex, &state);
     if (m_pollbreak()) breakout();
     if (end - first > 3 && code(first) == '(' && code(first + 1) == RW_VOID && code(first + 2) == ')') {
         subexpr(first + 3, end);

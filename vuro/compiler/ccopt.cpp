@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/reset.h"
 #include "engine/output/spout.h"
 #include "vuro/compiler/cc.h"
@@ -47,12 +48,10 @@ int nxtopadr(int p) {
     const int q = unxtopadr(p);
     if (q > 1 && q < nwords() && code()[q] >= 1 && code()[q] <= 154) return q;
     if (q < nwords()) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         char b[80];
         std::snprintf(b, sizeof b, "nxtopadr failed at li=%d i=%d\n", p, q);
         spout21(b);
-        c_outlev = save;
     }
     return q;
 }
@@ -147,10 +146,10 @@ bool rule3(int p) {
     if (op != V_OP_JUMP && op != V_optst0 && op != V_OP_BRFLAG) return false;
     for (int count = 0;; count++) {
         if (count > 10000) {
-            u8 save = c_outlev;
-            c_outlev = 3;
-            spout21("optimizer:  too many recursive goto's\n");
-            c_outlev = save;
+            {
+                keep lev(c_outlev, u8{3});
+                spout21("optimizer:  too many recursive goto's\n");
+            }
             cc_error("            (program probably contains endless loop)");
         }
         const int t = ldadr(p);
@@ -255,10 +254,8 @@ bool rule8(int p) {
         if (k >= t && e < 0 && isend(k)) e = k;
     }
     if (e < 0) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         spout21("optimize:  unterminated block not optimized\n");
-        c_outlev = save;
         return false;
     }
     const int blockend = unxtopadr(e);

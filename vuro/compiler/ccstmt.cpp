@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/vartype.h"
 #include "engine/output/spout.h"
@@ -462,10 +463,8 @@ void cc_function() {
 // ---- checks and notes after a function -------------------------------------------------------------
 
 static void note(const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     spout21(("note: " + text + "\n").c_str());
-    c_outlev = save;
 }
 
 void function_warning_messages() {
@@ -475,10 +474,8 @@ void function_warning_messages() {
         vsymdf& s = sym(i);
         if (s.declared || s.cls == SY_FCN) continue;
         if (m_strict) {
-            u8 save = c_outlev;
-            c_outlev = 3;
+            keep lev(c_outlev, u8{3});
             spout21((std::string("variable ") + s.name + " undeclared\n").c_str());
-            c_outlev = save;
             undeclared = true;
         } else if (s.storage == SC_EXTERNAL) {
             s.storage = SC_LOCAL;

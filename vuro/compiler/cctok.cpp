@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/rc.h"
@@ -123,11 +124,11 @@ bool m_isvalidname(const char* text) {
 void cc_abort() { throwrc(3000); }
 
 void cc_error(const char* message) {
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21(message);
-    newline();
-    c_outlev = save;
+    {
+        keep lev(c_outlev, u8{3});
+        spout21(message);
+        newline();
+    }
     cc_abort();
 }
 
@@ -154,14 +155,15 @@ void mexit(int code) {
     endline();
     spoutflush();
     kv_fpeerror = 0;
-    u8 save = c_outlev;
-    if (code == 612) {
-        errsay(RC_UNEXPECTEDEOF);
-    } else {
-        c_outlev = 3;
-        spout21("unexpected end of line\n");
+    {
+        keep lev(c_outlev);
+        if (code == 612) {
+            errsay(RC_UNEXPECTEDEOF);
+        } else {
+            c_outlev = 3;
+            spout21("unexpected end of line\n");
+        }
     }
-    c_outlev = save;
     m_exiting = 1;
     throwrc(code);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/files/fileio.h"
@@ -41,10 +42,8 @@ struct rtfdf {
 std::unique_ptr<rtfdf> rtf_idx[RTF_SLOTS];
 
 void errout(const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, u8{3});
     spout21(text.c_str());
-    c_outlev = save;
 }
 
 rtfdf* slot(int h) { return h >= 0 && h < RTF_SLOTS ? rtf_idx[h].get() : nullptr; }

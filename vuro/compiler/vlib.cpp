@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/reset.h"
 #include "engine/files/fileio.h"
 #include "engine/output/spout.h"
@@ -20,10 +21,8 @@
 namespace dorir {
 
 static void errout(const std::string& text) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, u8{3});
     spout21(text.c_str());
-    c_outlev = save;
 }
 
 u8 vlib_myorder() { return std::endian::native == std::endian::little ? 2 : 1; }

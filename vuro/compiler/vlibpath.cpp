@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
@@ -233,11 +234,9 @@ void explainwhy(const searchdf& s, const char* name) {
     t += "() in " + s.oodpath + ",\ncompiled by Dorir " + ver + ",\nis too ";
     t += s.oodstatus == S_TOOOLD ? "old" : "new";
     t += " to be run by this version of Dorir\nand so was ignored)\n{p_end}\n";
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     spout_setcoloroflev();
     spoutkdm(t.c_str());
-    c_outlev = save;
 }
 
 void search_load(searchdf& s, bool load, const char* name) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/always.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
@@ -144,10 +145,10 @@ void intr_reset() { stopflag = altstopflag = 0; }
 
 void breakout() {
     if (vuro_state != 2) return;
-    u8 save = c_outlev;
-    c_outlev = 3;
-    spout21("--Break--\n");
-    c_outlev = save;
+    {
+        keep lev(c_outlev, u8{3});
+        spout21("--Break--\n");
+    }
     cc_abort();
 }
 
@@ -552,19 +553,20 @@ int ixeq_u(mfcndf* f) {
 
 int ixeq() {
     if (!vuro_system_stak) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         spout21("insufficient memory for vuro system stack\n");
-        c_outlev = save;
         return 9801;
     }
     mfcndf* f = find_istmt();
     if (!f) return 0;
-    const int s_first = m_xrc_first, s_xrc = m_xrc, s_cond = m_condflag;
-    const char* s_id = m_xeqerrid;
-    const mrtdf s_rt = m_rt;
-    const mmoredf s_more = m_moreonexit;
-    i32* s_ops = m_ops;
+    // The machine's state of a statement that runs this one comes back after it.
+    keep first(m_xrc_first);
+    keep xrc(m_xrc);
+    keep cond(m_condflag);
+    keep id(m_xeqerrid);
+    keep rt(m_rt);
+    keep more(m_moreonexit);
+    keep ops(m_ops);
     const int s_break = stopflag_val ? 1 : 0;
     mmatdf** s_top = m_stak;
     f->refcnt++;
@@ -575,13 +577,6 @@ int ixeq() {
     vo_freefcn(f);
     m_rtfidx_autoclosexeq();
     setbreak(s_break);
-    m_xrc_first = s_first;
-    m_xrc = s_xrc;
-    m_condflag = s_cond;
-    m_xeqerrid = s_id;
-    m_rt = s_rt;
-    m_moreonexit = s_more;
-    m_ops = s_ops;
     return rc;
 }
 

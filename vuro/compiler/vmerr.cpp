@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/guards.h"
 #include "engine/output/spout.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vosettings.h"
@@ -135,8 +136,7 @@ static void levelname(char* out, size_t size) {
 void m_xeqerr(const char* message, int withcode) {
     char name[48];
     levelname(name, sizeof name);
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, u8{3});
     char line[600];
     if (m_xeqerrid) {
         if (withcode)
@@ -161,7 +161,6 @@ void m_xeqerr(const char* message, int withcode) {
     }
     newline();
     spoutflush();
-    c_outlev = save;
 }
 
 void m_custom_xeqerr(int code, const char* message) {

@@ -9,6 +9,7 @@
 // -1) followed by the index of the next block of the chain (a pointer's target) or -1.
 #include <cstring>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/data/vartype.h"
@@ -158,14 +159,12 @@ static void xeqstruct_u(mfcndf* def, int nargs) {
 }
 
 void m_xeqstruct(mfcndf* def, int nargs) {
-    mfcndf* running = m_rt.fcn;
-    m_rt.fcn = def;
+    keep running(m_rt.fcn, def);
     xeqstruct_u(def, nargs);
     if (m_xrc != 0) {
         if (m_xrc_first == 0) m_xrc_first = m_xrc;
         m_xeqerrstd();
     }
-    m_rt.fcn = running;
 }
 
 static const resetter reset_here({nesting});

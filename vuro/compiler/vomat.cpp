@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/guards.h"
 #include "engine/base/textout.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/vm.h"
@@ -182,10 +183,8 @@ void m_makeinvisible(mmatdf* m) {
     } else if (vo_ismat(m)) {
         m->name[0] = 0;
     } else {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         textout.text("object not function or matrix\n");
-        c_outlev = save;
     }
 }
 

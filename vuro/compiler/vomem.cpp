@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
@@ -492,12 +493,10 @@ int vo_dbug() {
         std::snprintf(b, sizeof b, "m_albytes = %d verified\n", static_cast<int>(m_albytes));
         textout.text(b);
     } else {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         std::snprintf(b, sizeof b, "m_albytes = %d  actual = %d; reset\n", static_cast<int>(m_albytes),
                       static_cast<int>(sum));
         textout.text(b);
-        c_outlev = save;
         m_albytes = sum;
     }
     return 0;

@@ -1,7 +1,7 @@
 // What the engine asks of Vuro: start-up and shut-down, clearing what is not in use (vuro clear,
 // clear all and the checks before the data area changes) and dropping the private functions an
-// ado-file loaded (see vuro.h; the vuro command is vurocmd.cpp, its housekeeping commands
-// vurohkcmds.cpp).
+// ado-file loaded (see vuro.h; the vuro command is commands/vuro/compiler/vurocmd.cpp, its
+// housekeeping commands commands/vuro/compiler/vurohkcmds.cpp).
 #include <cstdlib>
 #include <unistd.h>
 

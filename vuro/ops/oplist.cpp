@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
@@ -312,10 +313,8 @@ void list_matrix(const mmatdf* m) {
 void oplist2() {
     const mmatdf* m = *m_stak;
     if (!vo_ismat(m)) {
-        u8 save = c_outlev;
-        c_outlev = 3;
+        keep lev(c_outlev, u8{3});
         spout21((std::string(viname(m->name)) + " is not a matrix\n").c_str());
-        c_outlev = save;
         m_xrc = MX_BREAK;
         return;
     }

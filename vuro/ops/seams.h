@@ -8,7 +8,8 @@
 
 namespace dorir {
 
-// Fills, once however often it is called:
+// Fills, once however often it is called, the handlers of the operators' opcodes (m_setop of
+// the virtual machine), from:
 //   vuro/ops/opadd.cpp
 //   vuro/ops/opcmp.cpp
 //   vuro/ops/opcolon.cpp

@@ -342,13 +342,20 @@ bool is_modifier_key(const QKeyEvent* e) {
     }
 }
 
+// The layer's modifier bits of Qt's modifiers, for keys and the mouse alike.
+unsigned mods_of(Qt::KeyboardModifiers m) {
+    unsigned r = 0;
+    if (m & Qt::ShiftModifier) r |= MOD_SHIFT;
+    if (m & Qt::ControlModifier) r |= MOD_CTRL;
+    if (m & Qt::AltModifier) r |= MOD_ALT;
+    if (m & Qt::MetaModifier) r |= MOD_CMD;
+    return r;
+}
+
 KeyEvent translate(QKeyEvent* e) {
     KeyEvent k;
     Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ShiftModifier) k.mods |= MOD_SHIFT;
-    if (m & Qt::ControlModifier) k.mods |= MOD_CTRL;
-    if (m & Qt::AltModifier) k.mods |= MOD_ALT;
-    if (m & Qt::MetaModifier) k.mods |= MOD_CMD;
+    k.mods = mods_of(m);
     switch (e->key()) {
     case Qt::Key_Return: k.key = Key::ret; break;
     case Qt::Key_Enter: k.key = Key::enter; break;
@@ -527,15 +534,6 @@ private:
 };
 
 // A canvas: the draw callback paints into the painter's image, which the widget blits.
-unsigned mods_of(Qt::KeyboardModifiers m) {
-    unsigned r = 0;
-    if (m & Qt::ShiftModifier) r |= MOD_SHIFT;
-    if (m & Qt::ControlModifier) r |= MOD_CTRL;
-    if (m & Qt::AltModifier) r |= MOD_ALT;
-    if (m & Qt::MetaModifier) r |= MOD_CMD;
-    return r;
-}
-
 int button_of(Qt::MouseButton b) { return b == Qt::MiddleButton ? 2 : b == Qt::RightButton ? 3 : 1; }
 
 // A canvas's widget: paints through the painter and hands keys and the mouse to the canvas.

@@ -2,8 +2,9 @@
 // subpopulation group, the design-based linearized variance under strata, primary sampling
 // units (PSUs) and a finite-population correction (fpc), the variance under simple random
 // sampling (SRS) on request, and a jackknife mode. The accumulation routines, the change test
-// and the fpc checks are those of robsvy.h. The command _svy (svycmd.cpp) fills the record and
-// posts what svy_estimate leaves in it.
+// and the fpc checks are those of robsvy.h. The command _svy
+// (commands/estimation/framework/svycmd.cpp) fills the record and posts what svy_estimate leaves in
+// it.
 #pragma once
 #include <string>
 #include <vector>

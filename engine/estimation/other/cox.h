@@ -1,9 +1,10 @@
 // The Cox proportional-hazards family: the control record of one cox command, the sample held
 // in memory as sorted entry and exit records, the partial-likelihood walk with its ties
 // methods and the gamma frailty penalty, and the passes that follow the fit (risk scores,
-// baseline functions, martingale, score and Schoenfeld residuals). coxcmd.cpp is the command;
-// coxrec.cpp the records and their order; coxlf.cpp the walk; coxexact.cpp the exact
-// likelihoods for tied failures; coxresid.cpp the follow-up passes.
+// baseline functions, martingale, score and Schoenfeld residuals).
+// commands/estimation/other/coxcmd.cpp is the command; coxrec.cpp the records and their order;
+// coxlf.cpp the walk; coxexact.cpp the exact likelihoods for tied failures; coxresid.cpp the
+// follow-up passes.
 #pragma once
 #include <string>
 #include <vector>

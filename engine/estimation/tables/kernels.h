@@ -1,6 +1,6 @@
-// The smoothing kernels of kernel density estimation (kdecmd.cpp) and the tricube weight of
-// lowess (lowesscmd.cpp): each takes the scaled distance u, is 0 outside its support and
-// missing for a missing u.
+// The smoothing kernels of kernel density estimation (commands/estimation/tables/kdecmd.cpp) and
+// the tricube weight of lowess (commands/estimation/tables/lowesscmd.cpp): each takes the scaled
+// distance u, is 0 outside its support and missing for a missing u.
 #pragma once
 #include <cmath>
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/exprhooks.h"
@@ -534,15 +535,19 @@ int sumgetwgt(const cmdline& cl, double* w, int obs) {
     return 0;
 }
 
-int stats1(const cmdline& cl, int fmtflag, int meanonly, int sep) {
+// Runs one(i) for each variable i of cl's list in turn, the variable its time-series recipe
+// makes dropped again after it. The first failure ends the list: of one(i) with r() cleared,
+// of a recipe as it is.
+template <class F>
+static int eachvar(const cmdline& cl, F one) {
     for (int i = 0; i < cl.nvars; i++) {
-        const int keepnvar = nvar;
-        if (int rc = rcpfixvarlistvar(i)) {
-            nvar = keepnvar;
-            return rc;
+        int rc;
+        {
+            keep n(nvar);
+            rc = rcpfixvarlistvar(i);
+            if (rc) return rc;
+            rc = one(i);
         }
-        const int rc = doavar(cl, i, fmtflag, meanonly, sep);
-        nvar = keepnvar;
         if (rc) {
             killus();
             return rc;
@@ -551,22 +556,13 @@ int stats1(const cmdline& cl, int fmtflag, int meanonly, int sep) {
     return 0;
 }
 
+int stats1(const cmdline& cl, int fmtflag, int meanonly, int sep) {
+    return eachvar(cl, [&](int i) { return doavar(cl, i, fmtflag, meanonly, sep); });
+}
+
 int univar(const cmdline& cl, int fmtflag) {
     if (cl.weighted && cl.wgttype == 8) return notalow("iweights");
-    for (int i = 0; i < cl.nvars; i++) {
-        const int keepnvar = nvar;
-        if (int rc = rcpfixvarlistvar(i)) {
-            nvar = keepnvar;
-            return rc;
-        }
-        const int rc = dovar(cl, i, fmtflag);
-        nvar = keepnvar;
-        if (rc) {
-            killus();
-            return rc;
-        }
-    }
-    return 0;
+    return eachvar(cl, [&](int i) { return dovar(cl, i, fmtflag); });
 }
 
 }  // namespace dorir

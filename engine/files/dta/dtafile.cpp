@@ -102,15 +102,13 @@ static T getint(const char* p, bool swap) {
 }
 
 void dta_newer_release_msg(const char* name) {
-    u8 save = c_outlev;
-    c_outlev = 3;
+    keep lev(c_outlev, u8{3});
     std::string s = "{p 0 4 4}file ";
     s += name;
     s += " from more recent version of Dorir;\ntype {dorir \"update query\"} to see if an ";
     s += "update to Dorir is available and look at {browse \"https://www.dorir.org\"} to see if a ";
     s += "new version of Dorir is available.\n{p_end}\n";
     spoutkdm(s.c_str());
-    c_outlev = save;
 }
 
 // The stamp of releases 105 and later: its 18th byte must come back as NUL.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -80,10 +81,8 @@ private:
 
 void printlabel(const char* label) {
     if (!*label) return;
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     spout21(("(" + std::string(label) + ")\n").c_str());
-    c_outlev = save;
 }
 
 // The parts of a file row that are kept: (offset in the file row, bytes).
@@ -156,8 +155,7 @@ void fixperiodvars() {
         }
         if (fresh.empty()) continue;
         renamevar(v, fresh.c_str());
-        u8 save = c_outlev;
-        c_outlev = 1;
+        keep lev(c_outlev, u8{1});
         spout21("Warning:  renamed ");
         c_outlev = 0;
         spout21(old.c_str());
@@ -166,7 +164,6 @@ void fixperiodvars() {
         c_outlev = 0;
         spout21(fresh.c_str());
         spout21("\n");
-        c_outlev = save;
     }
     updata = 0;
     newdata = 1;
@@ -190,14 +187,12 @@ void fixmissvals107() {
             if (srtlist[i] == v) sorted = true;
     }
     if (!sorted) return;
-    u8 save = c_outlev;
-    c_outlev = 1;
+    keep lev(c_outlev, u8{1});
     std::string s = "Warning:  old-format data was sorted by ";
     for (int i = 0; srtlist[i]; i++) s += std::string(varlist[srtlist[i] - 1]) + " ";
     s += "\n          because of changes in Dorir, the sort information had to be cleared\n";
     s += "          in this case; you must reissue the sort command if you care\n";
     spout21(s.c_str());
-    c_outlev = save;
     srtlist[0] = 0;
 }
 
@@ -418,19 +413,15 @@ int loadlab(dtareaderdf* r, bool onlyused) {
             if (std::strcmp(lbllist[v], tab.name) == 0) wanted = true;
         if (!wanted || !tab.name[0]) continue;
         if (vlfind(tab.name)) {
-            u8 save = c_outlev;
-            c_outlev = 1;
+            keep lev(c_outlev, u8{1});
             spout21(("(label " + std::string(tab.name) + " already defined)\n").c_str());
-            c_outlev = save;
             continue;
         }
         const size_t len = tab.table.size();
         void* set = dmadd(tab.name, DM_VLABEL, static_cast<int>(len), len);
         if (!set) {
-            u8 save = c_outlev;
-            c_outlev = 3;
+            keep lev(c_outlev, u8{3});
             spout21(("above message refers to value label " + std::string(tab.name) + "; value label not loaded\n").c_str());
-            c_outlev = save;
             continue;
         }
         std::memcpy(set, tab.table.data(), len);

@@ -1,7 +1,7 @@
 // The rows of a postfile handle written to its dataset file. The file is a complete dataset
 // file at every moment: it starts with no observations, and each full buffer of rows is
 // appended before the header is rewritten with the new count, so that the header never claims
-// rows the file lacks (see postfile.h; the commands are postfilecmd.cpp).
+// rows the file lacks (see postfile.h; the commands are commands/files/dta/postfilecmd.cpp).
 #include "engine/files/dta/postfile.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 // The buffer of a postfile handle and the writing of its rows (postfile.cpp): what the postfile
-// commands (postfilecmd.cpp) fill and what closes every open handle when the program ends.
+// commands (commands/files/dta/postfilecmd.cpp) fill and what closes every open handle when the
+// program ends.
 //
 // Handle (payload of a kind-18 object named by the handle):
 //   posthdrdf | offsets (n x int16) | types (n x u8) | names (n x 33) | rows (factor x width)

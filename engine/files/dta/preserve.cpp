@@ -1,6 +1,6 @@
 // Preservation of the data in memory and its restore, for the preserve and restore commands and
 // for the restore that ends a program or do-file level (see engine/data/preserve.h; the commands
-// are engine/data/preservecmd.cpp). It stands beside the dataset file it writes and reads.
+// are commands/data/preservecmd.cpp). It stands beside the dataset file it writes and reads.
 //
 // The preserve record (payload of a kind-16 object named by the counter value c):
 //   u64 memory size at preserve time | i32 updata | u8 saved | u8 saved again |
@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
@@ -125,10 +126,12 @@ int syspreserve(int save) {
         char buf[TMPFN_LEN];
         mktmpfn(buf);
         setfilesp(buf);
-        const u8 saveout = s_outlev;
-        if (s_outlev < 3) s_outlev = 3;
-        int rc = syssave(1, 1, 1, 0, 1);
-        s_outlev = saveout;
+        int rc;
+        {
+            keep quiet(s_outlev);
+            if (s_outlev < 3) s_outlev = 3;
+            rc = syssave(1, 1, 1, 0, 1);
+        }
         putnames(h);
         updata = h.updata;
         if (rc) {
@@ -145,7 +148,7 @@ int syspreserve(int save) {
 int restore(int flags) {
     if (psvfctr == -1) return error(RC_NOTHINGTORESTORE);
     const bool discard = (flags & 2) != 0;
-    const bool keep = (flags & 4) != 0;
+    const bool keeppsv = (flags & 4) != 0;
     const int c = psvfctr;
     psvhdrdf h{};
     if (!rstrhdr(c, &h)) {
@@ -163,8 +166,7 @@ int restore(int flags) {
                 rc = 601;
                 filegone = true;
             } else {
-                const u8 saveout = s_outlev;
-                s_outlev = 5;
+                keep quiet(s_outlev, u8{5});
                 setfilesp(file.c_str());
                 rc = sysuse(1, 1, 0);
                 filegone = rc >= 600 && rc < 700;
@@ -173,12 +175,10 @@ int restore(int flags) {
                     rc = sysuse(1, 1, 0);
                     filegone = rc >= 600 && rc < 700;
                 }
-                s_outlev = saveout;
             }
             if (rc) {
                 drop_all(1);
-                u8 save = c_outlev;
-                c_outlev = 3;
+                keep lev(c_outlev, u8{3});
                 if (rc == 601)
                     spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
                 else if (filegone)
@@ -186,7 +186,6 @@ int restore(int flags) {
                 else
                     spoutkdm("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
                 spoutflush();
-                c_outlev = save;
             }
             i_nvar = nvar;
         }
@@ -195,7 +194,7 @@ int restore(int flags) {
     }
     // A load that failed for want of memory keeps the preservation, so that restore can be tried
     // again once memory is freed; one whose file is gone or unreadable ends it.
-    if (keep || (rc && !filegone)) return rc;
+    if (keeppsv || (rc && !filegone)) return rc;
     if (rc) {
         ::unlink(tmpname(c).c_str());
         rmhdr(c);

@@ -7,13 +7,13 @@
 
 namespace dorir {
 
-int odbc_list(odbchandlesdf* h);      // odbcbrowsecmds.cpp
+int odbc_list(odbchandlesdf* h);      // commands/files/odbc/odbcbrowsecmds.cpp
 int odbc_query(odbchandlesdf* h);
 int odbc_describe(odbchandlesdf* h);
-int odbc_load(odbchandlesdf* h);      // odbcloadcmd.cpp
-int odbc_insert(odbchandlesdf* h);    // odbcwritecmds.cpp
+int odbc_load(odbchandlesdf* h);      // commands/files/odbc/odbcloadcmd.cpp
+int odbc_insert(odbchandlesdf* h);    // commands/files/odbc/odbcwritecmds.cpp
 int odbc_update(odbchandlesdf* h);
-int odbc_exec(odbchandlesdf* h);      // odbcexeccmds.cpp
+int odbc_exec(odbchandlesdf* h);      // commands/files/odbc/odbcexeccmds.cpp
 int odbc_sqlfile(odbchandlesdf* h);
 
 // Reads the options of a subcommand that takes nothing but options; 0 or a code.
@@ -22,8 +22,9 @@ int odbc_parseoptions();
 void odbc_say(int level, const char* text);
 
 // The class-system object "__ODBC_INFO" (class odbc__info) whose string arrays DS, DSDESC,
-// DSLABEL, TABLE, VARIABLES and VARLABELS the odbc dialog lists (odbcbrowsecmds.cpp).
-// Makes the object when it does not exist; a failure is not reported.
+// DSLABEL, TABLE, VARIABLES and VARLABELS the odbc dialog lists
+// (commands/files/odbc/odbcbrowsecmds.cpp). Makes the object when it does not exist; a failure is
+// not reported.
 void odbcinfo_ensure();
 // Declares the array when the object has no such member, else empties it; 0 or the class
 // system's code.

@@ -1,0 +1,478 @@
+// The programmer's macro commands:
+//   local|global|c_local|macro define  name [= exp | : fcn | text]     and   local ++name / --name
+//   macro dir|list [names|_all]    macro drop names|pattern*|_all    macro shift [#]
+//   gettoken target [target] : source [, parse(chars) quotes qed(lmacname) match(lmacname) bind]
+//   args names                     tempvar|tempname|tempfile names
+// An assignment's kind: 0 macro define, 1 local, 2 global, 4/5/6 the local subcommands of
+// return, ereturn and sreturn, 7 c_local (a local of the calling level).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/strutil.h"
+#include "engine/data/dm.h"
+#include "engine/base/guards.h"
+#include "engine/data/memory.h"
+#include "engine/expr/exprsvc.h"
+#include "engine/kernel/dispatch.h"
+#include "engine/base/errors.h"
+#include "engine/kernel/handlers.h"
+#include "engine/kernel/kernel.h"
+#include "engine/base/platform.h"
+#include "engine/base/tmpnames.h"
+#include "engine/base/version.h"
+#include "engine/data/results.h"
+#include "engine/output/spout.h"
+#include "engine/data/checks.h"
+#include "engine/kernel/macfcn.h"
+#include "engine/parse/macro.h"
+#include "engine/parse/options.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/strpool.h"
+#include "engine/parse/tokenizer.h"
+
+namespace dorir {
+
+// ---- assignment -----------------------------------------------------------------------------------
+
+// Stores (an empty value removes) the macro of an assignment of the given kind.
+static int storemac(int kind, const char* name, const char* value) {
+    switch (kind) {
+    case 4: return myretval_reset_local(name, value);
+    case 5: return estval_reset_local(name, value);
+    case 6: return sretval_reset_local(name, value);
+    case 7: return macresave_c(name, value);
+    default: return macresave(name, value);
+    }
+}
+
+// The value of "= exp" at the first observation of the range, into buf (cut to fit).
+static int expvalue(std::span<char> buf) {
+    ungettok();
+    wprogtype = 3;
+    cmdline line;
+    if (int rc = parse({.vable = 3, .ifable = 3, .wable = 1}, &line)) return rc;
+    if (wepgm->restype == 1) {
+        char s[246];
+        sxeq(wepgm, line.first, s);
+        copyz(buf, s);
+        return 0;
+    }
+    double x = xeq(wepgm, line.first);
+    std::string num;
+    {
+        keep dpc(dorir_dpc, u8{0});
+        num = sreforms(vernum < 220 ? "%10.0g" : "%18.0g", x);
+    }
+    const char* t = skipblnk(num.c_str());
+    copyz(buf, std::string_view(t, std::strcspn(t, " ")));
+    return 0;
+}
+
+// The text after the name as the value: blanks trimmed, one pair of outer quotes removed; at
+// most buf.size() - 2 characters are kept.
+static int textvalue(const char* after, std::span<char> buf) {
+    const char* b = after;
+    while (*b == ' ') b++;
+    const char* e = b + std::strlen(b);
+    while (e > b && e[-1] == ' ') e--;
+    long len = e - b;
+    if (len > 0 && b[0] == '"') {
+        if (len < 2 || e[-1] != '"') return error(RC_SYNTAX);
+        b++;
+        e--;
+    } else if (len > 1 && b[0] == '`' && b[1] == '"') {
+        if (len < 3 || e[-1] != '\'' || e[-2] != '"') return error(RC_SYNTAX);
+        b += 2;
+        e = len >= 4 ? e - 2 : b;
+    }
+    len = e - b;
+    if (len >= static_cast<long>(buf.size())) len = static_cast<long>(buf.size()) - 2;
+    copyz(buf, std::string_view(b, static_cast<size_t>(len)));
+    return 0;
+}
+
+static int macgen_u(int kind, std::span<char> buf) {
+    gettok(prsestd);
+    if (!token[0]) return error(RC_SYNTAX);
+    char incr = 0;
+    if ((token[0] == '+' || token[0] == '-') && !token[1]) {
+        incr = token[0];
+        gettok(prsestd);
+        if (token[0] != incr || token[1]) return error(RC_SYNTAX);
+        gettok(prsestd);
+    }
+    std::string name = token;
+    if (kind == 1 || kind == 7)
+        name = "_" + name;
+    else if (kind == 2 && name[0] == '_')
+        return error(RC_SYNTAX);
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    if (incr) {
+        if (gettok(prsestd)[0] || kind != 1) return error(RC_SYNTAX);
+        char op[2] = {incr, 0};
+        return macincr(name.c_str(), op, {}, 0);
+    }
+    const char* after = wheretok();
+    gettok(prsestd);
+    int rc;
+    if (!token[0]) {
+        buf[0] = 0;
+        rc = 0;
+    } else if (std::strcmp(token, "=") == 0) {
+        rc = expvalue(buf);
+    } else if (std::strcmp(token, ":") == 0) {
+        rc = macexfcn(buf);
+    } else {
+        rc = textvalue(after, buf);
+    }
+    if (rc) return rc;
+    return storemac(kind, name.c_str(), buf.data());
+}
+
+int macgen(int kind) {
+    const std::span<char> buf = allocmacro();
+    if (buf.empty()) return RC_POOL;
+    int rc = macgen_u(kind, buf);
+    freechar(buf);
+    return rc;
+}
+
+// ---- macro dir, list, drop, shift ----------------------------------------------------------------
+
+// The words of the rest of the line, split at blanks.
+static std::vector<std::string> restwords() {
+    std::vector<std::string> out;
+    const char* p = wheretok();
+    for (;;) {
+        while (*p == ' ') p++;
+        if (!*p) break;
+        const char* e = std::strchr(p, ' ');
+        if (!e) e = p + std::strlen(p);
+        out.emplace_back(p, e);
+        p = e;
+    }
+    settok(p);
+    return out;
+}
+
+// The stored names of the globals and the current level's locals.
+static std::vector<std::string> allmacros() {
+    std::vector<std::string> out;
+    char name[40];
+    for (dmkind k : {static_cast<dmkind>(DM_GLOBAL), static_cast<dmkind>(typelmac)})
+        for (void* p = dmnext(nullptr, name, k, nullptr); p; p = dmnext(p, name, k, nullptr)) out.emplace_back(name);
+    return out;
+}
+
+static bool sparedsystem(const std::string& n) {
+    static const char* const spared[] = {"S_ADO",   "S_FLAVOR", "S_OS",     "S_OSDTL",    "S_MACH",    "S_level",  "S_MODE",
+                                         "S_QBN",   "S_SHELL",  "S_XSHELL", "S_XSHELL2",  "S_CONSOLE", "S_DorirWX"};
+    for (const char* s : spared)
+        if (n == s) return true;
+    return false;
+}
+
+static int macdrop() {
+    std::vector<std::string> args = restwords();
+    if (args.empty()) return error(RC_SYNTAX);
+    for (const std::string& a : args) {
+        std::string n = a;
+        if (!n.empty() && n.back() == '*') n.pop_back();
+        if (int rc = chkname(n.c_str(), 1)) return rc;
+    }
+    for (const std::string& a : args) {
+        if (a == "_all") {
+            for (const std::string& n : allmacros())
+                if (n.compare(0, 2, "S_") != 0) macerase(n.c_str());
+        } else if (a.back() == '*') {
+            std::string pfx = a.substr(0, a.size() - 1);
+            for (const std::string& n : allmacros())
+                if (n.compare(0, pfx.size(), pfx) == 0 && !(pfx == "S_" && sparedsystem(n))) macerase(n.c_str());
+        } else {
+            macerase(a.c_str());
+        }
+    }
+    return stopflag;
+}
+
+// Text as zazi that shows it literally (braces written as character directives).
+static std::string literal(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; p++) {
+        if (*p == '{')
+            out += "{c -(}";
+        else if (*p == '}')
+            out += "{c )-}";
+        else
+            out += *p;
+    }
+    return out;
+}
+
+// One macro as a paragraph with a hanging indent of 16: the name at text level, the value at
+// result level.
+static void prmacro(const char* name) {
+    size_t n = std::strlen(name);
+    const char* v = macptr(name);
+    std::string text = "{p 0 16}" + literal(name) + ":";
+    text += n <= 14 ? "{space " + std::to_string(15 - n) + "}" : std::string("{break}");
+    text += "{res}" + literal(v ? v : "") + "{txt}{p_end}\n";
+    keep outlev(c_outlev, 1);
+    spout_setcoloroflev();
+    spoutkdm(text.c_str());
+}
+
+// Checks the names to list ("_all" alone, or existing macros) and puts the tokenizer back.
+static int verifylist(std::vector<std::string>* names) {
+    tokposdf pos;
+    stattok(&pos);
+    for (;;) {
+        gettok(prsestd);
+        if (!token[0]) break;
+        names->emplace_back(token);
+    }
+    resettok(&pos);
+    for (const std::string& n : *names) {
+        if (n == "_all") {
+            if (names->size() != 1) return error(RC_SYNTAX);
+            continue;
+        }
+        if (int rc = chkname(n.c_str(), 1)) return rc;
+        if (!macptr(n.c_str())) return macnotfound(n.c_str());
+    }
+    return 0;
+}
+
+static int maclist() {
+    std::vector<std::string> names;
+    if (int rc = verifylist(&names)) return rc;
+    if (names.empty() || names[0] == "_all") names = allmacros();
+    for (const std::string& n : names) {
+        prmacro(n.c_str());
+        if (stopflag) break;
+    }
+    return stopflag;
+}
+
+// Removes local 1 and renames 2 to 1, 3 to 2, ... up to the first number that is undefined.
+static void macshiftu() {
+    macerase("_1");
+    char name[24];
+    for (int k = 2;; k++) {
+        std::snprintf(name, sizeof name, "_%d", k);
+        void* p = dmfind(name, typelmac, nullptr);
+        if (!p) return;
+        std::snprintf(name, sizeof name, "_%d", k - 1);
+        dmrename(p, name);
+    }
+}
+
+static int macshift() {
+    int n = 1;
+    gettok(prsestd);
+    if (token[0]) {
+        if (cnvstoi(token, &n) || n < 0) return error(RC_SYNTAX);
+        if (gettok(prsestd)[0]) return error(RC_SYNTAX);
+    }
+    for (int k = 0; k < n; k++) {
+        if (int rc = pollbreak()) return rc;
+        macshiftu();
+    }
+    return 0;
+}
+
+int macro() {
+    gettok(prsestd);
+    std::string w = token;
+    if (cmdcmp(w.c_str(), "define", 2)) return macgen(0);
+    if (cmdcmp(w.c_str(), "dir", 2)) return maclist();
+    if (cmdcmp(w.c_str(), "drop", 4)) return macdrop();
+    if (cmdcmp(w.c_str(), "list", 1)) return maclist();
+    if (cmdcmp(w.c_str(), "shift", 1)) return macshift();
+    return error(RC_SYNTAX);
+}
+
+// ---- gettoken -------------------------------------------------------------------------------------
+
+// The work record of one gettoken.
+struct gettokdf {
+    char parse[504];  // the parse characters
+    char match[34];   // stored name of the match macro ("" when none)
+    char t1[36];      // stored name of the first target
+    char t2[36];      // stored name of the second target ("" when none)
+    char src[36];     // stored name of the source
+    char qed[36];     // stored name of the qed macro ("" when none)
+};
+
+int stgettok_macname(std::span<char> dst) {
+    gettok(prsestd);
+    std::string name;
+    if (std::strcmp(token, "(") == 0) {
+        std::string scope = gettok(prsestd);
+        if ((scope != "local" && scope != "global") || std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
+        gettok(prsestd);
+        if (!token[0]) return error(RC_SYNTAX);
+        name = scope == "local" ? std::string("_") + token : token;
+    } else {
+        if (!token[0] || std::strcmp(token, ":") == 0) return error(RC_SYNTAX);
+        name = std::string("_") + token;
+    }
+    if (int rc = chkname(name.c_str(), 1)) return rc;
+    copyz(dst, name.c_str());
+    return 0;
+}
+
+// The text of the parenthesised group at p (at "("): 0 with the inside and the rest, or 132.
+static int matchgroup(const char* p, std::string* inside, std::string* rest) {
+    int depth = 0;
+    const char* q = p;
+    while (*q) {
+        if (const char* r = pquoted(q); r != q) {
+            q = r;
+            continue;
+        }
+        if (*q == '(' || *q == '[') depth++;
+        if (*q == ')' || *q == ']') {
+            if (--depth == 0) {
+                if (*q == ']') break;
+                inside->assign(p + 1, q);
+                *rest = q + 1;
+                return 0;
+            }
+        }
+        q++;
+    }
+    return RC_UNBALANCED;
+}
+
+static int gettok_u(const gettokdf& g, int quotes, int bind, std::span<char> src, std::span<char> tok) {
+    const char* v = macptr(g.src);
+    size_t n = v ? strnlen(v, src.size() - 1) : 0;
+    if (n) std::memcpy(src.data(), v, n);
+    src[n] = 0;
+    settok(src.data());
+    gettoklong(tok, g.parse, bind);
+    const char* start = lwheretok();
+    int rc = 0;
+    if (g.match[0] && tok[0] == '(' && start) {
+        std::string inside, rest;
+        if (matchgroup(start, &inside, &rest)) {
+            macerase(g.t1);
+            if (g.qed[0]) qedsave(g.qed, '0');
+            c_outlev = 3;
+            spout21("parentheses unbalanced\n");
+            return RC_UNBALANCED;
+        }
+        rc = macresave(g.t1, inside.c_str());
+        if (!rc && g.t2[0]) rc = macresave(g.t2, rest.c_str());
+        if (rc)
+            macerase(g.match);
+        else
+            rc = macresave(g.match, "(");
+        if (g.qed[0]) qedsave(g.qed, '0');
+        return rc;
+    }
+    if (g.match[0]) macerase(g.match);
+    const char* rest = wheretok();
+    std::string restcopy = rest;
+    if (tok[0] == '"') {
+        rc = quotes ? macresaveq(g.t1, tok.data() + 1) : macresave(g.t1, tok.data() + 1);
+        if (g.qed[0]) qedsave(g.qed, '1');
+    } else {
+        rc = macresave(g.t1, tok.data());
+        if (g.qed[0]) qedsave(g.qed, '0');
+    }
+    if (!rc && g.t2[0]) rc = macresave(g.t2, restcopy.c_str());
+    return rc;
+}
+
+int stgettok() {
+    gettokdf g{};
+    if (int rc = stgettok_macname(g.t1)) return rc;
+    gettok(prsestd);
+    if (std::strcmp(token, ":") != 0) {
+        ungettok();
+        if (int rc = stgettok_macname(g.t2)) return rc;
+        if (std::strcmp(gettok(prsestd), ":") != 0) return error(RC_SYNTAX);
+    }
+    if (int rc = stgettok_macname(g.src)) return rc;
+    gettok(prsestd);
+    if (token[0] && std::strcmp(token, ",") != 0) return notalow(token);
+    ungettok();
+    cmdline line;
+    if (int rc = parse({.vable = 3, .oable = 3, .ifable = 3, .opable = 0}, &line)) return rc;
+    findargn("parse", 1, g.parse, sizeof g.parse, 1);
+    int quotes = findopt("quotes", 1, 0);
+    char m[40];
+    findargn("match", 1, m, 32, 1);
+    int bind = findopt("bind", 4, 0);
+    char q[40];
+    findargn("qed", 3, q, 33, 1);
+    if (int rc = chkopt()) return rc;
+    if (m[0]) {
+        std::string stored = std::string("_") + m;
+        if (int rc = chkname(stored.c_str(), 1)) return rc;
+        copyz(g.match, stored.c_str());
+    }
+    if (q[0])
+        if (int rc = chklmname(g.qed, q)) return rc;
+    if (!g.parse[0]) copyz(g.parse, " ");
+    const std::span<char> src = allocmacro();
+    const std::span<char> tok = src.empty() ? std::span<char>() : allocmacro();
+    if (tok.empty()) {
+        freechar(src);
+        return RC_POOL;
+    }
+    int rc = gettok_u(g, quotes, bind, src, tok);
+    freechar(src);
+    return rc;
+}
+
+// ---- args and temporary names --------------------------------------------------------------------
+
+static int stargs_u(std::span<char> buf) {
+    for (int k = 1;; k++) {
+        gettok(prsestd);
+        if (!token[0]) break;
+        std::string name = std::string("_") + token;
+        if (int rc = chkname(name.c_str(), 1)) return rc;
+        char arg[24];
+        std::snprintf(arg, sizeof arg, "_%d", k);
+        const char* v = macptr(arg);
+        if (!v) {
+            macerase(name.c_str());
+            continue;
+        }
+        copyz(buf, v);
+        if (int rc = macresave(name.c_str(), buf.data())) return rc;
+    }
+    return stopflag;
+}
+
+int stargs() {
+    const std::span<char> buf = allocmacro();
+    if (buf.empty()) return RC_POOL;
+    int rc = stargs_u(buf);
+    freechar(buf);
+    return rc;
+}
+
+int tmpvcmd(int variables) {
+    for (;;) {
+        gettok(prsestd);
+        if (!token[0]) break;
+        std::string name = std::string("_") + token;
+        if (int rc = chkname(name.c_str(), 1)) return rc;
+        char tmp[TMPFN_LEN];
+        if (variables)
+            mktmpvn(tmp);
+        else
+            mktmpfn(tmp);
+        if (macresave(name.c_str(), tmp)) return RC_STOREMEM;
+    }
+    return pollbreak();
+}
+
+}  // namespace dorir

@@ -275,3 +275,7 @@ echo "sort, regress, append and save at scale, turn by turn beside their peers"
 "$top/bench/run_sortscale.sh"
 "$top/bench/run_regscale.sh"
 "$top/bench/run_dtascale.sh"
+
+echo
+echo "group means under by, tabulate and new variables at scale, turn by turn beside their peers"
+"$top/bench/run_groups.sh"

@@ -64,7 +64,7 @@ int expand() {
                 }
             }
             nobs++;
-            if (width) std::memcpy(dtaptr(1, nobs), dtaptr(1, i), static_cast<size_t>(width));
+            if (width) obscopy(i, nobs);
             made++;
         }
     }

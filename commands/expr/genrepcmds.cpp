@@ -1,8 +1,9 @@
 // generate and replace. Both run the compiled =exp once per observation of the in range that
-// satisfies the if condition. When both programs read only the current observation (no
-// subscripts, time-series operators, sums or strings) they are evaluated a block of
-// observations at a time (evalvec.h), which gives the same values in the same order; otherwise
-// observation by observation, storing each value before the next observation is evaluated.
+// satisfies the if condition. When neither program hangs on what the command stores at earlier
+// observations (no time-series operators or strings, and the variable stored into read at
+// another observation only as v[_N]) they are evaluated a block of observations at a time
+// (evalvec.h), which gives the same values in the same order; otherwise observation by
+// observation, storing each value before the next observation is evaluated.
 #include "engine/expr/genrep.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/varchange.h"
 #include "engine/expr/cellio.h"
@@ -38,29 +40,36 @@ static void poll(int steps) {
     if (poll_counter >= poll_rate) search_event();
 }
 
-// Whether the if condition and the expression can run a block at a time.
-static bool blockable() {
-    vecplandf e = vecplan(wepgm);
+// Whether the if condition and the expression can run a block at a time while the command
+// stores into variable target.
+static bool blockable(int target) {
+    vecplandf e = vecplan(wepgm, target);
     if (!e.ok) return false;
     vecplandf c{true, 0, 0};
-    if (ifpgm->lastword >= 0) c = vecplan(ifpgm);
+    if (ifpgm->lastword >= 0) c = vecplan(ifpgm, target);
     // With draws in both programs the order of draws would differ.
     return c.ok && e.ndraws + c.ndraws <= 1;
 }
 
 // Runs apply(obs, rows, vals, m) for the observations of line's range that satisfy the if
-// condition and skip(j) for the others; rows[i] is the start of obs[i]'s row. Values of
-// numeric expressions only. Evaluated a block at a time (blockable), the observations of a
-// block depend on no other observation, so skips and applies of a block need no order
-// between them; otherwise one observation at a time, in order. An apply that changes a
-// variable's type may move the rows: they are found again for every block and observation.
+// condition and skip(j) for the others, storing into variable target; rows[i] is obs[i]'s
+// physical row. Values of numeric expressions only. Evaluated a block at a time (blockable), the
+// observations of a block depend on no other observation, so skips and applies of a block need
+// no order between them; otherwise one observation at a time, in order. An apply that changes a
+// variable's type may move the rows: they are found again for every block and observation, and
+// an apply finds the place of its variable's cells each time.
 template <class Apply, class Skip>
-static void numloop(const cmdline& line, Apply apply, Skip skip) {
-    if (blockable()) {
-        static int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
-        static char* rows[XEQ_BLOCK];
-        static char* selrows[XEQ_BLOCK];
-        static double vals[XEQ_BLOCK], condbuf[XEQ_BLOCK];
+static void numloop(const cmdline& line, int target, Apply apply, Skip skip) {
+    if (blockable(target)) {
+        // A pass over most of the data reads its variables from columns of their own where the
+        // rows lie far apart.
+        if (line.last - line.first + 1 >= std::max(4096, nobs / 2)) {
+            vec_liftreads(wepgm);
+            vec_liftreads(ifpgm);
+        }
+        int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
+        i32 rows[XEQ_BLOCK], selrows[XEQ_BLOCK];
+        double vals[XEQ_BLOCK], condbuf[XEQ_BLOCK];
         bool hasif = ifpgm->lastword >= 0;
         for (int j = line.first; j <= line.last; j += XEQ_BLOCK) {
             int n = line.last - j + 1 < XEQ_BLOCK ? line.last - j + 1 : XEQ_BLOCK;
@@ -88,7 +97,7 @@ static void numloop(const cmdline& line, Apply apply, Skip skip) {
         poll(1);
         if (selobs(j)) {
             double x = xeq(wepgm, j);
-            char* row = dtaptr(1, j) - mapi[0];
+            const i32 row = maprow(j - 1);
             apply(&j, &row, &x, 1);
         } else {
             skip(j);
@@ -96,16 +105,41 @@ static void numloop(const cmdline& line, Apply apply, Skip skip) {
     }
 }
 
-// Stores a block of values into a numeric variable at offset off of the rows; returns how
-// many were missing.
+// Stores a block of values into the cells of numeric variable v at the rows; returns how many
+// were missing.
 template <int T>
-static int putblock(char* const* rows, int off, const double* vals, int m) {
+static int putblock(int v, const i32* rows, const double* vals, int m) {
+    const varplace at = placeof(v);
     int missing = 0;
     for (int k = 0; k < m; k++) {
-        cell_put(T, rows[k] + off, vals[k]);
+        cell_put(T, cellat(at, rows[k]), vals[k]);
         missing += vals[k] >= MISSING;
     }
     return missing;
+}
+
+// Replaces the cells of a float or double variable at the rows by a block of values: the
+// cells that change are added to *changed and those of them that become missing (mv and above)
+// to *tomissing. Everything the loop reads is its own, so that its stores of cells leave it in
+// registers.
+template <int T>
+static void putchanges(const varplace at, const i32* rows, const double* vals, int m, const double mv, int* changed,
+                       int* tomissing) {
+    int ch = 0, tm = 0;
+    for (int k = 0; k < m; k++) {
+        char* cellp = cellat(at, rows[k]);
+        const double x = vals[k];
+        const double old = cell_get(T, cellp);
+        if (T == ST_DOUBLE && x == old) continue;
+        cell_put(T, cellp, x);
+        // A float compares what it holds after the store with what it held before.
+        const double now = T == ST_FLOAT ? cell_get(T, cellp) : x;
+        if (now == old) continue;
+        ch++;
+        tm += now >= mv;
+    }
+    *changed += ch;
+    *tomissing += tm;
 }
 
 // A string of at most width characters, NUL-padded to width, for sstore.
@@ -160,7 +194,12 @@ int gen() {
         if (byvar) bynvaronexit = nvar;
     }
     cmdline line;
-    int rc = genrep_parse(1, 0, &line);
+    int rc;
+    {
+        // The new variable may take a column of its own: it is written whole, cell by cell.
+        keep cols(newvarcols, u8{1});
+        rc = genrep_parse(1, 0, &line);
+    }
     if (rc) return rc;
     if (line.nvars < 1) return error(RC_TOOFEWVARS);
     if (line.nvars > 1) return error(RC_TOOMANYVARS);
@@ -193,9 +232,8 @@ int gen() {
     if (!isstr) {
         auto run = [&](auto type) {
             constexpr int T = decltype(type)::value;
-            const int off = mapi[v - 1];
             int cnt = 0;
-            numloop(line, [&](const int*, char* const* rows, const double* vals, int m) { cnt += putblock<T>(rows, off, vals, m); },
+            numloop(line, v, [&](const int*, const i32* rows, const double* vals, int m) { cnt += putblock<T>(v, rows, vals, m); },
                     setmissing);
             if (show) gencnt += cnt;
         };
@@ -296,24 +334,12 @@ int replace() {
         // Floating types never change type.
         auto run = [&](auto type) {
             constexpr int T = decltype(type)::value;
-            const int off = mapi[v - 1];
             const double mv = misval;
             int changed = 0, tomissing = 0;
             numloop(
-                line,
-                [&](const int*, char* const* rows, const double* vals, int m) {
-                    for (int k = 0; k < m; k++) {
-                        char* cellp = rows[k] + off;
-                        double x = vals[k];
-                        double old = cell_get(T, cellp);
-                        if (T == ST_DOUBLE && x == old) continue;
-                        cell_put(T, cellp, x);
-                        // A float compares what it holds after the store with what it held before.
-                        double now = T == ST_FLOAT ? cell_get(T, cellp) : x;
-                        if (now == old) continue;
-                        changed++;
-                        if (now >= mv) tomissing++;
-                    }
+                line, v,
+                [&](const int*, const i32* rows, const double* vals, int m) {
+                    putchanges<T>(placeof(v), rows, vals, m, mv, &changed, &tomissing);
                 },
                 [](int) {});
             cntrc += changed;
@@ -368,8 +394,8 @@ int replace() {
             }
         };
         numloop(
-            line,
-            [&](const int* obs, char* const*, const double* vals, int m) {
+            line, v,
+            [&](const int* obs, const i32*, const double* vals, int m) {
                 for (int k = 0; k < m; k++) apply(obs[k], vals[k]);
             },
             [](int) {});

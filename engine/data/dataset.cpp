@@ -1,10 +1,12 @@
 // The dataset in memory: cell readers and writers through the storage types, creating,
 // finding and removing variables, and the per-observation if test.
 //
-// A row holds the variables packed in variable order at their mapi offsets; the row of
-// observation nobs + 1 is scratch (drop marks, moves and type changes).
+// A row holds the variables packed in variable order at their mapi offsets, but for those in
+// columns of their own (dataset.h), which keep theirs for a whole row; the row of observation
+// nobs + 1 is scratch (drop marks, moves and type changes).
 #include "engine/data/dataset.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,13 +47,20 @@ char datalbl[81];
 i32* mapj = nullptr;
 char* xtraptr = nullptr;
 int rowstride = 0;
+int colfrom = INT_MAX;
+// Never destroyed, so that the columns it names stay reachable to the end of the program, as
+// the data block does.
+std::vector<coldf>& datacols = *new std::vector<coldf>;
+std::vector<coldf>& liftcols = *new std::vector<coldf>;
+int nlifted = 0;
+u8 newvarcols = 0;
 
 static int wrkvar_failed = 0;  // the failure of the last work variable of this command
 
-// The tables and the data block belong to the memory manager, which frees them.
+// The tables, the data block and the columns belong to the memory manager, which frees them.
 static const resetter reset_here({nvar, i_nvar, nobs, updata, maxvar, maxobs, tmaxobs, syslrecl, sysflag, hastmp_vars,
                                   varlist, typlist, fmtlist, lbllist, mapi, srtlist, datalbl, mapj, xtraptr,
-                                  rowstride, wrkvar_failed});
+                                  rowstride, colfrom, datacols, liftcols, nlifted, newvarcols, wrkvar_failed});
 
 // ---- cell access -------------------------------------------------------------------------------
 
@@ -177,9 +186,53 @@ void safe_sstore(int v, int j, const char* text) {
     std::memcpy(dtaptr(v, j), text, n);
 }
 
-void getdtaobs(char* dst, int j, int n) { std::memcpy(dst, obsrow(j), static_cast<size_t>(n)); }
+// The cells of observation j's columns (lifted ones and those after the rows) that lie within
+// the first n bytes of a whole row: each column's cell, its place in the row and the bytes of it
+// that lie there, to body.
+template <class Body>
+static void colcells(int j, int n, Body body) {
+    if (!anycols()) return;
+    const size_t r = static_cast<u32>(maprow(j - 1));
+    if (nlifted)
+        for (size_t k = 0; k < liftcols.size() && static_cast<int>(k) < nvar; k++) {
+            const coldf& c = liftcols[k];
+            const int off = mapi[k];
+            if (c.base && off < n) body(c.base + r * static_cast<size_t>(c.width), off, std::min(c.width, n - off));
+        }
+    if (!colslive()) return;
+    for (int v = colfrom; v <= nvar; v++) {
+        const int off = mapi[v - 1];
+        if (off >= n) break;
+        const coldf& c = datacols[static_cast<size_t>(v - colfrom)];
+        body(c.base + r * static_cast<size_t>(c.width), off, std::min(c.width, n - off));
+    }
+}
 
-void putdtaobs(const char* src, int j, int n) { std::memcpy(obsrow(j), src, static_cast<size_t>(n)); }
+void getdtaobs(char* dst, int j, int n) {
+    const int inrows = colslive() ? std::min(n, mapi[colfrom - 1]) : n;
+    std::memcpy(dst, rowptr(maprow(j - 1)), static_cast<size_t>(inrows));
+    colcells(j, n, [dst](const char* cell, int off, int len) { std::memcpy(dst + off, cell, static_cast<size_t>(len)); });
+}
+
+void putdtaobs(const char* src, int j, int n) {
+    const int inrows = colslive() ? std::min(n, mapi[colfrom - 1]) : n;
+    std::memcpy(rowptr(maprow(j - 1)), src, static_cast<size_t>(inrows));
+    colcells(j, n, [src](char* cell, int off, int len) { std::memcpy(cell, src + off, static_cast<size_t>(len)); });
+}
+
+void obscopy(int from, int to) {
+    const int inrows = colslive() ? mapi[colfrom - 1] : bytlen(1, nvar);
+    if (inrows) std::memmove(rowptr(maprow(to - 1)), rowptr(maprow(from - 1)), static_cast<size_t>(inrows));
+    if (!anycols()) return;
+    const size_t a = static_cast<u32>(maprow(from - 1)), b = static_cast<u32>(maprow(to - 1));
+    const auto copy = [a, b](const coldf& c) {
+        const size_t w = static_cast<size_t>(c.width);
+        if (c.base) std::memmove(c.base + b * w, c.base + a * w, w);
+    };
+    for (size_t k = 0; k < liftcols.size() && static_cast<int>(k) < nvar; k++) copy(liftcols[k]);
+    if (colslive())
+        for (int v = colfrom; v <= nvar; v++) copy(datacols[static_cast<size_t>(v - colfrom)]);
+}
 
 void exch(int i, int j) {
     const i32 t = maprow(i - 1);
@@ -231,7 +284,11 @@ int alcvar(int type) {
         }
         if (nvar >= maxvar) return RC_NOROOMVARS;
     }
-    if (int rc = rowroom(end)) return rc;
+    // A column of its own, or room in the rows, which take in the columns there are first.
+    if (!takecolumn(type, end)) {
+        if (colslive()) foldcols(end);
+        if (int rc = rowroom(end)) return rc;
+    }
     typlist[nvar] = static_cast<u8>(type);
     mapi[nvar] = off;
     nvar++;
@@ -315,37 +372,82 @@ int skipbk(int v, int mark) {
 
 void remvar() {
     nobs--;
+    // Trailing marked variables simply go; the marks of the others are read before anything
+    // moves.
+    const int held = nvar;
     nvar = skipbk(nvar, 1);
-    while (nvar > 0) {
-        int a = skipbk(nvar, 0);
-        if (a == 0) break;
-        int b = skipbk(a - 1, 1);
-        int run = a - b;
-        // Move the bytes of variables a+1..nvar onto the offset of variable b+1.
-        int len = bytlen(a + 1, nvar);
-        int from = mapi[a];
-        int to = mapi[b];
-        if (len > 0)
-            for (int j = 1; j <= nobs; j++) {
-                char* row = obsrow(j);
-                std::memmove(row + to, row + from, static_cast<size_t>(len));
-            }
-        for (int v = a; v < nvar; v++) {  // table entry v moves to v - run (0-based)
-            typlist[v - run] = typlist[v];
-            std::memcpy(varlist[v - run], varlist[v], sizeof(varname_t));
-            std::memcpy(lbllist[v - run], lbllist[v], sizeof(varname_t));
-            std::memcpy(fmtlist[v - run], fmtlist[v], sizeof(fmt_t));
+    std::vector<u8> gone(static_cast<size_t>(held) + 1, 1);
+    for (int v = 1; v <= nvar; v++) gone[static_cast<size_t>(v)] = static_cast<u8>(markof(v));
+    const int rowvars = std::min(held, colfrom - 1);  // the variables the rows hold
+    // In every row each stretch of kept variables moves onto the place after the kept ones
+    // before it: from, to and length of each stretch that moves.
+    struct stretch {
+        int from, to, len;
+    };
+    std::vector<stretch> moves;
+    int to = 0;
+    for (int v = 1; v <= rowvars;) {
+        if (gone[static_cast<size_t>(v)]) {
+            v++;
+            continue;
         }
-        nvar -= run;
-        for (int v = b; v < nvar; v++) mapi[v] = v == 0 ? 0 : mapi[v - 1] + bytlenc(typlist[v - 1]);
-        // The marks did not move with the data: the moved variables are kept.
-        for (int v = b + 1; v <= nvar; v++) {
-            if (is_strtype(typlist[v - 1]))
-                *dtaptr(v, nobs + 1) = '0';
-            else
-                store(v, nobs + 1, 0);
-        }
+        int e = v;
+        while (e < rowvars && !gone[static_cast<size_t>(e) + 1]) e++;
+        const int from = mapi[v - 1], len = bytlen(v, e);
+        if (from != to) moves.push_back({from, to, len});
+        to += len;
+        v = e + 1;
     }
+    if (!moves.empty())
+        for (int j = 1; j <= nobs; j++) {
+            char* row = rowptr(maprow(j - 1));
+            for (const stretch& m : moves) std::memmove(row + m.to, row + m.from, static_cast<size_t>(m.len));
+        }
+    // The tables close up; the columns of the variables that go are given back (and those of
+    // variables taken away before), lifted ones with the rest.
+    int kept = 0, keptrows = 0;
+    std::vector<coldf> cols, lifted;
+    for (int v = 1; v <= held; v++) {
+        const bool column = v >= colfrom;
+        coldf* lift = static_cast<size_t>(v - 1) < liftcols.size() && liftcols[static_cast<size_t>(v - 1)].base
+                          ? &liftcols[static_cast<size_t>(v - 1)]
+                          : nullptr;
+        if (gone[static_cast<size_t>(v)]) {
+            if (column) dropcolumn(&datacols[static_cast<size_t>(v - colfrom)]);
+            if (lift) {
+                dropcolumn(lift);
+                nlifted--;
+            }
+            continue;
+        }
+        if (lift) {
+            lifted.resize(static_cast<size_t>(kept) + 1, coldf{nullptr, 0});
+            lifted[static_cast<size_t>(kept)] = *lift;
+        }
+        if (column)
+            cols.push_back(datacols[static_cast<size_t>(v - colfrom)]);
+        else
+            keptrows++;
+        if (kept != v - 1) {
+            typlist[kept] = typlist[v - 1];
+            std::memcpy(varlist[kept], varlist[v - 1], sizeof(varname_t));
+            std::memcpy(lbllist[kept], lbllist[v - 1], sizeof(varname_t));
+            std::memcpy(fmtlist[kept], fmtlist[v - 1], sizeof(fmt_t));
+        }
+        kept++;
+    }
+    for (size_t k = 0; k < datacols.size(); k++)
+        if (static_cast<long>(colfrom) + static_cast<long>(k) > held) dropcolumn(&datacols[k]);
+    for (size_t k = static_cast<size_t>(held); k < liftcols.size(); k++)
+        if (liftcols[k].base) {
+            dropcolumn(&liftcols[k]);
+            nlifted--;
+        }
+    nvar = kept;
+    setmap();
+    colfrom = cols.empty() ? INT_MAX : keptrows + 1;
+    datacols = std::move(cols);
+    liftcols = std::move(lifted);
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
@@ -447,6 +549,36 @@ std::string dataset_check() {
         }
         if (i > nvar) return "dataset_check: the sort order has no end";
     }
+    // The columns of their own: one for each variable from colfrom, of its width, after the
+    // variables the rows hold; rows as far apart as those need.
+    if (colfrom <= nvar) {
+        if (colfrom < 1 || datacols.size() < static_cast<size_t>(nvar - colfrom + 1))
+            return "dataset_check: " + num(static_cast<long>(datacols.size())) + " columns for variables " + num(colfrom) + " to " + num(nvar);
+        for (int v = colfrom; v <= nvar; v++) {
+            const coldf& c = datacols[static_cast<size_t>(v - colfrom)];
+            const int t = typlist[v - 1];
+            if (!c.base || !is_numtype(t) || is_oldnumtype(t) || c.width != bytlenc(t))
+                return "dataset_check: the column of variable " + num(v) + " (" + varlist[v - 1] + ") holds cells of " + num(c.width) + " bytes";
+        }
+        off = mapi[colfrom - 1];
+        if (nobs < maxobs && maprow(nobs) >= maxobs)
+            return "dataset_check: the scratch observation maps to row " + num(maprow(nobs)) + " past the columns' " + num(maxobs);
+    } else if (colfrom != INT_MAX && datacols.empty()) {
+        return "dataset_check: columns from variable " + num(colfrom) + " but none held";
+    }
+    // Lifted variables: numbers the rows hold, columns of their width, counted.
+    int lifted = 0;
+    for (size_t k = 0; k < liftcols.size(); k++) {
+        const coldf& c = liftcols[k];
+        if (!c.base) continue;
+        lifted++;
+        const int v = static_cast<int>(k) + 1;
+        if (v > nvar) continue;  // taken away; given back when a new variable takes the number
+        const int t = typlist[k];
+        if (v >= colfrom || !is_numtype(t) || is_oldnumtype(t) || c.width != bytlenc(t))
+            return "dataset_check: lifted variable " + num(v) + " (" + varlist[k] + ") holds cells of " + num(c.width) + " bytes";
+    }
+    if (lifted != nlifted) return "dataset_check: " + num(lifted) + " lifted variables counted as " + num(nlifted);
     if (nvar > 0 && (rowstride < off || rowstride > syslrecl))
         return "dataset_check: rows " + num(rowstride) + " bytes apart for variables of " + num(off) + " in rows of " + num(syslrecl);
     // The row map: observations 1..nobs in rows that exist, ...

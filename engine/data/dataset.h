@@ -4,6 +4,7 @@
 #pragma once
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "engine/base/base.h"
 #include "engine/base/strutil.h"
@@ -43,22 +44,72 @@ extern char datalbl[81];    // the data label
 // the pages back). Read and write it through maprow and setmaprow; the sums wrap as unsigned.
 extern i32* mapj;
 extern char* xtraptr;  // start of the rows
-// Bytes from one physical row to the next: at least the used width (the sum of the variables'
-// widths) and at most syslrecl. The partition allows rows of syslrecl bytes; the rows are kept
-// closer together, so that the pages the data touch follow the data held (rowroom widens them).
+// Bytes from one physical row to the next: at least the width of the variables the rows hold
+// and at most syslrecl. The partition allows rows of syslrecl bytes; the rows are kept closer
+// together, so that the pages the data touch follow the data held (rowroom widens them).
 extern int rowstride;
+
+// Variables in columns of their own. A numeric variable made while the rows hold observations
+// and have no room left for it (and while the command allows it: newvarcols) takes a column of
+// its own instead of moving every row apart: an allocation of its own with a cell for every row
+// of the partition, the cell of physical row r at its start + r times its width, so that making
+// it writes its cells alone. Such variables are the last ones, colfrom to nvar (none while
+// colfrom is above nvar); the rows hold the variables before them at their mapi offsets. mapi
+// gives every variable its place in a whole row all the same, the place that foldcols gives the
+// cells of the columns when it takes them into the rows. A new variable after a column goes to
+// a column too, or the columns go into the rows first; what reads or moves whole rows (obsrow,
+// and the moves of the memory manager) takes them into the rows first, so that a row is always
+// whole where it is read as one.
+struct coldf {
+    char* base;  // the cell of physical row 0 (the allocation)
+    int width;   // bytes of a cell
+};
+extern int colfrom;                // the first variable in a column of its own
+extern std::vector<coldf>& datacols;  // the columns of variables colfrom, colfrom + 1, ...
+extern u8 newvarcols;  // set while a command makes variables that may take columns of their own
+inline bool colslive() { return colfrom <= nvar; }
+// A variable the rows hold may be lifted into a column of its own as well (liftvar, memory.h),
+// where a pass over the observations reads it at a cell's width apart instead of a row's: its
+// cells are then those of the column, and its bytes in the rows are stale until foldcols puts
+// the column's cells back there.
+extern std::vector<coldf>& liftcols;  // by variable number - 1; no base where the rows hold it
+extern int nlifted;                   // variables lifted
+inline bool anycols() { return colslive() || nlifted; }
+// Takes the cells of the columns into the rows, each at its variable's mapi offset, with the
+// rows at least width bytes apart (0: as close as the variables allow); every value stays.
+void foldcols(int width);
 
 inline i32 maprow(int p) { return static_cast<i32>(static_cast<u32>(p) + static_cast<u32>(mapj[p])); }
 inline void setmaprow(int p, i32 row) { mapj[p] = static_cast<i32>(static_cast<u32>(row) - static_cast<u32>(p)); }
-// The start of physical row r, and of the row of observation j.
+// The start of physical row r, and of the row of observation j, whole (the columns taken into
+// the rows first).
 inline char* rowptr(i32 r) { return xtraptr + static_cast<size_t>(r) * static_cast<size_t>(rowstride); }
-inline char* obsrow(int j) { return rowptr(maprow(j - 1)); }
+inline char* obsrow(int j) {
+    if (anycols()) foldcols(0);
+    return rowptr(maprow(j - 1));
+}
+
+// Where the cells of variable v lie: the cell of physical row r at base + r * stride.
+struct varplace {
+    char* base;
+    size_t stride;
+};
+inline varplace placeof(int v) {
+    if (v >= colfrom) {
+        const coldf& c = datacols[static_cast<size_t>(v - colfrom)];
+        return {c.base, static_cast<size_t>(c.width)};
+    }
+    if (nlifted && static_cast<size_t>(v - 1) < liftcols.size())
+        if (const coldf& c = liftcols[static_cast<size_t>(v - 1)]; c.base) return {c.base, static_cast<size_t>(c.width)};
+    return {xtraptr + mapi[v - 1], static_cast<size_t>(rowstride)};
+}
+inline char* cellat(const varplace& p, i32 r) { return p.base + static_cast<size_t>(static_cast<u32>(r)) * p.stride; }
 
 // The name of variable var (1-based).
 inline const char* var_name(int var) { return varlist[var - 1]; }
 
 // Address of the cell of variable v in observation j.
-inline char* dtaptr(int v, int j) { return obsrow(j) + mapi[v - 1]; }
+inline char* dtaptr(int v, int j) { return cellat(placeof(v), maprow(j - 1)); }
 
 // ---- cell access (no range tests) ------------------------------------------------------------
 // The number a cell of the storage type holds at p, as dorir_data reads it: the one decoder of
@@ -113,8 +164,12 @@ inline i32 idata(int v, int j) {
     return x;
 }
 inline void istore(int v, int j, i32 x) { std::memcpy(dtaptr(v, j), &x, 4); }
+// The first n bytes of observation j as a whole row holds them (each variable at its mapi
+// offset), into dst; and from src into observation j.
 void getdtaobs(char* dst, int j, int n);
 void putdtaobs(const char* src, int j, int n);
+// Observation from's cells into observation to, every variable.
+void obscopy(int from, int to);
 void exch(int i, int j);
 
 // ---- variables -------------------------------------------------------------------------------

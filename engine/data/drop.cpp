@@ -5,6 +5,7 @@
 #include "engine/base/reset.h"
 #include "engine/data/drop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
+#include "engine/data/exprhooks.h"
 #include "engine/data/memory.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
@@ -104,7 +106,12 @@ void drop_all(int labels) {
 int stdelete(const cmdline& line, int mode, int var, int obs) {
     int w;
     if (byvar <= 1) {
-        w = addwrkvar(ST_LONG, 1);
+        {
+            // The marks, a byte each, may take a column of their own: they are written whole,
+            // cell by cell.
+            keep cols(newvarcols, u8{1});
+            w = addwrkvar(ST_BYTE, 1);
+        }
         if (w < 0) return -w;
         if (byvar == 1) {
             // The marks must outlive each group's command: the variable stays visible until
@@ -117,25 +124,32 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
     } else {
         w = nvar;
     }
-    const i32 keepmark = mode == 1 ? 1 : 0;  // observations outside the range
-    const i32 inmark = mode == 1 ? 0 : 1;    // observations of the range that are selected
+    const int keepmark = mode == 1 ? 1 : 0;  // observations outside the range
+    const int inmark = mode == 1 ? 0 : 1;    // observations of the range that are selected
     if (byvar == 0) {
-        for (int j = 1; j < line.first; j++) istore(w, j, keepmark);
-        for (int j = line.last + 1; j <= nobs; j++) istore(w, j, keepmark);
+        for (int j = 1; j < line.first; j++) bstore(w, j, keepmark);
+        for (int j = line.last + 1; j <= nobs; j++) bstore(w, j, keepmark);
     }
     int count = line.last - line.first + 1;
-    for (int j = line.first; j <= line.last; j++) {
-        bool hit = selobs(j);
-        if (hit && mode == 3) {
-            if (is_strtype(typlist[var - 1])) {
-                hit = std::memcmp(dtaptr(var, j), dtaptr(var, obs), static_cast<size_t>(typlist[var - 1])) == 0;
-            } else {
-                double a = dorir_data(var, j), b = dorir_data(var, obs);
-                hit = a == b;
+    u8 in[1024];  // the if condition at a piece of the range
+    for (int j = line.first; j <= line.last; j += static_cast<int>(sizeof in)) {
+        const int n = std::min(static_cast<int>(sizeof in), line.last - j + 1);
+        exprhooks.select(exprhooks.ifpgm, j, n, in);
+        if (mode == 3)
+            for (int k = 0; k < n; k++) {
+                if (!in[k]) continue;
+                if (is_strtype(typlist[var - 1]))
+                    in[k] = std::memcmp(dtaptr(var, j + k), dtaptr(var, obs), static_cast<size_t>(typlist[var - 1])) == 0;
+                else
+                    in[k] = dorir_data(var, j + k) == dorir_data(var, obs);
             }
+        // The marks' place, held here: the stores of marks could otherwise be taken for
+        // changes of it.
+        const varplace at = placeof(w);
+        for (int k = 0; k < n; k++) {
+            *cellat(at, maprow(j + k - 1)) = static_cast<char>(in[k] ? inmark : 1 - inmark);
+            count -= !in[k];
         }
-        istore(w, j, hit ? inmark : 1 - inmark);
-        if (!hit) count--;
     }
     const int span = byvar ? line.last - line.first + 1 : nobs;
     if (mode == 1) count = span - count;
@@ -157,15 +171,32 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
     return 0;
 }
 
+// The observations a mark variable marks: a byte or a long cell that is not 0.
+namespace {
+struct markreader {
+    varplace at;  // the marks' place, held here: exchanges could otherwise be taken for changes of it
+    bool bytes;   // byte marks, else long ones
+    explicit markreader(int markvar) : at(placeof(markvar)), bytes(typlist[markvar - 1] == ST_BYTE) {}
+    bool operator()(int obs) const {
+        const char* cell = cellat(at, maprow(obs - 1));
+        if (bytes) return *cell != 0;
+        i32 m;
+        std::memcpy(&m, cell, sizeof m);
+        return m != 0;
+    }
+};
+}  // namespace
+
 void lclcmprs(int markvar, int nkeep) {
+    const markreader marked(markvar);
     int placed = 0, j = 1;
     for (int i = 1; placed < nkeep && i <= nobs; i++) {
-        if (idata(markvar, i) == 0) {
+        if (!marked(i)) {
             placed++;
             continue;
         }
         if (j <= i) j = i + 1;
-        while (j <= nobs && idata(markvar, j) != 0) j++;
+        while (j <= nobs && marked(j)) j++;
         if (j > nobs) break;
         exch(i, j);
         placed++;
@@ -175,7 +206,8 @@ void lclcmprs(int markvar, int nkeep) {
 
 void dropobsifmarked(int markvar) {
     int count = 0;
-    for (int j = 1; j <= nobs; j++) count += idata(markvar, j) != 0;
+    const markreader marked(markvar);
+    for (int j = 1; j <= nobs; j++) count += marked(j);
     if (count == 0) return;
     tokeep = nobs - count;
     lclcmprs(markvar, tokeep);

@@ -17,10 +17,10 @@ void drop_all(int labels);
 // observation obs. Under by the marks accumulate over the groups and the data are compacted
 // once, in the last group. Prints "(# observations deleted)" unless quietly. 0 or a code.
 int stdelete(const cmdline& line, int mode, int var, int obs);
-// Moves the observations whose long mark in markvar is 0 to the front, in their order, until
-// keep of them are in place.
+// Moves the observations whose mark in markvar (a byte or long variable) is 0 to the front, in
+// their order, until keep of them are in place.
 void lclcmprs(int markvar, int nkeep);
-// Removes every observation whose long mark in markvar is not 0.
+// Removes every observation whose mark (byte or long) in markvar is not 0.
 void dropobsifmarked(int markvar);
 // Renames variable var: the name must pass the checks of a new variable (message printed);
 // its label and characteristics follow. 0 or a return code.

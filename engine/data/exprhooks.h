@@ -18,6 +18,9 @@ struct exprhooksdf {
     void (*clearpools)();          // empties the literal pools of the command
     bool (*empty)(const exppgmdf* pgm);  // the program has no words
     double (*eval)(exppgmdf* pgm, int obs);  // its numeric value at observation obs (xeq)
+    // Whether the condition pgm holds at observations first..first+n-1, in[i] 1 or 0 for each
+    // (selobs_p of each in order, a block of observations at a time where the program allows).
+    void (*select)(exppgmdf* pgm, int first, int n, u8* in);
     // Where the program's text lies on the command line.
     void (*text)(const exppgmdf* pgm, const char** begin, const char** end);
     // The value of the expression text, formatted as macro expansion inserts it (`=exp').

@@ -12,6 +12,12 @@
 // the system hands out untouched, the map's entries are 0 for the identity (dataset.h), and the
 // rows lie rowstride bytes apart, the used width and some room (rowroom), not syslrecl. Emptying
 // the dataset gives the pages back.
+//
+// A variable made while rows are held may take a column of its own instead (dataset.h): an
+// allocation beside the block with a cell for each of the partition's rows, indexed by physical
+// row as the rows are, so that what moves rows (packmem) moves its cells with them. Its cells
+// count in the partition as a whole row's would, so that the rows can always take them in
+// (foldcols), as every re-partition and reordering of the rows does first.
 #include "engine/data/memory.h"
 
 #include <algorithm>
@@ -259,6 +265,7 @@ int alloc_data_area(u64 size) {
     }
     char* b = static_cast<char*>(std::calloc(1, static_cast<size_t>(size)));
     if (!b) return 5;
+    nocols();
     hugepages(b, static_cast<size_t>(size));
     begin_of_memory = b;
     cur_tm = size;
@@ -291,6 +298,7 @@ int alloc_data_area(u64 size) {
 }
 
 void free_data_area() {
+    nocols();
     std::free(begin_of_memory);
     begin_of_memory = nullptr;
     cur_tm = 0;
@@ -333,11 +341,28 @@ int findhigh(int from, int limit) {
     return -1;
 }
 
+// Copies physical row from's cells into row to: the bytes the rows hold and the cells of the
+// columns of their own, lifted ones among them.
+static void copyrow(i32 from, i32 to, size_t used) {
+    std::memcpy(rowptr(to), rowptr(from), used);
+    const auto copy = [from, to](const coldf& c) {
+        const size_t w = static_cast<size_t>(c.width);
+        if (c.base) std::memcpy(c.base + static_cast<size_t>(to) * w, c.base + static_cast<size_t>(from) * w, w);
+    };
+    if (nlifted)
+        for (const coldf& c : liftcols) copy(c);
+    if (!colslive()) return;
+    for (int v = colfrom; v <= nvar; v++) copy(datacols[static_cast<size_t>(v - colfrom)]);
+}
+
+// The bytes of a row the rows hold: the variables before the columns of their own.
+static int rowsused() { return nvar ? (colslive() ? mapi[colfrom - 1] : bytlen(1, nvar)) : 0; }
+
 int packmem(int n) {
     // Observations 1..n all in rows below n hold exactly those rows (the map is a permutation):
     // nothing to move, and the positions past n need no look.
     if (findhigh(0, n) < 0) return 0;
-    int used = nvar ? bytlen(1, nvar) : 0;
+    int used = rowsused();
     int a = 0;
     for (int i = n; i < maxobs; i++) {
         if (maprow(i) >= n) continue;
@@ -349,8 +374,7 @@ int packmem(int n) {
             spout21("System failure\n");
             return 1;
         }
-        if (a < nobs)
-            std::memcpy(rowptr(maprow(i)), rowptr(maprow(a)), static_cast<size_t>(used));
+        if (a < nobs) copyrow(maprow(a), maprow(i), static_cast<size_t>(used));
         const i32 t = maprow(i);
         setmaprow(i, maprow(a));
         setmaprow(a, t);
@@ -469,6 +493,8 @@ void orderrows(u64 twopass) {
         top = std::max(top, maprow(p));
     }
     if (moved == 0) return;
+    // The rows move whole: the columns of their own go into them first.
+    if (anycols()) foldcols(0);
     const bool high = top >= nobs;
     const size_t n = static_cast<size_t>(nobs);
     const size_t w = static_cast<size_t>(rowstride);
@@ -628,6 +654,8 @@ int repart(int dw, int dn) {
     if (w < m.used) return RC_NOROOMOBS;
     if (nv.maxobs < nobs) return RC_NOROOMWIDTH;
 
+    // The partition's rows change: the columns, whose cells follow them, go into the rows.
+    if (anycols()) foldcols(0);
     repart_cnt++;
     int oldt = tmaxobs;
     // The rows keep their distance unless the new width is narrower.
@@ -654,6 +682,7 @@ void mapreset(int from, int to) {
 }
 
 void emptyrows() {
+    nocols();
     if (!begin_of_memory) return;
     zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
     rowstride = 0;
@@ -677,6 +706,8 @@ void trimrows() {
         zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
         return;
     }
+    // The rows move: the columns of their own go into them first.
+    if (anycols()) foldcols(0);
     const int stride = trimmedstride();
     if (stride < rowstride) {
         if (shiftdata(xtraptr, xtraptr, rowstride, stride, bytlen(1, nvar))) return;
@@ -699,7 +730,124 @@ void givebackrows() {
     if (rowspeak - std::min(need, rowspeak) >= std::max(rowspeak / 8, u64{1} << 20)) trimrows();
 }
 
+// ---- columns of their own --------------------------------------------------------------------------
+
+void dropcolumn(coldf* c) {
+    std::free(c->base);
+    c->base = nullptr;
+}
+
+void nocols() {
+    for (coldf& c : datacols) dropcolumn(&c);
+    datacols.clear();
+    colfrom = INT_MAX;
+    for (coldf& c : liftcols) dropcolumn(&c);
+    liftcols.clear();
+    nlifted = 0;
+}
+
+void trimcols() {
+    const size_t live = colslive() ? static_cast<size_t>(nvar - colfrom + 1) : 0;
+    while (datacols.size() > live) {
+        dropcolumn(&datacols.back());
+        datacols.pop_back();
+    }
+    if (datacols.empty()) colfrom = INT_MAX;
+    while (liftcols.size() > static_cast<size_t>(std::max(nvar, 0))) {
+        if (liftcols.back().base) {
+            dropcolumn(&liftcols.back());
+            nlifted--;
+        }
+        liftcols.pop_back();
+    }
+}
+
+bool liftvar(int v) {
+    if (v < 1 || v > nvar || v >= colfrom || nobs == 0) return false;
+    const int t = typlist[v - 1];
+    if (!is_numtype(t) || is_oldnumtype(t)) return false;
+    if (static_cast<size_t>(v - 1) < liftcols.size() && liftcols[static_cast<size_t>(v - 1)].base) return true;
+    // Rows far enough apart that a pass reads a cache line of them for each cell, and lifted
+    // bytes within an eighth of the rows' distance, so that the memory held stays within an
+    // eighth of the data's more.
+    int lifted = 0;
+    for (const coldf& c : liftcols) lifted += c.base ? c.width : 0;
+    const size_t w = static_cast<size_t>(bytlenc(t));
+    if (rowstride < 64 || 8 * (lifted + static_cast<int>(w)) > rowstride) return false;
+    hugearray<char> cells(static_cast<char*>(std::malloc(static_cast<size_t>(maxobs) * w)));
+    if (!cells) return false;  // the rows keep it, as they always could
+    if (liftcols.size() < static_cast<size_t>(v)) liftcols.resize(static_cast<size_t>(v), coldf{nullptr, 0});
+    const size_t off = static_cast<size_t>(mapi[v - 1]);
+    char* const col = cells.get();
+    for (int j = 0; j < nobs; j++) {
+        const i32 r = maprow(j);
+        std::memcpy(col + static_cast<size_t>(static_cast<u32>(r)) * w, rowptr(r) + off, w);
+    }
+    liftcols[static_cast<size_t>(v - 1)] = {cells.release(), static_cast<int>(w)};
+    nlifted++;
+    return true;
+}
+
+bool takecolumn(int type, int end) {
+    trimcols();
+    if (!newvarcols || !is_numtype(type) || is_oldnumtype(type) || nobs == 0 || nvar == 0) return false;
+    if (!colslive() && end <= rowstride) return false;  // room in the rows
+    const size_t w = static_cast<size_t>(bytlenc(type));
+    // Ordinary pages: huge ones would be gathered at the first touch of each, which costs more
+    // than it saves when the system's memory is in pieces, and a column is written once through.
+    hugearray<char> cells(static_cast<char*>(std::malloc(static_cast<size_t>(maxobs) * w)));
+    if (!cells) return false;  // the rows take the variable, as they always could
+    datacols.push_back({cells.get(), static_cast<int>(w)});
+    cells.release();
+    if (!colslive()) colfrom = nvar + 1;
+    return true;
+}
+
+// A column's cell of physical row r into its place in a row.
+static void putcell(char* cell, const coldf& c, size_t r) {
+    const size_t w = static_cast<size_t>(c.width);
+    const char* src = c.base + r * w;
+    switch (w) {
+    case 1: *cell = *src; break;
+    case 2: std::memcpy(cell, src, 2); break;
+    case 4: std::memcpy(cell, src, 4); break;
+    default: std::memcpy(cell, src, 8); break;
+    }
+}
+
+void foldcols(int width) {
+    trimcols();
+    if (!anycols()) return;
+    // The variables the rows hold, lifted ones back in their places.
+    std::vector<int> lifted;
+    for (size_t k = 0; k < liftcols.size(); k++)
+        if (liftcols[k].base) lifted.push_back(static_cast<int>(k));
+    const bool wider = colslive();
+    const int inrows = wider ? mapi[colfrom - 1] : bytlen(1, nvar);
+    long s = wider ? std::max(static_cast<long>(width), static_cast<long>(bytlen(1, nvar))) : rowstride;
+    s += s & 1;
+    const int stride = static_cast<int>(std::min(s, static_cast<long>(syslrecl)));
+    if (nobs > 0) {
+        shift_cnt++;
+        // Observations 1..nobs into rows 0..nobs-1 (their cells in the columns with them), then
+        // each row to its place, wider with the cells of the columns after its own, from the
+        // highest row down, so that no row is overwritten before it moves.
+        if (NEVER(packmem(nobs))) return;
+        const size_t from = static_cast<size_t>(rowstride), to = static_cast<size_t>(stride);
+        const int ncols = wider ? nvar - colfrom + 1 : 0;
+        for (size_t r = static_cast<size_t>(nobs); r-- > 0;) {
+            char* dst = xtraptr + r * to;
+            if (to != from) std::memmove(dst, xtraptr + r * from, static_cast<size_t>(inrows));
+            for (int k : lifted) putcell(dst + mapi[k], liftcols[static_cast<size_t>(k)], r);
+            for (int k = 0; k < ncols; k++) putcell(dst + mapi[colfrom - 1 + k], datacols[static_cast<size_t>(k)], r);
+        }
+    }
+    rowstride = stride;
+    nocols();
+}
+
 int rowroom(int width) {
+    if (anycols()) foldcols(width);
     if (width <= rowstride) return 0;
     if (NEVER(width > syslrecl)) return RC_NOROOMWIDTH;
     const int used = nvar ? bytlen(1, nvar) : 0;

@@ -9,6 +9,7 @@
 
 #include "engine/base/base.h"
 #include "engine/base/limits.h"
+#include "engine/data/dataset.h"
 #include "engine/data/numfmt.h"
 
 namespace dorir {
@@ -102,9 +103,25 @@ void trimrows();
 // before it takes them away, and rows spread for a new variable count at once.
 void givebackrows();
 // Places the rows at least width bytes apart (at most syslrecl, which the caller has made
-// room for), moving the rows held when they are closer; 0, or 9999 when the map cannot be
-// compacted first.
+// room for), moving the rows held when they are closer (the columns of their own taken into
+// them first); 0, or 9999 when the map cannot be compacted first.
 [[nodiscard]] int rowroom(int width);
+// Variables in columns of their own (dataset.h). takecolumn gives a new numeric variable of the
+// type, whose cells end at byte end of a whole row, a column of its own when the command allows
+// (newvarcols), the rows hold observations and either have no room left for it or columns
+// follow them already, and the memory is there: true with the column added to datacols for
+// variable nvar + 1. dropcolumn gives back one column's memory; trimcols those of variables
+// past nvar (taken away); nocols every column's.
+bool takecolumn(int type, int end);
+void dropcolumn(coldf* c);
+void trimcols();
+void nocols();
+// Lifts variable v, which the rows hold, into a column of its own (dataset.h), its cells copied
+// there, for the passes over the observations about to read it: when it is numeric, the rows lie
+// 64 bytes apart or more (so that a pass reads a cache line of them for each of its cells), the
+// lifted bytes stay within an eighth of the rows' distance, and the memory is there. True when it
+// is lifted (or was).
+bool liftvar(int v);
 int findhigh(int from, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used);
 

@@ -12,7 +12,7 @@ namespace dorir {
 // debug_term_hook (engine/data/debughook.h: the terminal listing of the debug command (the
 //   terminal front end)): required in dorir-wx and DorirWX.
 #define DORIR_DATA_SEAMS(X) \
-    X(exprhooks, SEAM_BOTH, exprhooks.compile && exprhooks.eval) \
+    X(exprhooks, SEAM_BOTH, exprhooks.compile && exprhooks.eval && exprhooks.select) \
     X(debug_term_hook, SEAM_BOTH, debug_term_hook)
 
 std::span<const seamdf> seams_data();

@@ -9,6 +9,15 @@
 
 namespace dorir {
 
+// The storage conversions of the rare floats (missing codes, zero, tiny and huge values), taking
+// and giving values, so that the loops that call them keep their own values in registers.
+[[gnu::noinline, gnu::cold]] inline double float_code_value(float f) { return stdouble_of_stfloatp(&f); }
+[[gnu::noinline, gnu::cold]] inline float float_of_rare(double x) {
+    float f;
+    stfloat(&f, x);
+    return f;
+}
+
 // The value of a numeric cell of the given storage type.
 inline double cell_get(int type, const char* p) {
     switch (type) {
@@ -21,7 +30,7 @@ inline double cell_get(int type, const char* p) {
         float f;
         std::memcpy(&f, p, 4);
         double d = f;
-        return d < 1.7014118346046923e38 ? d : stdouble_of_stfloatp(&f);  // 2^127 and above: codes
+        return d < 1.7014118346046923e38 ? d : float_code_value(f);  // 2^127 and above: codes
     }
     case ST_LONG: {
         i32 x;
@@ -56,7 +65,7 @@ inline void cell_put(int type, char* p, double x) {
         if ((a >= 5.877471754111438e-39) & (a < 1.7014118346046923e38))
             f = static_cast<float>(x);
         else
-            stfloat(&f, x);
+            f = float_of_rare(x);
         std::memcpy(p, &f, 4);
         break;
     }

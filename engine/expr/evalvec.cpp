@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/data/dataset.h"
+#include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/cellio.h"
 #include "engine/expr/exprfcn.h"
@@ -30,10 +31,12 @@ static bool blockable_call(const opdefdf* def) {
            !def->pushes.mat;
 }
 
-vecplandf vecplan(const exppgmdf* pgm) {
+vecplandf vecplan(const exppgmdf* pgm, int target) {
     vecplandf r{true, 0, 0};
     if (pgm->restype != 0 || pgm->matflag) r.ok = false;
     int d = 0;
+    int prev = 0;           // the opcode before this one
+    unsigned sumslots = 0;  // the sum() slots met
     const i16* w = pgm->words;
     for (int i = 0; i <= pgm->lastword && r.ok; i++) {
         // The accept set is the list's BLOCK entries, which take and leave numbers only.
@@ -44,10 +47,21 @@ vecplandf vecplan(const exppgmdf* pgm) {
             break;
         }
         const int operand = opoperands(op) ? w[i + 1] : 0;
-        if (op == OP_VAR && is_strtype(typlist[operand - 1])) r.ok = false;  // blocks hold numbers
+        // blocks hold numbers
+        if ((op == OP_VAR || op == OP_VARSUB) && (operand < 1 || operand > nvar || is_strtype(typlist[operand - 1])))
+            r.ok = false;
+        // The variable stored into, read at another observation, only at the frame's end.
+        if (op == OP_VARSUB && operand == target && prev != OP_NN) r.ok = false;
+        // A slot summed twice would add its second terms after all the first ones.
+        if (op == OP_SUM) {
+            const unsigned bit = operand >= 1 && operand <= EXP_NSUM ? 1u << (operand - 1) : 0;
+            if (!bit || (sumslots & bit)) r.ok = false;
+            sumslots |= bit;
+        }
         if (def->flags & OPF_DRAW) r.ndraws++;
         d += def->pushes.num - opcount(def->pops.num, operand);
         i += opoperands(op);
+        prev = op;
         r.depth = std::max(r.depth, d);
     }
     return r;
@@ -102,26 +116,24 @@ inline void binary(entdf& l, const entdf& r, double* slot, int n, F f) {
 }
 
 // The values of numeric variable v at the block's observations. With findrows the rows are
-// found first, in the same loop (the map and the rows are then read together).
+// found first, in the same loop (the map and the cells are then read together).
 template <int T>
-inline void gathertype(int v, const int* obs, char** rows, bool findrows, int n, double* out) {
-    const int off = mapi[v - 1];
+inline void gathertype(int v, const int* obs, i32* rows, bool findrows, int n, double* out) {
+    const varplace at = placeof(v);
     if (findrows) {
-        char* const base = xtraptr;
         const i32* const map = mapj;
-        const size_t rl = static_cast<size_t>(rowstride);
         for (int i = 0; i < n; i++) {
             const u32 p = static_cast<u32>(obs[i] - 1);
-            char* r = base + static_cast<size_t>(p + static_cast<u32>(map[p])) * rl;
+            const i32 r = static_cast<i32>(p + static_cast<u32>(map[p]));
             rows[i] = r;
-            out[i] = cell_get(T, r + off);
+            out[i] = cell_get(T, cellat(at, r));
         }
         return;
     }
-    for (int i = 0; i < n; i++) out[i] = cell_get(T, rows[i] + off);
+    for (int i = 0; i < n; i++) out[i] = cell_get(T, cellat(at, rows[i]));
 }
 
-void gather(int v, const int* obs, char** rows, bool findrows, int n, double* out) {
+void gather(int v, const int* obs, i32* rows, bool findrows, int n, double* out) {
     switch (typlist[v - 1]) {
     case ST_DOUBLE: gathertype<ST_DOUBLE>(v, obs, rows, findrows, n, out); break;
     case ST_FLOAT: gathertype<ST_FLOAT>(v, obs, rows, findrows, n, out); break;
@@ -133,17 +145,24 @@ void gather(int v, const int* obs, char** rows, bool findrows, int n, double* ou
 
 }  // namespace
 
-void block_rows(const int* obs, int n, char** rows) {
-    char* const base = xtraptr;
-    const i32* const map = mapj;
-    const size_t rl = static_cast<size_t>(rowstride);
-    for (int i = 0; i < n; i++) {
-        const u32 p = static_cast<u32>(obs[i] - 1);
-        rows[i] = base + static_cast<size_t>(p + static_cast<u32>(map[p])) * rl;
+void vec_liftreads(const exppgmdf* pgm) {
+    const i16* w = pgm->words;
+    for (int i = 0; i <= pgm->lastword; i++) {
+        const int op = w[i];
+        if ((op == OP_VAR || op == OP_VARSUB) && i < pgm->lastword) liftvar(w[i + 1]);
+        i += opoperands(op);
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgmdf* pgm, const int* obs, char** rows,
+void block_rows(const int* obs, int n, i32* rows) {
+    const i32* const map = mapj;
+    for (int i = 0; i < n; i++) {
+        const u32 p = static_cast<u32>(obs[i] - 1);
+        rows[i] = static_cast<i32>(p + static_cast<u32>(map[p]));
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgmdf* pgm, const int* obs, i32* rows,
                                                                            bool rowsknown, int n, double* out) {
     xeq_setrange(pgm);
     kv_fpeerror = 0;
@@ -169,6 +188,41 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
             for (int k = 0; k < n; k++) slots[t][k] = obs[k] - pgm->frame1 + 1;
             st[t] = {slots[t], 0};
             break;
+        case OP_VARSUB: {
+            // v[k]: the subscript's entry becomes the values; "." outside the frame.
+            const int v = w[++i];
+            const int type = typlist[v - 1];
+            const int f1 = pgm->frame1, f2 = pgm->frame2;
+            const auto value = [&](double k) {
+                long long j = -1;
+                if (k >= -2147483648.0 && k <= 2147483647.0) j = f1 + static_cast<long long>(std::trunc(k)) - 1;
+                return j >= f1 && j <= f2 ? cell_double(dtaptr(v, static_cast<int>(j)), type) : misval;
+            };
+            entdf& e = st[t];
+            if (!e.v) {
+                e.c = value(e.c);
+            } else {
+                for (int k = 0; k < n; k++) e.v[k] = value(e.v[k]);
+            }
+            break;
+        }
+        case OP_SUM: {
+            // The running total in observation order, begun again at the range's first
+            // observation as xeq begins it.
+            const int slot = w[++i] - 1;
+            entdf& e = st[t];
+            double* dst = slots[t];
+            double s = pgm->sums[slot];
+            for (int k = 0; k < n; k++) {
+                if (obs[k] == pgm->obs1) s = 0;
+                const double x = at(e, k);
+                s += xmiss(x) ? 0 : x;
+                dst[k] = s;
+            }
+            pgm->sums[slot] = s;
+            e = {dst, 0};
+            break;
+        }
         case OP_UNIFORM:
         case OP_UNIFORM0:
             t++;

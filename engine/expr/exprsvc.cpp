@@ -2,12 +2,14 @@
 // macros, and the hooks through which the data and parse floors reach compiled expressions.
 #include "engine/expr/exprsvc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/dataset.h"
 #include "engine/data/exprhooks.h"
+#include "engine/expr/evalvec.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
@@ -39,6 +41,28 @@ static char* exp_xpand(const char* text) {
     return resultspace;
 }
 
+// The condition pgm at observations first..first+n-1 (selobs_p of each), evaluated a block at
+// a time when it can be: its values, in observation order, are then those of xeq.
+static void exp_select(exppgmdf* pgm, int first, int n, u8* in) {
+    if (pgm->lastword < 0) {
+        std::memset(in, 1, static_cast<size_t>(n));
+        return;
+    }
+    if (!vecplan(pgm).ok) {
+        for (int k = 0; k < n; k++) in[k] = xeq(pgm, first + k) != 0;
+        return;
+    }
+    int obs[XEQ_BLOCK];
+    i32 rows[XEQ_BLOCK];
+    double vals[XEQ_BLOCK];
+    for (int at = 0; at < n; at += XEQ_BLOCK) {
+        const int m = std::min(XEQ_BLOCK, n - at);
+        for (int k = 0; k < m; k++) obs[k] = first + at + k;
+        xeq_block(pgm, obs, rows, false, m, vals);
+        for (int k = 0; k < m; k++) in[at + k] = vals[k] != 0;
+    }
+}
+
 void install_exprsvc() {
     exprhooks.ifpgm = ifpgm;
     exprhooks.wepgm = wepgm;
@@ -47,6 +71,7 @@ void install_exprsvc() {
     exprhooks.clearpools = [] { nsystak = nssystak = 0; };
     exprhooks.empty = [](const exppgmdf* pgm) { return pgm->lastword < 0; };
     exprhooks.eval = xeq;
+    exprhooks.select = exp_select;
     exprhooks.text = [](const exppgmdf* pgm, const char** begin, const char** end) {
         *begin = pgm->textbeg;
         *end = pgm->textend;

@@ -73,11 +73,12 @@ namespace dorir {
       "pushes numeric variable v in the current observation (blocks take numeric types only)")                      \
     X(SVAR,              37, var,          no,           s(1), OBS,                                                 \
       "pushes string variable v in the current observation")                                                        \
-    X(VARSUB,            75, var,          n(1),         n(1), 0,                                                   \
+    /* BLOCK where v is not the variable the command stores into, or k is _N (vecplan). */                        \
+    X(VARSUB,            75, var,          n(1),         n(1), BLOCK,                                               \
       "v[k]: variable v in observation frame start + trunc(k) - 1; \".\" outside the frame")                        \
     X(SVARSUB,           36, var,          n(1),         s(1), 0,                                                   \
       "v[k] of a string variable; \"\" outside the frame")                                                          \
-    /* Not BLOCK: it reads other observations, which replace may just have changed. */                              \
+    /* Not BLOCK: it reads other observations by time values, which replace may just have changed. */               \
     X(TSOP,             109, tsop,         no,           n(1), OBS,                                                 \
       "a variable under a time-series operator: operands are the operator text's offset and the variable")          \
     X(N,                 76, none,         no,           n(1), BLOCK | OBS,                                         \
@@ -90,7 +91,7 @@ namespace dorir {
       "duplicates the top number (a single subscript standing for a range)")                                        \
     X(COEF,              91, coef,         no,           no,   0,                                                   \
       "marks coefficient k for the constraint machinery; no run-time action (a literal follows)")                   \
-    X(SUM,               22, slot,         n(1),         n(1), OBS,                                                 \
+    X(SUM,               22, slot,         n(1),         n(1), BLOCK | OBS,                                         \
       "sum(x): adds x (0 when missing) to running-sum slot k and pushes the slot's total")                          \
     /* ---- strings (each slot holds at most 245 characters) ---- */                                                \
     X(SCAT,              23, none,         s(2),         s(1), 0,                                                   \

@@ -83,17 +83,73 @@ int parseby(int sortdefault, int* rc0) {
 
 // ---- groups and headers ------------------------------------------------------------------------------
 
-// Observations i and j agree in every by variable of vars.
+// Observations i and j agree in every by variable of vars: strings byte for byte over the
+// variable's width, numbers as their values. Cells that hold the same bytes hold the same value;
+// other bytes are read as values (0 and -0, and the many bytes that read as one missing value,
+// are equal).
 static bool samegroup(const std::vector<int>& vars, int i, int j) {
     for (int v : vars) {
-        int t = typlist[v - 1];
+        const int t = typlist[v - 1];
+        const char* a = dtaptr(v, i);
+        const char* b = dtaptr(v, j);
         if (is_strtype(t)) {
-            if (std::memcmp(dtaptr(v, i), dtaptr(v, j), static_cast<size_t>(t)) != 0) return false;
-        } else if (dorir_data(v, i) != dorir_data(v, j)) {
-            return false;
+            if (std::memcmp(a, b, static_cast<size_t>(t)) != 0) return false;
+            continue;
         }
+        switch (t) {
+        case ST_BYTE:
+            if (*a == *b) continue;
+            break;
+        case ST_INT:
+            if (std::memcmp(a, b, 2) == 0) continue;
+            break;
+        case ST_LONG:
+        case ST_FLOAT:
+            if (std::memcmp(a, b, 4) == 0) continue;
+            break;
+        case ST_DOUBLE:
+            if (std::memcmp(a, b, 8) == 0) continue;
+            break;
+        default: break;
+        }
+        // Distinct stored integers are distinct values; floating cells may still agree.
+        if (t == ST_BYTE || t == ST_INT || t == ST_LONG || cell_double(a, t) != cell_double(b, t)) return false;
     }
     return true;
+}
+
+// The last observation of the group that starts at observation start. One by variable of a
+// numeric type is looked at a cell at a time for the bytes of the group's first cell, and where
+// they differ as samegroup looks.
+static int groupend(const std::vector<int>& vars, int start) {
+    int end = start;
+    const auto run = [&]<class C>(C) {
+        // The cells' place and the map, held here: the loop's reads of cells could otherwise
+        // be taken for writes of them.
+        const varplace at = placeof(vars[0]);
+        const i32* const map = mapj;
+        const int last = nobs;
+        C first;
+        std::memcpy(&first, cellat(at, maprow(start - 1)), sizeof first);
+        for (; end < last; end++) {
+            const u32 p = static_cast<u32>(end);  // observation end + 1
+            C c;
+            std::memcpy(&c, cellat(at, static_cast<i32>(p + static_cast<u32>(map[p]))), sizeof c);
+            if (c != first && !samegroup(vars, end, end + 1)) break;
+        }
+    };
+    if (vars.size() == 1) {
+        switch (typlist[vars[0] - 1]) {
+        case ST_BYTE: run(u8{}); return end;
+        case ST_INT: run(u16{}); return end;
+        case ST_LONG:
+        case ST_FLOAT: run(u32{}); return end;
+        case ST_DOUBLE: run(u64{}); return end;
+        default: break;
+        }
+    }
+    while (end < nobs && samegroup(vars, end, end + 1)) end++;
+    return end;
 }
 
 static std::vector<int> byvars() { return std::vector<int>(sysbylist, sysbylist + nby); }
@@ -158,8 +214,7 @@ int byxeq_bi(int rc0) {
     // that stopped early is dropped.
     rmvlist();
     for (int start = 1; start <= nobs;) {
-        int end = start;
-        while (end < nobs && samegroup(vars, end, end + 1)) end++;
+        const int end = groupend(vars, start);
         if (headers && s_outlev < 2) dsplhdr(vars, start);
         if (stopflag) return 1;
         nobs1 = nobss1 = start;
@@ -265,8 +320,7 @@ int byxeq_ado2(int mode, int rc0) {
                 rc = 1;
                 break;
             }
-            int end = start;
-            while (end < nobs && samegroup(vars, end, end + 1)) end++;
+            const int end = groupend(vars, start);
             table.ngroups++;
             table.first.push_back(start);
             table.last.push_back(end);

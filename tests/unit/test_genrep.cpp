@@ -249,7 +249,8 @@ TEST(BlockEvaluation, EveryBlockOpcodeOfTheListAgreesWithOneObservationAtATime) 
     nobs2 = nobss2 = nobs;
     static exppgmdf p;
     auto put = [](int w) { p.words[++p.lastword] = static_cast<i16>(w); };
-    // Runs the program both ways and compares.
+    // Runs the program both ways and compares: as one block, and as two blocks, the second
+    // going on from what the first left (running sums, draws).
     auto agree = [] {
         const std::string listing = pgmlisting(&p);
         ASSERT_TRUE(vecplan(&p).ok) << listing;
@@ -257,17 +258,21 @@ TEST(BlockEvaluation, EveryBlockOpcodeOfTheListAgreesWithOneObservationAtATime) 
         const u32 legacy = rndseed;
         std::vector<double> one;
         for (int j = 1; j <= nobs; j++) one.push_back(xeq(&p, j));
-        urnstate = urn;
-        rndseed = legacy;
         int obs[12];
-        char* rows[12];
-        double out[12];
+        i32 rows[12];
         for (int j = 0; j < nobs; j++) obs[j] = j + 1;
-        xeq_block(&p, obs, rows, false, nobs, out);
-        for (int j = 0; j < nobs; j++) {
-            const double want = one[static_cast<size_t>(j)];
-            EXPECT_EQ(std::memcmp(&out[j], &want, sizeof(double)), 0)
-                << listing << " at " << j + 1 << ": " << out[j] << " vs " << want;
+        for (int split : {nobs, 5}) {
+            urnstate = urn;
+            rndseed = legacy;
+            double out[12];
+            xeq_block(&p, obs, rows, false, split, out);
+            if (split < nobs) xeq_block(&p, obs + split, rows + split, false, nobs - split, out + split);
+            for (int j = 0; j < nobs; j++) {
+                const double want = one[static_cast<size_t>(j)];
+                EXPECT_EQ(std::memcmp(&out[j], &want, sizeof(double)), 0)
+                    << listing << " in blocks from " << split + 1 << ", at " << j + 1 << ": " << out[j] << " vs "
+                    << want;
+            }
         }
     };
     auto begin = [] {
@@ -299,19 +304,129 @@ TEST(BlockEvaluation, EveryBlockOpcodeOfTheListAgreesWithOneObservationAtATime) 
             counts.clear();
             for (int n = d.opnd.lo; n <= d.opnd.hi && n <= 4; n++) counts.push_back(n);
         }
+        // An opcode reading a variable (a subscript) reads each column; a running sum adds
+        // into slot 1.
+        const int forms = d.opnd.kind == OPND_VAR ? 5 : 1;
         for (int n : counts) {
-            // Bit k of mask: argument k is a literal instead of a column.
-            for (int mask = 0; mask < 1 << n; mask++) {
-                begin();
-                for (int k = 0; k < n; k++) {
-                    put(mask >> k & 1 ? OP_LIT : OP_VAR);
-                    put(mask >> k & 1 ? eqaddlt(lits[k]) : cols[k]);
+            for (int f = 0; f < forms; f++) {
+                // Bit k of mask: argument k is a literal instead of a column.
+                for (int mask = 0; mask < 1 << n; mask++) {
+                    begin();
+                    for (int k = 0; k < n; k++) {
+                        put(mask >> k & 1 ? OP_LIT : OP_VAR);
+                        put(mask >> k & 1 ? eqaddlt(lits[k]) : cols[k]);
+                    }
+                    put(d.code);
+                    if (d.opnd.kind == OPND_ARGC) put(n);
+                    if (d.opnd.kind == OPND_VAR) put(cols[f]);
+                    if (d.opnd.kind == OPND_SLOT) {
+                        put(1);
+                        p.lastsum = 0;
+                    }
+                    agree();
                 }
-                put(d.code);
-                if (d.opnd.kind == OPND_ARGC) put(n);
-                agree();
             }
         }
+    }
+}
+
+TEST(BlockEvaluation, RunningSumsAndSubscriptsOnlyWhereNoEarlierStoreIsRead) {
+    // Which programs run a block at a time while the command stores into t: the running sums,
+    // subscripts of other variables anywhere and t's own only at the frame's end.
+    fresh(3);
+    numvar("x", {1, 2, 3});
+    const int t = numvar("t", {1, 2, 3});
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"sum(x)", true},          {"sum(x) + sum(2*x)", true}, {"sum(t)", true},      {"x[_n-1]", true},
+        {"x[_N] - x[1]", true},    {"t[_N]/_N", true},          {"t[_N] + t", true},   {"t[_n-1]", false},
+        {"t[1]", false},           {"t[_N-1]", false},          {"t[_n+1]", false},    {"x[_n-1] + t[_n]", false},
+        {"length(string(x))", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(eval(c.text).rc, 0) << c.text;
+        EXPECT_EQ(dorir::vecplan(&program(), t).ok, c.ok) << c.text;
+        EXPECT_EQ(dorir::vecplan(&program(), 0).ok, std::string(c.text) != "length(string(x))") << c.text;
+    }
+}
+
+TEST(BlockEvaluation, SumsAndSubscriptsUnderByAgreeWithOneObservationAtATime) {
+    // Each command runs as typed, a block at a time, and again on a twin variable with the
+    // expression wrapped in cond(1, ..., length("")), which holds a string and so runs one
+    // observation at a time with the same values: the twins must agree bit for bit, and so
+    // must what the commands report. Groups of one, two and more observations than a block
+    // holds, missing values of every kind, an if condition that leaves out a group's first
+    // observation (the running sums then go on from the group before, as they always have),
+    // and a target of an integer type that a value promotes.
+    using namespace dorir;
+    const int sizes[] = {1, 1, 2, 300, 5, 257, 1, 133};
+    std::vector<double> g, x, y, i;
+    for (int k = 0; k < 8; k++)
+        for (int r = 0; r < sizes[k]; r++) g.push_back(k + 1);
+    const int n = static_cast<int>(g.size());
+    for (int j = 0; j < n; j++) {
+        x.push_back(j % 17 == 3 ? misval : j % 29 == 5 ? ext('c') : (j * 37 % 101) / 8.0 - 5);
+        y.push_back(j % 13 == 0 ? misval : (j * 11 % 23) - 11.5);
+        i.push_back(j % 19 == 7 ? misval : j % 7);
+    }
+    fresh(n);
+    numvar("g", g, ST_INT);
+    numvar("x", x);
+    numvar("y", y, ST_FLOAT);
+    numvar("i", i, ST_BYTE);
+    ASSERT_EQ(run("sort g"), Lines{});
+    struct Case {
+        const char* by;    // the prefix
+        const char* type;  // the target's storage type
+        const char* make;  // the target's values before a replace; null: generate the target
+        const char* exp;   // the expression, T standing for the target
+        const char* tail;  // if and in
+    };
+    const Case cases[] = {
+        {"by g:", "double", nullptr, "sum(x)", ""},
+        {"by g:", "float", nullptr, "sum(x) + sum(y)", ""},
+        {"by g:", "double", nullptr, "sum(x)", "if x > 0"},
+        {"by g:", "long", nullptr, "sum(i)", "if y < 3"},
+        {"", "double", nullptr, "sum(x)*_n - x[_n-1] + x[_n+300]", "in 3/650"},
+        {"by g:", "float", "sum(x)", "T[_N]/_N", ""},
+        {"by g:", "double", "sum(x)", "T[_N] + T", "if T > 1"},
+        {"by g:", "double", "y", "T[_N] - x[_n-1] + x[1]", "if T[_N] > 0"},
+        {"by g:", "double", "y", "sum(T)", ""},
+        {"by g:", "double", "x", "T[_N]", "if _n == _N - 1"},
+        {"", "double", "x", "T[_N] + y[_n+257]", "in 10/400"},
+        {"by g:", "byte", "i", "sum(i)*50", ""},
+        {"by g:", "int", "i", "T[_N]*2.5", "if _n < 200"},
+        {"by g:", "double", "x", "T[_n-1] + 1", ""},  // one observation at a time both ways
+    };
+    const auto with = [](std::string text, const std::string& name) {
+        for (size_t at; (at = text.find('T')) != std::string::npos;) text.replace(at, 1, name);
+        return text;
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string a = "a" + std::to_string(k), b = "b" + std::to_string(k);
+        k++;
+        const std::string exp_a = with(c.exp, a), exp_b = "cond(1, " + with(c.exp, b) + ", length(\"\"))";
+        Lines got, want;
+        if (c.make) {
+            ASSERT_EQ(run(std::string("quietly generate ") + c.type + " " + a + " = " + c.make), Lines{});
+            ASSERT_EQ(run(std::string("quietly generate ") + c.type + " " + b + " = " + c.make), Lines{});
+            got = run(std::string(c.by) + " replace " + a + " = " + exp_a + " " + with(c.tail, a));
+            want = run(std::string(c.by) + " replace " + b + " = " + exp_b + " " + with(c.tail, b));
+        } else {
+            got = run(std::string(c.by) + " generate " + c.type + " " + a + " = " + exp_a + " " + c.tail);
+            want = run(std::string(c.by) + " generate " + c.type + " " + b + " = " + exp_b + " " + c.tail);
+        }
+        EXPECT_EQ(got, want) << c.exp;
+        EXPECT_EQ(type(a.c_str()), type(b.c_str())) << c.exp;
+        const std::vector<double> va = values(a.c_str()), vb = values(b.c_str());
+        for (int j = 0; j < n; j++)
+            EXPECT_EQ(std::memcmp(&va[static_cast<size_t>(j)], &vb[static_cast<size_t>(j)], sizeof(double)), 0)
+                << c.by << " " << c.exp << " " << c.tail << " at " << j + 1 << ": " << va[static_cast<size_t>(j)]
+                << " vs " << vb[static_cast<size_t>(j)];
     }
 }
 

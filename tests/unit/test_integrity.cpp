@@ -137,6 +137,26 @@ TEST(Integrity, DatasetReportsDamagedMapsAndColumns) {
     datakit::cleardata();
 }
 
+TEST(Integrity, DatasetReportsDamagedColumnsOfTheirOwn) {
+    datakit::cleardata();
+    for (const char* line : {"quietly set obs 5", "generate double a = _n", "generate b = 2", "generate byte c = 3"})
+        ASSERT_EQ(testkit::run(line), datakit::Lines{}) << line;
+    ASSERT_EQ(colfrom, 2);
+    std::vector<coldf> cols;
+    int from = 0, stride = 0;
+    each_damage(
+        {
+            {"a column of cells of another width", [] { datacols[1].width = 2; }, "variable 3 (c) holds cells of 2 bytes"},
+            {"a column without its cells", [] { datacols[0].base = nullptr; }, "the column of variable 2 (b)"},
+            {"a variable of the rows counted among the columns", [] { colfrom = 1; }, "2 columns for variables 1 to 3"},
+            {"columns named past the variables", [] { nvar = i_nvar = 1, colfrom = 5, datacols.clear(); }, "columns from variable 5"},
+            {"rows closer than the variables they hold", [] { rowstride = 6; }, "rows 6 bytes apart for variables of 8"},
+        },
+        dataset_check, [&] { cols = datacols, from = colfrom, stride = rowstride; },
+        [&] { datacols = cols, colfrom = from, rowstride = stride, nvar = i_nvar = 3; });
+    datakit::cleardata();
+}
+
 TEST(Integrity, StreamReportsADamagedLineRecord) {
     testkit::boot();
     kdmdf* k = kdmopen();

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/drop.h"
+#include "engine/data/integrity.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/data/results.h"
 #include "engine/kernel/memsettings.h"
 #include "engine/parse/macro.h"
+#include "files.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -348,6 +351,181 @@ TEST(Repartition, RowsMoveApartForNewVariablesAndKeepEveryValue) {
         }
     }
     EXPECT_GT(narrowed, 0);
+    freshblock();
+}
+
+namespace {
+
+// The dataset as commands see it: the counts, the variables' names and storage types, every
+// cell's bytes in observation order and the sort order.
+struct datasnap {
+    int nvar = 0, i_nvar = 0, nobs = 0;
+    std::vector<std::string> names;
+    std::vector<int> types;
+    std::string cells;  // variable after variable, each observation's cell in turn
+    std::vector<int> sorted;
+    bool operator==(const datasnap&) const = default;
+};
+
+datasnap snapshot() {
+    datasnap s;
+    s.nvar = nvar;
+    s.i_nvar = i_nvar;
+    s.nobs = nobs;
+    for (int v = 1; v <= nvar; v++) {
+        s.names.emplace_back(varlist[v - 1]);
+        s.types.push_back(typlist[v - 1]);
+        for (int j = 1; j <= nobs; j++) s.cells.append(dtaptr(v, j), static_cast<size_t>(bytlenc(typlist[v - 1])));
+    }
+    for (int i = 0; srtlist[i]; i++) s.sorted.push_back(srtlist[i]);
+    return s;
+}
+
+}  // namespace
+
+// A numeric variable that generate makes while rows are held takes a column of its own: no row
+// moves, and its cells are written alone. A whole row still reads and writes as one (each cell
+// at its variable's place), an observation copies whole, and a variable of another kind, or one
+// made by a command that does not allow columns, takes the columns into the rows first.
+TEST(DataColumns, NewVariablesOfGenerateTakeColumnsOfTheirOwn) {
+    freshblock(u64{64} << 20);
+    ASSERT_EQ(testkit::run("quietly set obs 3000"), Lines{});
+    ASSERT_EQ(testkit::run("generate double a = _n"), Lines{});
+    EXPECT_FALSE(colslive());  // the first variable: the rows, as close as it needs
+    const int stride = rowstride;
+    ASSERT_EQ(testkit::run("generate b = a / 4"), Lines{});
+    ASSERT_EQ(testkit::run("generate byte c = mod(_n, 100)"), Lines{});
+    ASSERT_EQ(testkit::run("generate long d = _n * 3 if _n > 10"), Lines{"(10 missing values generated)"});
+    EXPECT_EQ(colfrom, 2);
+    EXPECT_EQ(rowstride, stride);
+    EXPECT_EQ(dataset_check(), "");
+    EXPECT_EQ(testkit::run("assert b == a / 4 & c == mod(_n, 100) & d == cond(_n > 10, 3 * _n, .)"), Lines{});
+
+    // Whole rows: each cell at its variable's mapi place.
+    const int width = bytlen(1, nvar);
+    EXPECT_EQ(width, 8 + 4 + 1 + 4);
+    std::vector<char> row(static_cast<size_t>(width)), row21(row.size()), row22(row.size());
+    getdtaobs(row.data(), 20, width);
+    for (int v = 1; v <= nvar; v++)
+        EXPECT_EQ(std::memcmp(row.data() + mapi[v - 1], dtaptr(v, 20), static_cast<size_t>(bytlenc(typlist[v - 1]))), 0) << v;
+    getdtaobs(row21.data(), 21, width);
+    getdtaobs(row22.data(), 22, width);
+    putdtaobs(row.data(), 21, width);
+    obscopy(20, 22);
+    for (int j : {21, 22})
+        for (int v = 1; v <= nvar; v++) EXPECT_EQ(dorir_data(v, j), dorir_data(v, 20)) << v << " " << j;
+    putdtaobs(row21.data(), 21, width);
+    putdtaobs(row22.data(), 22, width);
+    std::vector<char> part(static_cast<size_t>(width));
+    getdtaobs(part.data(), 30, 10);  // a row's first bytes: a and the first two of b
+    EXPECT_EQ(std::memcmp(part.data(), dtaptr(1, 30), 8), 0);
+    EXPECT_EQ(std::memcmp(part.data() + 8, dtaptr(2, 30), 2), 0);
+
+    // A string, then a variable of a plain addvar: the rows take the columns in first.
+    ASSERT_EQ(testkit::run("generate str3 s = \"abc\""), Lines{});
+    EXPECT_FALSE(colslive());
+    EXPECT_GE(rowstride, bytlen(1, nvar));
+    EXPECT_EQ(testkit::run("generate e = 2"), Lines{});
+    EXPECT_EQ(colfrom, 6);
+    ASSERT_EQ(addvar("f", ST_DOUBLE), 0);
+    i_nvar = nvar;
+    EXPECT_FALSE(colslive());
+    for (int j = 1; j <= nobs; j++) store(nvar, j, j);
+    EXPECT_EQ(dataset_check(), "");
+    EXPECT_EQ(testkit::run("assert b == a / 4 & c == mod(_n, 100) & d == cond(_n > 10, 3 * _n, .) & s == \"abc\" & e == 2 & f == _n"),
+              Lines{});
+
+    // Without observations the rows take a new variable at no cost.
+    drop_all(1);
+    ASSERT_EQ(testkit::run("generate x = 1"), Lines{});
+    ASSERT_EQ(testkit::run("generate y = 1"), Lines{});
+    EXPECT_FALSE(colslive());
+    freshblock();
+}
+
+// The data commands leave the same data, and print the same, whether the variables that
+// generate made lie in columns of their own or in the rows: each line runs once as it comes,
+// and once more in a second session where the rows take every column in after each line. The
+// lines make columns and then drop, keep, sort, move, promote, expand, append, save and use, add
+// observations and re-partition the block around them; over wide rows, generate and replace lift
+// the variables they read into columns too, and the commands after them find them there; the
+// pages of the rows are given back with the columns held.
+TEST(DataColumns, CommandsLeaveTheSameDataAsWithTheRowsAlone) {
+    const std::string file = testkit::scratchdir() + "/columns.dta";
+    const std::vector<std::string> lines = {
+        "set seed 12345",
+        "set sortseed 777",
+        "quietly set obs 700",
+        "generate double id = _n",
+        "generate x = mod(_n * 7, 13) / 4",
+        "generate byte b = mod(_n, 3)",
+        "generate long l = 1000 - _n",
+        "replace x = x * 2.5 if b == 1",
+        "replace b = 300 in 5",
+        "generate double y = sum(x)",
+        "bysort b: generate double r = _n",
+        "by b: replace y = y[_N] - y",
+        "drop if mod(id, 10) == 0",
+        "generate g = mod(_n, 4)",
+        "keep in 1/500",
+        "tabulate b",
+        "summarize x y g",
+        "drop x",
+        "generate z = runiform()",
+        "drop id",
+        "generate k = 3",
+        "drop g k",
+        "order z",
+        "generate w = z + 1",
+        "expand 2 in 1/10",
+        "generate v = _n",
+        "sort l",
+        "generate q = _n",
+        "save " + file + ", replace",
+        "use " + file + ", clear",
+        "generate t = q * 2",
+        "append using " + file,
+        "generate u = _n",
+        "quietly set obs 1200",
+        "replace u = 7 in 1150",
+        "list b w in 1/3",
+        "generate n = 1",
+        "quietly set obs 60000",
+        "generate m = _n",
+        "generate str70 pad = \"p\"",
+        "replace u = u + m / 8 if b == 1",
+        "generate h = u * 2 + t",
+        "sort h",
+        "replace t = m - h",
+        "drop pad",
+        "summarize u t h",
+        "keep if mod(_n, 50) == 1",
+        "by b, sort: keep if _n == _N",
+        "generate p = _N",
+    };
+    std::vector<datasnap> got;
+    std::vector<Lines> printed;
+    int withcolumns = 0, withlifted = 0;
+    freshblock();
+    std::remove(file.c_str());
+    for (const std::string& line : lines) {
+        printed.push_back(testkit::run(line));
+        withcolumns += colslive();
+        withlifted += nlifted > 0;
+        ASSERT_EQ(dataset_check(), "") << line;
+        got.push_back(snapshot());
+    }
+    EXPECT_GE(withcolumns, 15);
+    EXPECT_GE(withlifted, 3);
+    freshblock();
+    std::remove(file.c_str());
+    for (size_t k = 0; k < lines.size(); k++) {
+        EXPECT_EQ(testkit::run(lines[k]), printed[k]) << lines[k];
+        foldcols(0);
+        EXPECT_FALSE(anycols());
+        ASSERT_EQ(dataset_check(), "") << lines[k];
+        EXPECT_TRUE(snapshot() == got[k]) << lines[k];
+    }
     freshblock();
 }
 

@@ -553,3 +553,55 @@ TEST(Tabulate, OnePassCountsAgreeWithTheGeneralPass) {
     }
     EXPECT_EQ(datakit::joined(out("assert _fc == _gc")), "");
 }
+
+// Long, float and double cells are counted by their bytes, and the values learnt afterwards: the
+// one-way tables must be those of the general pass when one value is held in cells of different
+// bytes (0 and -0, floats and doubles that read as "." by NaNs of several payloads), when the
+// values come in a scattered order (the table's order of first meeting them), in a dataset whose
+// rows are not in the map's order, and when more distinct cells than a table may hold are met
+// (the general pass then counts them and refuses the same way).
+TEST(Tabulate, CountsByCellBytesAgreeWithTheGeneralPass) {
+    datakit::cleardata();
+    EXPECT_EQ(datakit::joined(out("quietly set obs 13000")), "");
+    EXPECT_EQ(datakit::joined(out("set seed 5")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate long l = cond(mod(_n, 97) == 0, .d, floor(runiform() * 900) - 450)")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate float f = cond(mod(_n, 89) == 0, ., floor(runiform() * 40) / 8)")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate double d = cond(mod(_n, 83) == 0, .z, floor(runiform() * 60) / 4 - 7)")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate double many = _n * 3.5")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate long u = _n")), "");
+    const int f = sysfindvar("f"), d = sysfindvar("d");
+    // 0 and -0, and NaNs, written as cells hold them
+    const float fzero = -0.0f, fnan1 = std::nanf("1"), fnan2 = std::nanf("7");
+    const double dzero = -0.0, dnan1 = std::nan("3"), dnan2 = std::nan("9");
+    for (int j = 10; j <= 5000; j += 250) {
+        std::memcpy(dtaptr(f, j), j % 500 == 10 ? &fzero : j % 3 ? &fnan1 : &fnan2, 4);
+        std::memcpy(dtaptr(d, j), j % 500 == 10 ? &dzero : j % 3 ? &dnan1 : &dnan2, 8);
+    }
+    EXPECT_EQ(datakit::joined(out("quietly replace f = 0 in 4000")), "");
+    EXPECT_EQ(datakit::joined(out("quietly replace d = 0 in 4001")), "");
+    const auto agree = [](const std::string& c) {
+        const size_t comma = c.find(',');
+        const std::string opts = comma == std::string::npos ? "" : c.substr(comma + 1);
+        const std::string var = c.substr(0, comma);
+        const datakit::Lines fast = out(var + ", matcell(A) matrow(B)" + opts);
+        const datakit::Lines a = out("matrix list A"), b = out("matrix list B");
+        const datakit::Lines slow = out(var + " if 1, matcell(A) matrow(B)" + opts);
+        EXPECT_EQ(fast, slow) << c;
+        EXPECT_EQ(out("matrix list A"), a) << c;
+        EXPECT_EQ(out("matrix list B"), b) << c;
+        return fast;
+    };
+    for (int pass = 0; pass < 2; pass++) {
+        for (const char* c : {"tabulate l", "tabulate l, missing", "tabulate f, missing", "tabulate f, sort",
+                              "tabulate d, missing", "tabulate d, sort missing"})
+            EXPECT_GT(agree(c).size(), 20u) << c;
+        EXPECT_EQ(agree("tabulate many").back(), "r(134);");
+        // The rows out of the map's order: a sort by a scattered key moves every observation.
+        EXPECT_EQ(datakit::joined(out("quietly generate double r = runiform()")), "");
+        EXPECT_EQ(datakit::joined(out("sort r")), "");
+        EXPECT_EQ(datakit::joined(out("drop r")), "");
+    }
+    // as many distinct values as a table holds, and one more
+    EXPECT_EQ(agree("tabulate u in 1/12000").back(), "      Total |     12,000      100.00");
+    EXPECT_EQ(agree("tabulate u in 2/12002").back(), "r(134);");
+}

@@ -158,7 +158,7 @@ template <class Use>
 static int samplepass(int samp, bool useif, bool poll, Use use) {
     const bool blocks = vecplan(wepgm).ok && (!useif || vecplan(ifpgm).ok);
     int obs[XEQ_BLOCK];
-    char* rows[XEQ_BLOCK] = {};
+    i32 rows[XEQ_BLOCK] = {};
     double f[XEQ_BLOCK], cond[XEQ_BLOCK];
     for (int j0 = 1; j0 <= nobs; j0 += XEQ_BLOCK) {
         const int j1 = std::min(nobs, j0 + XEQ_BLOCK - 1);

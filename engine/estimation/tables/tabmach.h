@@ -52,6 +52,7 @@ public:
     // The entry of obs's value, or -1 when it has none.
     int find(int obs) const;
     int size() const { return static_cast<int>(first_.size()); }
+    int room() const { return limit_ - size(); }  // entries that may still be added
     int obs(int k) const { return first_[static_cast<size_t>(k)]; }  // first observation of entry k
     int var() const { return var_; }
     bool isstr() const { return str_; }
@@ -93,8 +94,14 @@ private:
 //
 // Byte and int cells (and pairs of bytes) are counted by their stored integers in a table of
 // all of them, and the value lists then learn the values met in the order first met, which a
-// second look at the first observations finds; other cells are looked up in the value list one
-// by one.
+// second look at the first observations finds. Long, float and double cells of one variable are
+// counted by their whole number when they hold one of a window of them (tbwhole), else by their
+// bytes in a hash table, each count keeping its first observation (tbbytes), and the value
+// list then learns the value of each in the order first met: cells of the same number or bytes
+// hold the same value, and cells of different bytes that hold one value (0 and -0, a missing
+// value written several ways) come together in the list's entry, first met where the first of
+// them was. More distinct counts than the list may hold, and other cells, are looked up in the
+// value list one by one.
 template <class Col>
 constexpr int tbrawkind() {
     if constexpr (std::is_same_v<Col, typedcol<ST_BYTE>>) return 1;
@@ -131,8 +138,141 @@ int tbpieces(int lo, int hi, Body&& body) {
     return 0;
 }
 
+// The distinct cell bytes of one variable of 4 or 8 bytes a cell, counted with the first
+// observation of each (tbcount1).
+template <class K>
+class tbbytes {
+public:
+    struct slot {
+        K key = 0;        // the cell's bytes
+        u32 count = 0;    // observations holding them; 0 for an empty slot
+        i32 first = 0;    // the first of them
+    };
+    // Counts the cell of observation j; false when the table would hold more than limit keys.
+    bool add(K key, int j, size_t limit) {
+        for (size_t i = hashof(key);; i = (i + 1) & (slots_.size() - 1)) {
+            slot& sl = slots_[i];
+            if (sl.count == 0) {
+                if (used_ >= limit) return false;
+                sl = {key, 1, j};
+                if (2 * ++used_ > slots_.size()) grow();
+                return true;
+            }
+            if (sl.key == key) {
+                sl.count++;
+                return true;
+            }
+        }
+    }
+    // The keys met, with more, in the order first met.
+    std::vector<slot> met(std::vector<slot> out = {}) const {
+        for (const slot& sl : slots_)
+            if (sl.count) out.push_back(sl);
+        std::sort(out.begin(), out.end(), [](const slot& a, const slot& b) { return a.first < b.first; });
+        return out;
+    }
+    size_t used() const { return used_; }
+
+private:
+    size_t hashof(K key) const { return static_cast<size_t>((static_cast<u64>(key) * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void grow() {
+        std::vector<slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        shift_--;
+        for (const slot& sl : old) {
+            if (!sl.count) continue;
+            size_t i = hashof(sl.key);
+            while (slots_[i].count) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = sl;
+        }
+    }
+    std::vector<slot> slots_ = std::vector<slot>(64);  // a power of two, at most half full
+    int shift_ = 64 - 6;                               // 64 less the log2 of its size
+    size_t used_ = 0;                                  // keys held
+};
+
+// The bytes of the cells tbbytes counts for a reader, 0 for a reader it does not count.
+template <class Col>
+constexpr size_t tbbyteskind() {
+    if constexpr (std::is_same_v<Col, typedcol<ST_LONG>> || std::is_same_v<Col, typedcol<ST_FLOAT>>) return sizeof(u32);
+    else if constexpr (std::is_same_v<Col, typedcol<ST_DOUBLE>>) return sizeof(u64);
+    else return 0;
+}
+
+// The whole numbers of a window of tbwindow values from the first one met (less half the
+// window), which most variables of few values hold: counted at their place in an array, and
+// their first observations, instead of by their bytes (tbcount1). The number of a long cell
+// that is no missing code, or of a float or double cell that holds a whole number.
+constexpr int tbwindow = 4096;
+template <int T>
+inline bool tbwhole(const char* cell, i64* n) {
+    if constexpr (T == ST_LONG) {
+        i32 v;
+        std::memcpy(&v, cell, sizeof v);
+        *n = v;
+        return v < 2147483621;
+    } else {
+        const double x = cell_get(T, cell);
+        if (!(x >= -1e9 && x <= 1e9)) return false;  // NaN, missing values and the far ones
+        *n = static_cast<i64>(x);
+        return static_cast<double>(*n) == x;
+    }
+}
+
 template <class Col, class Add>
 int tbcount1(int lo, int hi, int missing, tbvals& vals, const Col& col, Add&& add) {
+    if constexpr (tbbyteskind<Col>() != 0) {
+        using K = std::conditional_t<tbbyteskind<Col>() == sizeof(u32), u32, u64>;
+        constexpr int T = std::is_same_v<Col, typedcol<ST_LONG>> ? ST_LONG : std::is_same_v<Col, typedcol<ST_FLOAT>> ? ST_FLOAT : ST_DOUBLE;
+        using slot = typename tbbytes<K>::slot;
+        tbbytes<K> t;
+        std::vector<slot> window(tbwindow);  // counts and first observations of base + i
+        i64 base = 0;
+        bool based = false;
+        size_t inwindow = 0;  // values of the window met
+        const size_t room = static_cast<size_t>(vals.room());
+        const Col c = col;
+        bool whole = true;
+        if (int rc = tbpieces(lo, hi, [&](int a, int b) {
+                for (int j = a; j <= b && whole; j++) {
+                    const char* cell = c.cell(j);
+                    i64 n;
+                    if (tbwhole<T>(cell, &n)) {
+                        if (!based) {
+                            base = n - tbwindow / 2;
+                            based = true;
+                        }
+                        const u64 i = static_cast<u64>(n - base);
+                        if (i < static_cast<u64>(tbwindow)) {
+                            slot& sl = window[i];
+                            if (sl.count++ == 0) {
+                                sl.first = j;
+                                whole = ++inwindow + t.used() <= room;
+                            }
+                            continue;
+                        }
+                    }
+                    K key;
+                    std::memcpy(&key, cell, sizeof key);
+                    whole = t.add(key, j, room - inwindow);
+                }
+            }))
+            return rc;
+        if (whole) {
+            std::vector<slot> counted;
+            for (const slot& sl : window)
+                if (sl.count) counted.push_back(sl);
+            for (const auto& sl : t.met(std::move(counted))) {
+                const double x = c(sl.first);
+                if (!missing && x >= misval) continue;
+                const int k = vals.addnum(x, sl.first);
+                if (k < 0) return -k;
+                add(k, static_cast<double>(sl.count));
+            }
+            return 0;
+        }
+        // more distinct bytes than values allowed: the values one by one, below
+    }
     if constexpr (tbrawkind<Col>() != 0) {
         const tbraw<Col> raw(col);
         std::vector<u64> n(tbraw<Col>::size, 0);

@@ -75,11 +75,10 @@ inline std::string tbfmt(const char* fmt, double x) { return sreforms(fmt, x); }
 struct colread {
     int var;   // variable number
     int type;  // storage type
-    int off;   // offset of the cell in a row
-    explicit colread(int v) : var(v), type(typlist[v - 1]), off(mapi[v - 1]) {}
+    explicit colread(int v) : var(v), type(typlist[v - 1]) {}
     double operator()(int j) const {
         if (type >= ST_BYTE)
-            return cell_get(type, obsrow(j) + off);
+            return cell_get(type, dtaptr(var, j));
         return is_strtype(type) ? misval : dorir_data(var, j);
     }
 };
@@ -89,27 +88,26 @@ struct colread {
 // the loops that read it are compiled once per type with the type test outside.
 template <int T>
 struct typedcol {
-    const char* base;  // the rows
+    const char* base;  // the cell of physical row 0 (placeof, dataset.h)
     const i32* map;    // the observation map (dataset.h)
-    size_t w;          // bytes from one row to the next
-    size_t off;        // offset of the cell in a row
+    size_t w;          // bytes from one row's cell to the next
     // The cell of observation j.
     const char* cell(int j) const {
         const u32 p = static_cast<u32>(j - 1);
-        return base + static_cast<size_t>(p + static_cast<u32>(map[p])) * w + off;
+        return base + static_cast<size_t>(p + static_cast<u32>(map[p])) * w;
     }
     double operator()(int j) const { return cell_get(T, cell(j)); }
 };
 
 template <class Body>
 void withcol(int var, Body&& body) {
-    const size_t off = static_cast<size_t>(mapi[var - 1]), w = static_cast<size_t>(rowstride);
+    const varplace at = placeof(var);
     switch (typlist[var - 1]) {
-    case ST_DOUBLE: body(typedcol<ST_DOUBLE>{xtraptr, mapj, w, off}); break;
-    case ST_FLOAT: body(typedcol<ST_FLOAT>{xtraptr, mapj, w, off}); break;
-    case ST_LONG: body(typedcol<ST_LONG>{xtraptr, mapj, w, off}); break;
-    case ST_INT: body(typedcol<ST_INT>{xtraptr, mapj, w, off}); break;
-    case ST_BYTE: body(typedcol<ST_BYTE>{xtraptr, mapj, w, off}); break;
+    case ST_DOUBLE: body(typedcol<ST_DOUBLE>{at.base, mapj, at.stride}); break;
+    case ST_FLOAT: body(typedcol<ST_FLOAT>{at.base, mapj, at.stride}); break;
+    case ST_LONG: body(typedcol<ST_LONG>{at.base, mapj, at.stride}); break;
+    case ST_INT: body(typedcol<ST_INT>{at.base, mapj, at.stride}); break;
+    case ST_BYTE: body(typedcol<ST_BYTE>{at.base, mapj, at.stride}); break;
     default: body(colread(var)); break;
     }
 }

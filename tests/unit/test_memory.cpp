@@ -383,6 +383,58 @@ datasnap snapshot() {
 
 }  // namespace
 
+// drop and keep of observations leave the kept ones' cells, in their order, whether few are
+// kept of many (their cells copied into the rows of the front) or many (the map's entries
+// moved): each case marks what it keeps first, then drops or keeps, and the data must be the
+// cells of the marked observations of before. The data hold every storage type and a string,
+// lie in an order of their own (the map no identity), and a variable lies in a column of its
+// own; the map stays whole, so that observations added afterwards are missing and sort finds
+// every one.
+TEST(DataColumns, DropAndKeepLeaveTheMarkedObservationsCells) {
+    struct casedf {
+        const char* mark;  // makes byte __k, 1 for an observation that stays
+        const char* line;  // drops or keeps
+    };
+    const casedf cases[] = {
+        {"generate byte __k = mod(id, 1000) == 7", "keep if mod(id, 1000) == 7"},
+        {"generate byte __k = mod(id, 2) == 0", "keep if mod(id, 2) == 0"},
+        {"bysort g: generate byte __k = _n == _N", "by g: keep if _n == _N"},
+        {"bysort g: generate byte __k = _n != 1", "by g: drop if _n == 1"},
+        {"generate byte __k = _n == _N", "keep in l"},
+        {"generate byte __k = _n == 1", "drop if _n > 1"},
+        {"generate byte __k = _n <= 5 | _n > _N - 5", "drop in 6/-6"},
+        {"generate byte __k = id > 2990 | id < 3", "keep if id > 2990 | id < 3"},
+    };
+    for (const casedf& c : cases) {
+        freshblock();
+        for (const char* line : {"set seed 4321", "quietly set obs 3000", "generate long id = _n", "generate byte b = mod(_n, 100) - 50",
+                                 "generate int i = _n - 1500", "generate float f = _n / 4", "generate double d = _n / 7",
+                                 "generate str5 s = string(mod(_n * 13, 997))", "generate double u = runiform()", "sort u",
+                                 "generate double c = id * 3", "generate long g = floor(_n / 30)"})
+            ASSERT_EQ(testkit::rcof(testkit::run(std::string("quietly ") + line)), 0) << line;
+        ASSERT_TRUE(colslive() || nlifted) << c.line;
+        ASSERT_EQ(testkit::rcof(testkit::run(std::string("quietly ") + c.mark)), 0) << c.mark;
+        const int k = nvar;
+        std::vector<int> kept;
+        for (int j = 1; j <= nobs; j++)
+            if (dorir_data(k, j) == 1) kept.push_back(j);
+        ASSERT_EQ(testkit::rcof(testkit::run("drop __k")), 0);
+        datasnap want = snapshot();
+        want.nobs = static_cast<int>(kept.size());
+        want.cells.clear();
+        for (int v = 1; v <= nvar; v++)
+            for (int j : kept) want.cells.append(dtaptr(v, j), static_cast<size_t>(bytlenc(typlist[v - 1])));
+        ASSERT_EQ(testkit::rcof(testkit::run(std::string("quietly ") + c.line)), 0) << c.line;
+        EXPECT_TRUE(snapshot() == want) << c.line;
+        EXPECT_EQ(dataset_check(), "") << c.line;
+        for (const char* line : {"quietly set obs `=_N + 40'", "assert missing(d) & missing(c) & missing(id) & missing(b) & s == \"\" in -40/l", "sort id",
+                                 "assert id > id[_n - 1] if _n > 1 & !missing(id)", "assert d == id / 7 & c == id * 3 & s == string(mod(id * 13, 997)) in 1/-41"})
+            EXPECT_EQ(testkit::rcof(testkit::run(line)), 0) << c.line << ": " << line;
+        EXPECT_EQ(dataset_check(), "") << c.line;
+    }
+    freshblock();
+}
+
 // A numeric variable that generate makes while rows are held takes a column of its own: no row
 // moves, and its cells are written alone. A whole row still reads and writes as one (each cell
 // at its variable's place), an observation copies whole, and a variable of another kind, or one

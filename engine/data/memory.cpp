@@ -21,6 +21,7 @@
 #include "engine/data/memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <type_traits>
 #include <cstdint>
@@ -479,9 +480,10 @@ static void chaserows(heldrow<K>& tmp, size_t used) {
 // round the cycles of the map (chaserows). Over more than twopass bytes of rows (64 MB unless a
 // test asks for less), where a step reaching all over the data costs more than one in a few
 // cached megabytes, the rows go there in two passes instead: first each row goes to its block
-// (blocks of a power of two rows that fill at most 1 MB, well within the processor's
-// second-level cache), the blocks filled side by side from their first rows; then, block by
-// block, the rows are copied out in the map's order and back.
+// (blocks of a little under a power of two rows that fill at most 2 MB, about the processor's
+// second-level cache, few enough that the rows each fills next stay cached), the blocks filled
+// side by side from their first rows; then, block by block, the rows are copied out in the
+// map's order and back.
 void orderrows() { orderrows(u64{64} << 20); }
 
 void orderrows(u64 twopass) {
@@ -499,9 +501,17 @@ void orderrows(u64 twopass) {
     const size_t n = static_cast<size_t>(nobs);
     const size_t w = static_cast<size_t>(rowstride);
     const size_t used = static_cast<size_t>(bytlen(1, nvar));
-    int shift = 6;  // rows of a block: 2^shift, at least 64
-    while (shift < 30 && (size_t{2} << shift) * used <= (size_t{1} << 20)) shift++;
-    const size_t blockrows = size_t{1} << shift;
+    int shift = 6;  // rows of a block: 2^shift less 16, at least 48
+    while (shift < 30 && (size_t{2} << shift) * used <= (size_t{2} << 20)) shift++;
+    // Not a power of two: the rows filled next in each block lie at about the same offset in
+    // every block, and blocks a power of two apart in memory would crowd them (and their
+    // entries in holder) into a few sets of the cache; an odd number of 16 rows spreads them.
+    const u32 blockrows = (u32{1} << shift) - 16;
+    // the block of row o < 2^31, o / blockrows, as a product and a shift: with l the bits of
+    // blockrows - 1, the multiplier rounded up from 2^(31 + l) / blockrows is exact for all o
+    const int bits = 31 + std::bit_width(blockrows - 1);
+    const u64 magic = (u64{1} << bits) / blockrows + 1;
+    const auto blockof = [magic, bits](i32 o) { return static_cast<size_t>((static_cast<u64>(o) * magic) >> bits); };
     const bool blocked = n * used > twopass;
     // for two passes: which observation each row holds, the rows of a block and the first row
     // not yet filled of each block
@@ -524,17 +534,17 @@ void orderrows(u64 twopass) {
         // of its block not yet filled (rows already there are passed over), whose row is taken
         // out in turn, until the row taken belongs where the first was taken from. The next
         // rows of a block are asked for when one is filled.
-        for (size_t b = 0; b < head.size(); b++) head[b] = b << shift;
+        for (size_t b = 0; b < head.size(); b++) head[b] = b * blockrows;
         for (size_t b = 0; b < head.size(); b++) {
-            const size_t end = std::min(n, (b + 1) << shift);
+            const size_t end = std::min(n, (b + 1) * blockrows);
             for (size_t& r = head[b]; r < end; r++) {
                 i32 o = holder[r];
-                size_t d = static_cast<size_t>(o) >> shift;
+                size_t d = blockof(o);
                 if (d == b) continue;
                 held.take(row(r), used);
                 do {
                     size_t t = head[d];
-                    while ((static_cast<size_t>(holder[t]) >> shift) == d) t++;
+                    while (blockof(holder[t]) == d) t++;
                     head[d] = t + 1;
                     if (t + 16 < n) {
                         __builtin_prefetch(row(t + 2), 1);
@@ -545,7 +555,7 @@ void orderrows(u64 twopass) {
                     held.put(row(t), used);
                     std::swap(held, next);
                     std::swap(o, holder[t]);
-                    d = static_cast<size_t>(o) >> shift;
+                    d = blockof(o);
                 } while (d != b);
                 held.put(row(r), used);
                 holder[r] = o;

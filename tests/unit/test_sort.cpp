@@ -369,14 +369,15 @@ TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {
 
 // Rows put in the map's order in one pass and in two (each row to its block of rows first,
 // then in order within the block), with rows of a width copied as words (19 bytes, the last
-// word overlapping) and of a width copied byte by byte (348 bytes), over several blocks: every
-// value travels with its observation and the map ends as the identity.
+// word overlapping; 40 bytes, five whole words) and of a width copied byte by byte (348 bytes),
+// over several blocks and a last one partly filled: every value travels with its observation
+// and the map ends as the identity.
 TEST(Sort, RowsFollowTheMapInOneAndTwoPasses) {
     struct {
         const char* label;
         int n;
         std::vector<int> strwidths;  // beside a long identifier and a long key
-    } cases[] = {{"19-byte rows", 150000, {11}}, {"348-byte rows", 20000, {244, 96}}};
+    } cases[] = {{"19-byte rows", 150000, {11}}, {"40-byte rows", 200000, {32}}, {"348-byte rows", 20000, {244, 96}}};
     // observation p + 1 comes to be the one in row perm(n)[p]
     struct {
         const char* label;

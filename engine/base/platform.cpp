@@ -152,6 +152,12 @@ void zeropages(void* p, size_t bytes) {
     std::memset(reinterpret_cast<char*>(hi), 0, at + bytes - hi);
 }
 
+void populatepages(void* p, size_t bytes) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t lo = (at + PAGE - 1) & ~(PAGE - 1), hi = (at + bytes) & ~(PAGE - 1);
+    if (p && hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE);  // its failure changes nothing
+}
+
 void* hugealloc(size_t bytes) {
     if (bytes < HUGEPAGE) return std::malloc(bytes ? bytes : 1);
     const size_t whole = (bytes + HUGEPAGE - 1) & ~(HUGEPAGE - 1);

@@ -83,6 +83,12 @@ void hugepages(void* p, size_t bytes);
 // parts of pages at either end are written.
 void zeropages(void* p, size_t bytes);
 
+// Has the system give the whole pages among the bytes from p their memory now, in one call, as
+// writes to them would (every byte stays as it is): an area about to be filled from a file then
+// takes its fresh pages at once instead of a fault at a time inside the reads. A hint: where the
+// system cannot, the writes that follow take the pages as usual.
+void populatepages(void* p, size_t bytes);
+
 // An array of n T (uninitialised) for such an area, aligned to the huge page and advised as
 // above; null when the system refuses. It is freed with std::free, which the holder does.
 struct freer {

@@ -244,6 +244,30 @@ TEST(DataBlock, ResidentPagesFollowTheDataHeld) {
     freshblock();
 }
 
+// append of rows read straight into their place takes the pages of those rows alone, ahead of
+// the reads, whatever room the partition leaves past them, and every value read lands in its
+// observation: with a block of 400 MB, 400,000 observations of ten doubles appended to as
+// many (twice 32 MB of rows) leave resident the rows, the map's entries of the observations
+// and the huge pages at their edges.
+TEST(DataBlock, AppendTakesThePagesOfItsRowsAlone) {
+    const std::string file = testkit::scratchdir() + "/appendrows.dta";
+    freshblock(u64{400} << 20);
+    const size_t slack = size_t{10} << 20;
+    EXPECT_EQ(testkit::run("quietly set obs 400000"), Lines{});
+    for (int k = 1; k <= 10; k++)
+        EXPECT_EQ(testkit::run("generate double x" + std::to_string(k) + " = _n * " + std::to_string(k) + " + 0.5"), Lines{});
+    EXPECT_EQ(testkit::run("quietly save " + file + ", replace"), Lines{});
+    EXPECT_EQ(testkit::run("quietly use " + file + ", clear"), Lines{});
+    ASSERT_EQ(testkit::run("append using " + file), Lines{});
+    ASSERT_EQ(nobs, 800000);
+    EXPECT_EQ(rowstride, 80);
+    EXPECT_LE(residentbytes(), size_t{800000} * (80 + sizeof(i32)) + slack);
+    EXPECT_EQ(testkit::run("assert x10 == (_n - 400000 * (_n > 400000)) * 10 + 0.5 & x1[_N] == 400000.5"), Lines{});
+    ASSERT_EQ(dataset_check(), "");
+    std::remove(file.c_str());
+    freshblock();
+}
+
 // Every command that shrinks the data gives their pages back: ten doubles of 400,000
 // observations (32 MB of rows) shrunk by each line in turn leave resident the rows of the data
 // kept (as close as their variables allow when those take half the rows' distance or less) and

@@ -18,6 +18,7 @@
 #include "engine/files/dta/dta.h"
 #include "engine/files/dta/usingrd.h"
 #include "engine/base/errors.h"
+#include "engine/base/platform.h"
 #include "engine/base/guards.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
@@ -509,9 +510,19 @@ int addrows(mfiledf* m) {
     // rows of doubles alone, read into their place: the cells of a read are one run of doubles
     const bool doubles = block.empty() && !m->r.swap && plan.ops.size() == 1 &&
                          plan.ops[0].k == cellopdf::DOUBLES && 8 * plan.ops[0].count == w;
+    // Rows read into their place take their pages from the system a stretch ahead of the reads,
+    // one call a stretch, rather than a fault at a time inside the reads.
+    constexpr size_t AHEAD = size_t{64} << 20;
+    char* ready = block.empty() ? obsrow(nobs + 1) : nullptr;
+    char* const end = ready ? ready + static_cast<size_t>(m->nuobs) * static_cast<size_t>(w) : nullptr;
     for (int done = 0; done < m->nuobs;) {
         const int take = std::min(per, m->nuobs - done);
         char* to = block.empty() ? obsrow(nobs + 1) : block.data();
+        if (ready && to + static_cast<size_t>(take) * static_cast<size_t>(w) > ready) {
+            const size_t stretch = std::min(AHEAD, static_cast<size_t>(end - ready));
+            populatepages(ready, stretch);
+            ready += stretch;
+        }
         if (int rc = dta_read(&m->r, to, static_cast<i64>(take) * w)) return rc;
         if (doubles) {
             canondoubles(to, static_cast<size_t>(take) * static_cast<size_t>(w) / 8);

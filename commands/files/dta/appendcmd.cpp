@@ -153,6 +153,21 @@ void rollback(mastersavedf* s) {
     std::memcpy(srtlist, s->sorts.data(), sizeof(i16) * s->sorts.size());
 }
 
+int mer_finish(mfiledf* m, mastersavedf* saved, int rc, bool label, int notes) {
+    if (!rc && label) rc = loadlab(&m->r, false);
+    dta_close(&m->r);
+    if (rc) {
+        rollback(saved);
+        charspostproc(1, notes);
+        return rc;
+    }
+    i_nvar = nvar;
+    bumpupdata();
+    srtlist[0] = 0;
+    charspostproc(0, notes);
+    return 0;
+}
+
 int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& keys) {
     dtareaderdf& r = m->r;
     m->morig_nvar = nvar;
@@ -577,18 +592,7 @@ int append() {
         fixesvar(orig + 1);
         if (m.r.hdr.release <= 111) rc = fix_old_vartypes();
     }
-    if (!rc && label) rc = loadlab(&m.r, false);
-    dta_close(&m.r);
-    if (rc) {
-        rollback(&saved);
-        charspostproc(1, notes);
-        return rc;
-    }
-    i_nvar = nvar;
-    bumpupdata();
-    srtlist[0] = 0;
-    charspostproc(0, notes);
-    return 0;
+    return mer_finish(&m, &saved, rc, label, notes);
 }
 
 }  // namespace dorir

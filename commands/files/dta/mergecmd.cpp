@@ -340,18 +340,7 @@ int merge_u() {
         g.mv = nvar;
     }
     if (!rc && (rc = merwrk(&g)) == 0 && m.r.hdr.release <= 111) rc = fix_old_vartypes();
-    if (!rc && label) rc = loadlab(&m.r, false);
-    dta_close(&m.r);
-    if (rc) {
-        rollback(&saved);
-        charspostproc(1, notes);
-        return rc;
-    }
-    i_nvar = nvar;
-    bumpupdata();
-    srtlist[0] = 0;
-    charspostproc(0, notes);
-    return 0;
+    return mer_finish(&m, &saved, rc, label, notes);
 }
 
 }  // namespace

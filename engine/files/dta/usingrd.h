@@ -64,6 +64,10 @@ void savemaster(mastersavedf* s);
 // Puts the master back as savemaster found it: the variables and observations added go, the
 // changed types and their cells come back (a pending Break waits until they have).
 void rollback(mastersavedf* s);
+// The end of an append or merge whose rows are in (rc their return code so far): the using
+// file's value labels when label is set, the file closed, and then either the master put back
+// (rc kept) or the new data taken as the data in memory, unsorted; notes as for charspostproc.
+int mer_finish(mfiledf* m, mastersavedf* saved, int rc, bool label, int notes);
 
 // Sets the reader up on the open file m->r (header read): keeplist, when not empty, names the
 // using variables to take (names and patterns with *, ? or ~); keys are the master's key

@@ -160,7 +160,7 @@ void kdmsend2(kdmdf* kdm, const char* text, int n) {
     if (kdm->hdrmatch == 0) {
         int from = n > kHeaderLen ? n - kHeaderLen : 0;
         for (int i = from; i < n; i++) {
-            if (std::memcmp(text + i, kHeader, static_cast<size_t>(n - i)) == 0) {
+            if (text[i] == kHeader[0] && std::memcmp(text + i, kHeader, static_cast<size_t>(n - i)) == 0) {
                 kdmsend_i(kdm, text, i);
                 if (n - i == kHeaderLen)
                     initmode(kdm, KDM_LINE);

@@ -4,8 +4,10 @@
 // the formatting and syntax-diagram directives in kdmfmt.cpp.
 #include "engine/output/kdmdir.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/base/cvalue.h"
 #include "engine/base/strutil.h"
@@ -508,7 +510,7 @@ static int link_opt(kdmcursdf* c, int kind) { return cmd_genlink(c, kind, ARG_OP
 static int link_dorir(kdmcursdf* c, int) { return cmd_genlink(c, c->kdm->kvkind, ARG_REQUIRED); }
 static int link_vemocmd(kdmcursdf* c, int) { return cmd_genlink(c, c->kdm->vemokind, ARG_REQUIRED); }
 
-static const directivedf directives[] = {
+static constexpr directivedf directives[] = {
     {"res", cmd_color, 1},       {"result", cmd_color, 1},     {"yellow", cmd_color, 1},
     {"ye", cmd_color, 1},        {"text", cmd_color, 2},       {"txt", cmd_color, 2},
     {"green", cmd_color, 2},     {"gr", cmd_color, 2},         {"err", cmd_color, 4},
@@ -556,6 +558,43 @@ static const directivedf directives[] = {
     {"opth", cmd_opt, 1},
 };
 
+constexpr int dirnamecmp(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+// The places of the directives in the table in the order of their names, the earlier place
+// first among equal names, so that a name is found by halving and finds the entry the table
+// would give first.
+constexpr size_t ndirectives = std::size(directives);
+constexpr std::array<u16, ndirectives> directives_byname = [] {
+    std::array<u16, ndirectives> a{};
+    for (size_t i = 0; i < ndirectives; i++) {
+        size_t k = i;
+        for (; k > 0 && dirnamecmp(directives[a[k - 1]].name, directives[i].name) > 0; k--) a[k] = a[k - 1];
+        a[k] = static_cast<u16>(i);
+    }
+    return a;
+}();
+
+// The first entry of the table of the name nm; null when there is none.
+static const directivedf* finddirective(const char* nm) {
+    size_t lo = 0, hi = ndirectives;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (dirnamecmp(directives[directives_byname[mid]].name, nm) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == ndirectives) return nullptr;
+    const directivedf& d = directives[directives_byname[lo]];
+    return dirnamecmp(d.name, nm) == 0 ? &d : nullptr;
+}
+
 int execcmd(kdmdf* kdm, const char* start, const char* end) {
     const char* p = start;
     while (p < end && *p == ' ') p++;
@@ -574,11 +613,9 @@ int execcmd(kdmdf* kdm, const char* start, const char* end) {
     std::memcpy(nm, name, static_cast<size_t>(n));
     nm[n] = 0;
     kdmcursdf cur{kdm, p, end};
-    for (const directivedf& d : directives) {
-        if (std::strcmp(d.name, nm) != 0) continue;
+    if (const directivedf* d = finddirective(nm)) {
         // The network-preferences dialog exists only in the window-system program.
-        if (d.arg == 26 && d.fn == link_none && dorir_console) break;
-        return d.fn(&cur, d.arg);
+        if (!(d->arg == 26 && d->fn == link_none && dorir_console)) return d->fn(&cur, d->arg);
     }
     if (!optional) return 1;
     // An optional directive that is not known renders the text after its first ":" token.

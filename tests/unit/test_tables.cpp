@@ -18,6 +18,7 @@
 #include "engine/data/vartype.h"
 #include "engine/estimation/tables/pctile.h"
 #include "engine/estimation/tables/stringpiece.h"
+#include "engine/estimation/tables/tabmach.h"
 #include "engine/estimation/tables/tabstats.h"
 #include "engine/expr/mathfn.h"
 #include "engine/parse/macro.h"
@@ -591,11 +592,24 @@ TEST(Tabulate, CountsByCellBytesAgreeWithTheGeneralPass) {
         EXPECT_EQ(out("matrix list B"), b) << c;
         return fast;
     };
+    // Whole numbers within 2,048 of the first one met are counted at their place, the others by
+    // their bytes: the places at both ends and just past them (g), halves among them (gh), a
+    // first whole number after missing values (gm), and a table that grows past its limit by a
+    // number counted at its place (e: 10,500 numbers far off, then the near ones).
+    EXPECT_EQ(datakit::joined(out("quietly generate long g = cond(_n == 1, 0, cond(mod(_n, 101) == 0, .a, mod(_n * 7, 4100) - 2050))")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate double gh = g + cond(mod(_n, 13) == 0, 0.5, 0)")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate float gm = cond(_n <= 3, ., g)")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate long e = cond(_n == 1, 0, cond(_n <= 10500, 5000 + _n, _n - 10500))")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate double de = e")), "");
     for (int pass = 0; pass < 2; pass++) {
         for (const char* c : {"tabulate l", "tabulate l, missing", "tabulate f, missing", "tabulate f, sort",
-                              "tabulate d, missing", "tabulate d, sort missing"})
+                              "tabulate d, missing", "tabulate d, sort missing", "tabulate g", "tabulate g, missing",
+                              "tabulate gh, missing", "tabulate gm, missing sort", "tabulate e in 1/12000",
+                              "tabulate de in 1/12000"})
             EXPECT_GT(agree(c).size(), 20u) << c;
         EXPECT_EQ(agree("tabulate many").back(), "r(134);");
+        EXPECT_EQ(agree("tabulate e").back(), "r(134);");
+        EXPECT_EQ(agree("tabulate de").back(), "r(134);");
         // The rows out of the map's order: a sort by a scattered key moves every observation.
         EXPECT_EQ(datakit::joined(out("quietly generate double r = runiform()")), "");
         EXPECT_EQ(datakit::joined(out("sort r")), "");
@@ -604,4 +618,42 @@ TEST(Tabulate, CountsByCellBytesAgreeWithTheGeneralPass) {
     // as many distinct values as a table holds, and one more
     EXPECT_EQ(agree("tabulate u in 1/12000").back(), "      Total |     12,000      100.00");
     EXPECT_EQ(agree("tabulate u in 2/12002").back(), "r(134);");
+}
+
+// A whole count's digits in groups of three are made without the display format: they must be
+// the format's own text (less its leading blanks) wherever they are made, and the format must
+// serve every other number and the comma as the decimal point.
+TEST(Tabulate, WholeCountsWriteTheirCommasAsTheFormatDoes) {
+    const auto byformat = [](int width, double x) {
+        std::string s = sreforms(width == 11 ? "%13.0gc" : "%12.0gc", x);
+        return s.substr(std::min(s.find_first_not_of(' '), s.size()));
+    };
+    std::vector<double> whole = {0, -0.0, 1, 9, 10, 99, 100, 999, 1000, 1001, 9999, 10000, 99999, 100000, 999999,
+                                 1000000, 1234567, 9999999, 10000000, 12345678, 99999999, 100000000, 123456789, 999999999};
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 3000; i++) whole.push_back(static_cast<double>(rng() % (u64{1} << (1 + i % 30))));
+    for (double x : whole)
+        for (int width : {10, 11}) {
+            const std::string fast = tbwholecommas(width, x);
+            EXPECT_EQ(fast.empty(), x >= (width == 11 ? 1e9 : 1e8)) << width << " " << x;
+            if (!fast.empty()) {
+                EXPECT_EQ(fast, byformat(width, x)) << width << " " << x;
+            }
+        }
+    for (double x : {1e9, 1234567890.0, 0.5, 2.25, -1.0, 1e15, misval, std::nan("")})
+        EXPECT_EQ(tbwholecommas(11, x), "") << x;
+    const u8 dpc = dorir_dpc;
+    dorir_dpc = 1;
+    EXPECT_EQ(tbwholecommas(11, 1234), "");
+    dorir_dpc = dpc;
+    // tabulate writes them so: counts from one to over a million in one table
+    datakit::cleardata();
+    EXPECT_EQ(datakit::joined(out("quietly set obs 1001001")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate byte k = cond(_n == 1, 1, cond(_n <= 1001, 2, 3))")), "");
+    const datakit::Lines t = out("tabulate k");
+    ASSERT_GE(t.size(), 7u);
+    EXPECT_EQ(t[t.size() - 5], "          1 |          1        0.00        0.00");
+    EXPECT_EQ(t[t.size() - 4], "          2 |      1,000        0.10        0.10");
+    EXPECT_EQ(t[t.size() - 3], "          3 |  1,000,000       99.90      100.00");
+    EXPECT_EQ(t.back(), "      Total |  1,001,001      100.00");
 }

@@ -83,13 +83,14 @@ int table(const tbvals& vals, const std::vector<int>& order, const std::vector<d
         tbkdm(LEV_TEXT, "{c |}");
         c_outlev = LEV_RESULT;
         tabcomma(11, cnt);
-        tbblanks(LEV_RESULT, 1);
         if (!o.plot) {
+            // the percentages and the blanks before them in one piece of text, as they share
+            // the level and the colour of the count
             cum += cnt;
-            tbnum(LEV_RESULT, "%11.2f", used ? 100 * cnt / total : misval);
-            tbblanks(LEV_RESULT, 1);
-            tbnum(LEV_RESULT, "%11.2f", used ? 100 * cum / total : misval);
+            tbtext(LEV_RESULT, " " + tbfmt("%11.2f", used ? 100 * cnt / total : misval) + " " +
+                                   tbfmt("%11.2f", used ? 100 * cum / total : misval));
         } else {
+            tbblanks(LEV_RESULT, 1);
             const int room = 65 - h;
             const double stars = maxc <= room ? std::trunc(cnt) : std::floor(cnt * room / maxc + 0.5);
             tbkdm(LEV_TEXT, "{c |}");

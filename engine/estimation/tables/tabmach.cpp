@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 #include "engine/base/errors.h"
@@ -161,9 +162,24 @@ void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width) {
         reformld(fmt, set, width, vals.num(k));
 }
 
+std::string tbwholecommas(int width, double x) {
+    if (!(x >= 0 && x < (width == 11 ? 1e9 : 1e8)) || x != std::trunc(x) || dorir_dpc) return {};
+    char digits[16];
+    int n = 0;
+    for (u32 v = static_cast<u32>(x);; v /= 10) {
+        if (n > 0 && n % 4 == 3) digits[n++] = ',';
+        digits[n++] = static_cast<char>('0' + v % 10);
+        if (v < 10) break;
+    }
+    return std::string(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
+}
+
 void tabcomma(int width, double x) {
-    std::string s = sreforms(width == 11 ? "%13.0gc" : "%12.0gc", x);
-    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    std::string s = tbwholecommas(width, x);
+    if (s.empty()) {
+        s = sreforms(width == 11 ? "%13.0gc" : "%12.0gc", x);
+        s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    }
     if (static_cast<int>(s.size()) > width) {
         reforms(width == 11 ? "%11.0gc" : "%10.0gc", x);
         return;

@@ -382,6 +382,10 @@ void tbreformstr(int var, int obs, int width);
 void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width);
 // A count with thousands separators right-aligned in width (10 or 11) columns.
 void tabcomma(int width, double x);
+// The text tabcomma right-aligns for a whole count that the format gives as its digits in
+// groups of three (below 1e9 in 11 columns, 1e8 in 10), made without the format; empty for
+// any other number, and while the comma is the decimal point.
+std::string tbwholecommas(int width, double x);
 // The stub block of a table (text level): the variable's label (or name) at width w - 1 on the
 // left of the bar; a two-way block also centres title over tw columns, on the lines above the
 // last. The last line is left open for the column headings.

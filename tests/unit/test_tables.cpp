@@ -620,10 +620,11 @@ TEST(Tabulate, CountsByCellBytesAgreeWithTheGeneralPass) {
     EXPECT_EQ(agree("tabulate u in 2/12002").back(), "r(134);");
 }
 
-// A whole count's digits in groups of three are made without the display format: they must be
-// the format's own text (less its leading blanks) wherever they are made, and the format must
-// serve every other number and the comma as the decimal point.
-TEST(Tabulate, WholeCountsWriteTheirCommasAsTheFormatDoes) {
+// A whole count's digits in groups of three, and a whole value's digits by "%9.0g", are made
+// without the display format: they must be the format's own text (less a count's leading
+// blanks) wherever they are made, and the format must serve every other number, every other
+// format and the comma as the decimal point.
+TEST(Tabulate, WholeNumbersAreWrittenAsTheFormatWritesThem) {
     const auto byformat = [](int width, double x) {
         std::string s = sreforms(width == 11 ? "%13.0gc" : "%12.0gc", x);
         return s.substr(std::min(s.find_first_not_of(' '), s.size()));
@@ -642,6 +643,18 @@ TEST(Tabulate, WholeCountsWriteTheirCommasAsTheFormatDoes) {
         }
     for (double x : {1e9, 1234567890.0, 0.5, 2.25, -1.0, 1e15, misval, std::nan("")})
         EXPECT_EQ(tbwholecommas(11, x), "") << x;
+    for (double x : whole)
+        for (double v : {x, -x}) {
+            const std::string fast = tbwholeg("%9.0g", v);
+            EXPECT_EQ(fast.empty(), x >= 1e7) << v;
+            if (!fast.empty()) {
+                EXPECT_EQ(fast, sreforms("%9.0g", v)) << v;
+            }
+        }
+    for (double x : {1e7, -1e7, 0.5, -2.25, 1e15, misval, std::nan(""), 1e-300})
+        EXPECT_EQ(tbwholeg("%9.0g", x), "") << x;
+    for (const char* fmt : {"%9.2f", "%8.0g", "%9.0gc", "%9.1g", "%10.0g", "%9.0f"})
+        EXPECT_EQ(tbwholeg(fmt, 12), "") << fmt;
     const u8 dpc = dorir_dpc;
     dorir_dpc = 1;
     EXPECT_EQ(tbwholecommas(11, 1234), "");
@@ -656,4 +669,13 @@ TEST(Tabulate, WholeCountsWriteTheirCommasAsTheFormatDoes) {
     EXPECT_EQ(t[t.size() - 4], "          2 |      1,000        0.10        0.10");
     EXPECT_EQ(t[t.size() - 3], "          3 |  1,000,000       99.90      100.00");
     EXPECT_EQ(t.back(), "      Total |  1,001,001      100.00");
+    // values of every sign and size, the longest through the format
+    datakit::cleardata();
+    EXPECT_EQ(datakit::joined(out("quietly set obs 5")), "");
+    EXPECT_EQ(datakit::joined(out("quietly generate double v = cond(_n == 1, -9999999, cond(_n == 2, 12345678, cond(_n == 3, -0.0, 0)))")), "");
+    const datakit::Lines u = out("tabulate v in 1/5");
+    ASSERT_GE(u.size(), 7u);
+    EXPECT_EQ(u[u.size() - 5], "   -9999999 |          1       20.00       20.00");
+    EXPECT_EQ(u[u.size() - 4], "          0 |          3       60.00       80.00");
+    EXPECT_EQ(u[u.size() - 3], "   1.23e+07 |          1       20.00      100.00");
 }

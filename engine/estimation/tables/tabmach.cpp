@@ -156,22 +156,43 @@ void tbreformstr(int var, int obs, int width) {
 
 void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width) {
     c_outlev = LEV_TEXT;
-    if (vals.isstr())
+    if (vals.isstr()) {
         tbreformstr(vals.var(), vals.obs(k), width);
-    else
-        reformld(fmt, set, width, vals.num(k));
+        return;
+    }
+    if (!set) {
+        std::string t = tbwholeg(fmt, vals.num(k));
+        if (!t.empty()) {
+            rjust(t, width);
+            spout21(t.c_str());
+            return;
+        }
+    }
+    reformld(fmt, set, width, vals.num(k));
 }
 
-std::string tbwholecommas(int width, double x) {
-    if (!(x >= 0 && x < (width == 11 ? 1e9 : 1e8)) || x != std::trunc(x) || dorir_dpc) return {};
+// The digits of v, in groups of three apart by commas when commas is set.
+static std::string wholedigits(u32 v, bool commas) {
     char digits[16];
     int n = 0;
-    for (u32 v = static_cast<u32>(x);; v /= 10) {
-        if (n > 0 && n % 4 == 3) digits[n++] = ',';
+    for (;; v /= 10) {
+        if (commas && n > 0 && n % 4 == 3) digits[n++] = ',';
         digits[n++] = static_cast<char>('0' + v % 10);
         if (v < 10) break;
     }
     return std::string(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
+}
+
+std::string tbwholecommas(int width, double x) {
+    if (!(x >= 0 && x < (width == 11 ? 1e9 : 1e8)) || x != std::trunc(x) || dorir_dpc) return {};
+    return wholedigits(static_cast<u32>(x), true);
+}
+
+std::string tbwholeg(const char* fmt, double x) {
+    if (std::strcmp(fmt, "%9.0g") != 0 || !(std::fabs(x) < 1e7) || x != std::trunc(x)) return {};
+    std::string t = (x < 0 ? "-" : "") + wholedigits(static_cast<u32>(std::fabs(x)), false);
+    rjust(t, 9);
+    return t;
 }
 
 void tabcomma(int width, double x) {

@@ -386,6 +386,9 @@ void tabcomma(int width, double x);
 // groups of three (below 1e9 in 11 columns, 1e8 in 10), made without the format; empty for
 // any other number, and while the comma is the decimal point.
 std::string tbwholecommas(int width, double x);
+// The text of a whole number of fewer than eight digits by the format "%9.0g", made without the
+// format; empty for any other format or number.
+std::string tbwholeg(const char* fmt, double x);
 // The stub block of a table (text level): the variable's label (or name) at width w - 1 on the
 // left of the bar; a two-way block also centres title over tw columns, on the lines above the
 // last. The last line is left open for the column headings.

@@ -659,23 +659,29 @@ TEST(Tabulate, WholeNumbersAreWrittenAsTheFormatWritesThem) {
     dorir_dpc = 1;
     EXPECT_EQ(tbwholecommas(11, 1234), "");
     dorir_dpc = dpc;
-    // tabulate writes them so: counts from one to over a million in one table
-    datakit::cleardata();
-    EXPECT_EQ(datakit::joined(out("quietly set obs 1001001")), "");
-    EXPECT_EQ(datakit::joined(out("quietly generate byte k = cond(_n == 1, 1, cond(_n <= 1001, 2, 3))")), "");
-    const datakit::Lines t = out("tabulate k");
-    ASSERT_GE(t.size(), 7u);
-    EXPECT_EQ(t[t.size() - 5], "          1 |          1        0.00        0.00");
-    EXPECT_EQ(t[t.size() - 4], "          2 |      1,000        0.10        0.10");
-    EXPECT_EQ(t[t.size() - 3], "          3 |  1,000,000       99.90      100.00");
-    EXPECT_EQ(t.back(), "      Total |  1,001,001      100.00");
-    // values of every sign and size, the longest through the format
-    datakit::cleardata();
-    EXPECT_EQ(datakit::joined(out("quietly set obs 5")), "");
-    EXPECT_EQ(datakit::joined(out("quietly generate double v = cond(_n == 1, -9999999, cond(_n == 2, 12345678, cond(_n == 3, -0.0, 0)))")), "");
-    const datakit::Lines u = out("tabulate v in 1/5");
-    ASSERT_GE(u.size(), 7u);
-    EXPECT_EQ(u[u.size() - 5], "   -9999999 |          1       20.00       20.00");
-    EXPECT_EQ(u[u.size() - 4], "          0 |          3       60.00       80.00");
-    EXPECT_EQ(u[u.size() - 3], "   1.23e+07 |          1       20.00      100.00");
+    // tabulate writes them so: counts from one to over a million in one table, and values of
+    // every sign and size (the longest through the format); the rows, the rule and the total
+    struct tablecase {
+        std::vector<std::string> make;
+        const char* command;
+        std::vector<std::string> tail;
+    };
+    const std::string rule = "------------+-----------------------------------";
+    const std::vector<tablecase> tables = {
+        {{"set obs 1001001", "generate byte k = cond(_n == 1, 1, cond(_n <= 1001, 2, 3))"},
+         "tabulate k",
+         {"          1 |          1        0.00        0.00", "          2 |      1,000        0.10        0.10",
+          "          3 |  1,000,000       99.90      100.00", rule, "      Total |  1,001,001      100.00"}},
+        {{"set obs 5", "generate double v = cond(_n == 1, -9999999, cond(_n == 2, 12345678, cond(_n == 3, -0.0, 0)))"},
+         "tabulate v",
+         {"   -9999999 |          1       20.00       20.00", "          0 |          3       60.00       80.00",
+          "   1.23e+07 |          1       20.00      100.00", rule, "      Total |          5      100.00"}},
+    };
+    for (const tablecase& c : tables) {
+        datakit::cleardata();
+        for (const std::string& line : c.make) EXPECT_EQ(datakit::joined(out("quietly " + line)), "") << line;
+        const datakit::Lines t = out(c.command);
+        ASSERT_GE(t.size(), c.tail.size()) << c.command;
+        EXPECT_EQ(datakit::Lines(t.end() - static_cast<long>(c.tail.size()), t.end()), c.tail) << c.command;
+    }
 }

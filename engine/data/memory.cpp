@@ -772,6 +772,17 @@ void trimcols() {
     }
 }
 
+// The memory of a column of cells w bytes wide, one for every row of the partition (none when
+// the system refuses it), with the pages of the rows below nobs, which a column's making writes
+// whole, taken from the system in one call rather than a fault at a time. Ordinary pages: huge
+// ones would be gathered at the first touch of each, which costs more than it saves when the
+// system's memory is in pieces, and a column is written once through.
+static hugearray<char> newcolumn(size_t w) {
+    hugearray<char> cells(static_cast<char*>(std::malloc(static_cast<size_t>(maxobs) * w)));
+    if (cells) populatepages(cells.get(), static_cast<size_t>(nobs) * w);
+    return cells;
+}
+
 bool liftvar(int v) {
     if (v < 1 || v > nvar || v >= colfrom || nobs == 0) return false;
     const int t = typlist[v - 1];
@@ -784,12 +795,16 @@ bool liftvar(int v) {
     for (const coldf& c : liftcols) lifted += c.base ? c.width : 0;
     const size_t w = static_cast<size_t>(bytlenc(t));
     if (rowstride < 64 || 8 * (lifted + static_cast<int>(w)) > rowstride) return false;
-    hugearray<char> cells(static_cast<char*>(std::malloc(static_cast<size_t>(maxobs) * w)));
+    hugearray<char> cells = newcolumn(w);
     if (!cells) return false;  // the rows keep it, as they always could
     if (liftcols.size() < static_cast<size_t>(v)) liftcols.resize(static_cast<size_t>(v), coldf{nullptr, 0});
     const size_t off = static_cast<size_t>(mapi[v - 1]);
     char* const col = cells.get();
+    // Each cell is a cache line of its own far from the last: the rows a few dozen ahead are
+    // asked for while this one is copied, so that the reads overlap instead of waiting in turn.
+    constexpr int AHEAD = 32;
     for (int j = 0; j < nobs; j++) {
+        if (j + AHEAD < nobs) __builtin_prefetch(rowptr(maprow(j + AHEAD)) + off);
         const i32 r = maprow(j);
         std::memcpy(col + static_cast<size_t>(static_cast<u32>(r)) * w, rowptr(r) + off, w);
     }
@@ -803,9 +818,7 @@ bool takecolumn(int type, int end) {
     if (!newvarcols || !is_numtype(type) || is_oldnumtype(type) || nobs == 0 || nvar == 0) return false;
     if (!colslive() && end <= rowstride) return false;  // room in the rows
     const size_t w = static_cast<size_t>(bytlenc(type));
-    // Ordinary pages: huge ones would be gathered at the first touch of each, which costs more
-    // than it saves when the system's memory is in pieces, and a column is written once through.
-    hugearray<char> cells(static_cast<char*>(std::malloc(static_cast<size_t>(maxobs) * w)));
+    hugearray<char> cells = newcolumn(w);
     if (!cells) return false;  // the rows take the variable, as they always could
     datacols.push_back({cells.get(), static_cast<int>(w)});
     cells.release();

@@ -6,7 +6,12 @@
 # observations beside cp f h onto an h that exists (the peer of save: copying the file). Prints
 # the median times, their ratio
 # (below 1 means the first is faster) and the spread of the run-by-run ratios, and how append
-# grows from the smallest size.
+# grows from the smallest size. Beside them, turn by turn, the machine's own cost of what use
+# and append ask of it (bench_freshread.cpp): the file read into fresh memory as the only copy
+# held, and once more beside that copy; their ratio is the floor of append beside use, and each
+# build's use and append are shown beside them. Like a Dorir side, the plain side holds both
+# copies until its next turn, whose first read gives them back (as use, clear does), so that at
+# 3e7 each side holds about 4.8 GB between its turns.
 #   bench/run_dtascale.sh                     1e6, 1e7 and 3e7 observations (save at 1e7), 5 runs
 #   SIZES=1000000 SAVESIZES=1000000 RUNS=3 bench/run_dtascale.sh
 #   BUILDS="build/bench-before build/bench" bench/run_dtascale.sh   two builds side by side
@@ -17,7 +22,7 @@ savesizes=${SAVESIZES:-10000000}
 runs=${RUNS:-5}
 
 . "$top/bench/interleave.sh"
-dorir_builds dorir_bench_serve
+dorir_builds dorir_bench_serve dorir_bench_freshread
 . "$top/bench/ratios.sh"
 work=$(mktemp -d "${builds[0]}/dtascale.XXXXXX")
 trap 'rm -rf "$work"; sides_end' EXIT
@@ -25,6 +30,13 @@ describe() {
   case $1 in
     append) echo "append using f|use f, clear" ;;
     save) echo "save g, replace|cp f h" ;;
+    fresh) echo "plain read of f beside a copy held|plain read of f alone" ;;
+  esac
+}
+describefloor() {
+  case $1 in
+    use) echo "use f, clear|plain read of f alone" ;;
+    append) echo "append using f|plain read of f beside a copy" ;;
   esac
 }
 for n in $sizes; do
@@ -37,6 +49,7 @@ for n in $sizes; do
   for j in 1 2 3 4 5 6 7 8 9 10; do side_runs "${sides[0]}" "generate double x$j = runiform()"; done
   side_runs "${sides[0]}" "save $f"
   side_start "sh$n" "$top/bench/serve.sh"
+  side_start "fr$n" "${builds[0]}/bin/dorir_bench_freshread"
   $saving && side_runs "sh$n" "cp $f $work/h.dta"
   # append beside use first, then save beside cp: the files that save and cp write take memory
   # for their pages, and what append finds free for its new rows would depend on them
@@ -51,6 +64,10 @@ for n in $sizes; do
         if [ "$phase" = append ]; then
           side_time "${sides[$i]}" use "use $f, clear"
           side_time "${sides[$i]}" append "append using $f"
+          if [ "$i" -eq $((${#sides[@]} - 1)) ]; then
+            side_time "fr$n" first "first $f"
+            side_time "fr$n" second "second $f"
+          fi
         else
           side_time "${sides[$i]}" save "save $work/g$i.dta, replace"
           side_time "sh$n" save "cp $f $work/h.dta"
@@ -61,7 +78,7 @@ for n in $sizes; do
   if $saving; then
     sides_report "$n" "sh$n" "save, $n observations of 10 doubles ($(($(stat -c %s "$f") / 1048576)) MB), cp, $runs runs" save save
   fi
-  for s in "${sides[@]}" "sh$n"; do [ -z "${side_in[$s]:-}" ] || side_end "$s"; done
+  for s in "${sides[@]}" "sh$n" "fr$n"; do [ -z "${side_in[$s]:-}" ] || side_end "$s"; done
   # append beside use on the same side: the use times as a peer side u
   for i in "${!builds[@]}"; do
     side_times[u$n/append]=${side_times[d$i$n/use]}
@@ -70,6 +87,14 @@ for n in $sizes; do
     ratios "$(side_lines "d$i$n" | grep '^append ')" "$(side_lines "u$n")" describe
     growth "append$i" "$n" "$(side_median "d$i$n" append)" "$(basename "${builds[$i]}"): append"
   done
+  fresh=$(side_lines "fr$n")
+  echo "the machine's floor, $n observations: the file read into fresh memory beside a copy held and alone, $runs runs (milliseconds)"
+  ratios "$(printf '%s\n' "$fresh" | sed -n 's/^second /fresh /p')" "$(printf '%s\n' "$fresh" | sed -n 's/^first /fresh /p')" describe
+  for i in "${!builds[@]}"; do
+    echo "use and append, $n observations, $(basename "${builds[$i]}") beside the machine's floor, $runs runs (milliseconds)"
+    ratios "$(side_lines "d$i$n" | grep -E '^(use|append) ')" "$(printf '%s\n' "$fresh" | sed -n 's/^first /use /p; s/^second /append /p')" describefloor
+  done
+  growth fresh "$n" "$(side_median "fr$n" second)" "plain read beside a copy"
   rm -f "$f" "$work"/g*.dta "$work/h.dta"
   echo
 done

@@ -416,6 +416,16 @@ std::string odddoubles(int n, bool hilo) {
     return rows;
 }
 
+// Hand-written rows of one double: the odd doubles of oddrows at every fifth row, so that they
+// fall in each place of the steps that look at several doubles at once, and in every row from
+// the 65th on, the last few of a file that do not fill such a step.
+std::string tailodd(int n) {
+    const double odd[] = {std::nan(""), INFINITY, -INFINITY, 0x1.fffffffffffffp1023, -0.0, 0x1.001p1023, 0x1.01ap1023, -2e-300};
+    std::string rows;
+    for (int j = 0; j < n; j++) putd(&rows, j % 5 == 3 || j >= 64 ? odd[j % 8] : j * 0.5, false);
+    return rows;
+}
+
 // Hand-written rows of a byte, an int, a long and a float running through the values around and
 // above each type's largest number (its missing codes and beyond) and the odd bits of floats.
 std::string oddints(int n) {
@@ -484,6 +494,8 @@ TEST(DtaAppend, BlocksOfRowsStoreWhatValueByValueStores) {
          odd(false, 100), "", 0},
         {"odd doubles alone, rows in line", split("set obs 5|generate double a = 1|generate double b = 2"), {}, {},
          dtafile(114, {{ST_DOUBLE, "a", "%10.0g"}, {ST_DOUBLE, "b", "%10.0g"}}, 2000, odddoubles(2000, false)), "", 0},
+        {"odd doubles alone, a run ending in odd ones", split("set obs 5|generate double a = 1"), {}, {},
+         dtafile(114, {{ST_DOUBLE, "a", "%10.0g"}}, 67, tailodd(67)), "", 0},
         {"odd doubles alone, the other byte order", split("set obs 5|generate double a = 1|generate double b = 2"), {}, {},
          dtafile(114, {{ST_DOUBLE, "a", "%10.0g"}, {ST_DOUBLE, "b", "%10.0g"}}, 2000, odddoubles(2000, true), "", true), "", 0},
         {"the other byte order", split("set obs 5|generate double a = 1|generate double b = 2|generate str4 s = \"m\""), {}, {},

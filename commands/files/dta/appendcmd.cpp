@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/guards.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
@@ -482,12 +486,29 @@ void applyplan(const rowplandf& p, const char* src, char* row) {
 void canondoubles(char* p, size_t n) {
     constexpr size_t RUN = 64;
     const double top = misval, bottom = min_realdouble;
+#if defined(__SSE2__)
+    // four doubles a step, two to a comparison: a lane stays all ones while its doubles are
+    // ordinary numbers
+    const __m128d tops = _mm_set1_pd(top), bottoms = _mm_set1_pd(bottom);
+    const __m128d ones = _mm_castsi128_pd(_mm_set1_epi32(-1));
+#endif
     for (size_t i = 0; i < n; i += RUN) {
         const size_t e = std::min(n, i + RUN);
         bool plain = true;
-        for (size_t k = i; k < e; k++) {
+        size_t j = i;
+#if defined(__SSE2__)
+        __m128d a = ones, b = ones;
+        for (; j + 4 <= e; j += 4) {
+            const __m128d x = _mm_loadu_pd(reinterpret_cast<const double*>(p + 8 * j));
+            const __m128d y = _mm_loadu_pd(reinterpret_cast<const double*>(p + 8 * j + 16));
+            a = _mm_and_pd(a, _mm_and_pd(_mm_cmplt_pd(x, tops), _mm_cmpge_pd(x, bottoms)));
+            b = _mm_and_pd(b, _mm_and_pd(_mm_cmplt_pd(y, tops), _mm_cmpge_pd(y, bottoms)));
+        }
+        plain = _mm_movemask_pd(_mm_and_pd(a, b)) == 3;
+#endif
+        for (; j < e; j++) {
             double x;
-            std::memcpy(&x, p + 8 * k, 8);
+            std::memcpy(&x, p + 8 * j, 8);
             plain &= (x < top) & (x >= bottom);
         }
         if (plain) continue;

@@ -189,6 +189,18 @@ struct markreader {
 
 void lclcmprs(int markvar, int nkeep) {
     const markreader marked(markvar);
+    if (nkeep <= nobs / 8) {
+        // Few stay: their cells move into the rows of the front, in order, and the map keeps
+        // its entries. Trading entries instead would write entries all over the map, and the
+        // rows given back after the command would move those observations' cells to the front
+        // all the same. The front row an observation takes held one dropped or moved already.
+        int placed = 0;
+        for (int i = 1; placed < nkeep && i <= nobs; i++) {
+            if (marked(i)) continue;
+            if (++placed != i) obscopy(i, placed);
+        }
+        return;
+    }
     int placed = 0, j = 1;
     for (int i = 1; placed < nkeep && i <= nobs; i++) {
         if (!marked(i)) {

@@ -82,8 +82,10 @@ const resetter reset_here({});
 
 inline double at(const entdf& e, int i) { return e.v ? e.v[i] : e.c; }
 
+// The loops of an opcode are compiled into each processor's version of xeq_block (always
+// inlined there), so that they run in that processor's vector instructions.
 template <class F>
-inline void unary(entdf& e, int n, F f) {
+[[gnu::always_inline]] inline void unary(entdf& e, int n, F f) {
     if (!e.v) {
         e.c = f(e.c);
         return;
@@ -94,7 +96,7 @@ inline void unary(entdf& e, int n, F f) {
 
 // Left below right; the result takes the left entry's place (and its slot).
 template <class F>
-inline void binary(entdf& l, const entdf& r, double* slot, int n, F f) {
+[[gnu::always_inline]] inline void binary(entdf& l, const entdf& r, double* slot, int n, F f) {
     if (!l.v && !r.v) {
         l.c = f(l.c, r.c);
         return;

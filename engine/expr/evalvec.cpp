@@ -168,6 +168,12 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
                                                                            bool rowsknown, int n, double* out) {
     xeq_setrange(pgm);
     kv_fpeerror = 0;
+    i32 ownrows[XEQ_BLOCK];
+    const bool wantrows = rows != nullptr;
+    if (!wantrows) {
+        rows = ownrows;
+        rowsknown = false;
+    }
     const bool modern = mvmodern != 0;
     entdf st[EXP_MAXSTACK + 1];
     int t = -1;
@@ -339,7 +345,7 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
         }
         }
     }
-    if (!rowsknown) block_rows(obs, n, rows);
+    if (!rowsknown && wantrows) block_rows(obs, n, rows);
     const entdf& r = st[0];
     for (int k = 0; k < n; k++) out[k] = finite_or_missing(at(r, k));
     return out;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/base/errors.h"
@@ -26,8 +27,12 @@ namespace dorir {
 
 static int tokeep = 0;     // observations that remain, accumulated over by-groups
 static int ndeleted = 0;   // observations deleted, accumulated over by-groups
+// The observations that remain, in order, while they are few (at most an eighth of the data)
+// and all of them are met by the marking loop; keptvalid false when not.
+static std::vector<int> kept;
+static bool keptvalid = false;
 
-static const resetter reset_here({tokeep, ndeleted});
+static const resetter reset_here({tokeep, ndeleted, kept, keptvalid});
 
 // Writes mark (0 keep, 1 drop) for variable v into observation obs.
 static void gstore(int v, int obs, int mark) {
@@ -102,6 +107,30 @@ void drop_all(int labels) {
 
 // ---- observations ----------------------------------------------------------------------------
 
+// The observations of stay (increasing) moved to the front, in order, their cells copied into
+// the rows there; the map keeps its entries. Trading entries instead would write entries all
+// over the map, and the rows given back after the command would move those observations' cells
+// to the front all the same. The front row an observation takes held one dropped or moved
+// already.
+static void keepfew(const std::vector<int>& stay) {
+    int placed = 0;
+    for (int i : stay)
+        if (++placed != i) obscopy(i, placed);
+}
+
+// Adds observation obs to those kept while they number fewer than few; false, kept emptied,
+// when they are too many or there is no memory for them (the marks alone then tell).
+static bool remember(int obs, size_t few) {
+    if (kept.size() < few) {
+        try {
+            kept.push_back(obs);
+            return true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    kept.clear();
+    return false;
+}
 
 int stdelete(const cmdline& line, int mode, int var, int obs) {
     int w;
@@ -121,9 +150,13 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         }
         tokeep = 0;
         ndeleted = 0;
+        kept.clear();
+        // Without by, the observations outside the range that stay are marked apart.
+        keptvalid = byvar || mode == 1 || (line.first == 1 && line.last == nobs);
     } else {
         w = nvar;
     }
+    const size_t fewkept = static_cast<size_t>(nobs / 8);
     const int keepmark = mode == 1 ? 1 : 0;  // observations outside the range
     const int inmark = mode == 1 ? 0 : 1;    // observations of the range that are selected
     if (byvar == 0) {
@@ -147,8 +180,10 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         // changes of it.
         const varplace at = placeof(w);
         for (int k = 0; k < n; k++) {
-            *cellat(at, maprow(j + k - 1)) = static_cast<char>(in[k] ? inmark : 1 - inmark);
+            const int mark = in[k] ? inmark : 1 - inmark;
+            *cellat(at, maprow(j + k - 1)) = static_cast<char>(mark);
             count -= !in[k];
+            if (mark == 0 && keptvalid) keptvalid = remember(j + k, fewkept);
         }
     }
     const int span = byvar ? line.last - line.first + 1 : nobs;
@@ -157,10 +192,15 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
     ndeleted += count;
     if (byvar == 0 || lastby) {
         if (tokeep != nobs) {
-            lclcmprs(w, tokeep);
+            if (keptvalid && kept.size() == static_cast<size_t>(tokeep))
+                keepfew(kept);
+            else
+                lclcmprs(w, tokeep);
             nobs = tokeep;
             bumpupdata();
         }
+        kept.clear();
+        kept.shrink_to_fit();
         if (s_outlev <= 2) {
             keep lev(c_outlev, u8{LEV_TEXT});
             char b[64];
@@ -190,10 +230,7 @@ struct markreader {
 void lclcmprs(int markvar, int nkeep) {
     const markreader marked(markvar);
     if (nkeep <= nobs / 8) {
-        // Few stay: their cells move into the rows of the front, in order, and the map keeps
-        // its entries. Trading entries instead would write entries all over the map, and the
-        // rows given back after the command would move those observations' cells to the front
-        // all the same. The front row an observation takes held one dropped or moved already.
+        // Few stay: their cells move, as keepfew moves them.
         int placed = 0;
         for (int i = 1; placed < nkeep && i <= nobs; i++) {
             if (marked(i)) continue;

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "engine/base/errors.h"
@@ -27,12 +27,19 @@ namespace dorir {
 
 static int tokeep = 0;     // observations that remain, accumulated over by-groups
 static int ndeleted = 0;   // observations deleted, accumulated over by-groups
-// The observations that remain, in order, while they are few (at most an eighth of the data)
-// and all of them are met by the marking loop; keptvalid false when not.
-static std::vector<int> kept;
+// The observations that remain, in order, while they are few (at most an eighth of the data,
+// keptroom) and all of them are met by the marking loop; keptvalid false when not.
+static int* kept = nullptr;
+static size_t nkept = 0, keptroom = 0;
 static bool keptvalid = false;
 
-static const resetter reset_here({tokeep, ndeleted, kept, keptvalid});
+static void forgetkept() {
+    std::free(kept);
+    kept = nullptr;
+    nkept = keptroom = 0;
+}
+
+static const resetter reset_here({tokeep, ndeleted, kept, nkept, keptroom, keptvalid}, forgetkept);
 
 // Writes mark (0 keep, 1 drop) for variable v into observation obs.
 static void gstore(int v, int obs, int mark) {
@@ -112,24 +119,10 @@ void drop_all(int labels) {
 // over the map, and the rows given back after the command would move those observations' cells
 // to the front all the same. The front row an observation takes held one dropped or moved
 // already.
-static void keepfew(const std::vector<int>& stay) {
+static void keepfew(const int* stay, size_t n) {
     int placed = 0;
-    for (int i : stay)
-        if (++placed != i) obscopy(i, placed);
-}
-
-// Adds observation obs to those kept while they number fewer than few; false, kept emptied,
-// when they are too many or there is no memory for them (the marks alone then tell).
-static bool remember(int obs, size_t few) {
-    if (kept.size() < few) {
-        try {
-            kept.push_back(obs);
-            return true;
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    kept.clear();
-    return false;
+    for (size_t k = 0; k < n; k++)
+        if (++placed != stay[k]) obscopy(stay[k], placed);
 }
 
 int stdelete(const cmdline& line, int mode, int var, int obs) {
@@ -150,13 +143,18 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         }
         tokeep = 0;
         ndeleted = 0;
-        kept.clear();
-        // Without by, the observations outside the range that stay are marked apart.
+        // Without by, the observations outside the range that stay are marked apart. The room
+        // is taken as the system hands it out, a page at a time as it fills.
+        forgetkept();
         keptvalid = byvar || mode == 1 || (line.first == 1 && line.last == nobs);
+        if (keptvalid) {
+            keptroom = static_cast<size_t>(nobs / 8);
+            kept = keptroom ? static_cast<int*>(std::malloc(keptroom * sizeof *kept)) : nullptr;
+            keptvalid = kept != nullptr;
+        }
     } else {
         w = nvar;
     }
-    const size_t fewkept = static_cast<size_t>(nobs / 8);
     const int keepmark = mode == 1 ? 1 : 0;  // observations outside the range
     const int inmark = mode == 1 ? 0 : 1;    // observations of the range that are selected
     if (byvar == 0) {
@@ -183,7 +181,12 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
             const int mark = in[k] ? inmark : 1 - inmark;
             *cellat(at, maprow(j + k - 1)) = static_cast<char>(mark);
             count -= !in[k];
-            if (mark == 0 && keptvalid) keptvalid = remember(j + k, fewkept);
+            if (mark == 0 && keptvalid) {
+                if (nkept < keptroom)
+                    kept[nkept++] = j + k;
+                else
+                    keptvalid = false;
+            }
         }
     }
     const int span = byvar ? line.last - line.first + 1 : nobs;
@@ -192,15 +195,14 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
     ndeleted += count;
     if (byvar == 0 || lastby) {
         if (tokeep != nobs) {
-            if (keptvalid && kept.size() == static_cast<size_t>(tokeep))
-                keepfew(kept);
+            if (keptvalid && nkept == static_cast<size_t>(tokeep))
+                keepfew(kept, nkept);
             else
                 lclcmprs(w, tokeep);
             nobs = tokeep;
             bumpupdata();
         }
-        kept.clear();
-        kept.shrink_to_fit();
+        forgetkept();
         if (s_outlev <= 2) {
             keep lev(c_outlev, u8{LEV_TEXT});
             char b[64];

@@ -126,17 +126,39 @@ template <int T>
 static void putchanges(const varplace at, const i32* rows, const double* vals, int m, const double mv, int* changed,
                        int* tomissing) {
     int ch = 0, tm = 0;
-    for (int k = 0; k < m; k++) {
-        char* cellp = cellat(at, rows[k]);
-        const double x = vals[k];
-        const double old = cell_get(T, cellp);
-        if (T == ST_DOUBLE && x == old) continue;
-        cell_put(T, cellp, x);
-        // A float compares what it holds after the store with what it held before.
-        const double now = T == ST_FLOAT ? cell_get(T, cellp) : x;
-        if (now == old) continue;
-        ch++;
-        tm += now >= mv;
+    if constexpr (T == ST_FLOAT) {
+        // The cell a value makes and what it reads as, found again only when the value changes
+        // (a by-group's constant is one value for the whole block). A cell that holds those
+        // bytes already stays as it is; another takes them, and counts when its value changes.
+        u64 lastbits = 0;
+        char made[4];
+        double now = 0;
+        for (int k = 0; k < m; k++) {
+            char* cellp = cellat(at, rows[k]);
+            u64 bits;
+            std::memcpy(&bits, &vals[k], sizeof bits);
+            if (k == 0 || bits != lastbits) {
+                cell_put(T, made, vals[k]);
+                now = cell_get(T, made);
+                lastbits = bits;
+            }
+            if (std::memcmp(cellp, made, sizeof made) == 0) continue;
+            const double old = cell_get(T, cellp);
+            std::memcpy(cellp, made, sizeof made);
+            if (now == old) continue;
+            ch++;
+            tm += now >= mv;
+        }
+    } else {
+        for (int k = 0; k < m; k++) {
+            char* cellp = cellat(at, rows[k]);
+            const double x = vals[k];
+            const double old = cell_get(T, cellp);
+            if (x == old) continue;
+            cell_put(T, cellp, x);
+            ch++;
+            tm += x >= mv;
+        }
     }
     *changed += ch;
     *tomissing += tm;

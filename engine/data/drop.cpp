@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,8 +27,19 @@ namespace dorir {
 
 static int tokeep = 0;     // observations that remain, accumulated over by-groups
 static int ndeleted = 0;   // observations deleted, accumulated over by-groups
+// The observations that remain, in order, while they are few (at most an eighth of the data,
+// keptroom) and all of them are met by the marking loop; keptvalid false when not.
+static int* kept = nullptr;
+static size_t nkept = 0, keptroom = 0;
+static bool keptvalid = false;
 
-static const resetter reset_here({tokeep, ndeleted});
+static void forgetkept() {
+    std::free(kept);
+    kept = nullptr;
+    nkept = keptroom = 0;
+}
+
+static const resetter reset_here({tokeep, ndeleted, kept, nkept, keptroom, keptvalid}, forgetkept);
 
 // Writes mark (0 keep, 1 drop) for variable v into observation obs.
 static void gstore(int v, int obs, int mark) {
@@ -102,6 +114,16 @@ void drop_all(int labels) {
 
 // ---- observations ----------------------------------------------------------------------------
 
+// The observations of stay (increasing) moved to the front, in order, their cells copied into
+// the rows there; the map keeps its entries. Trading entries instead would write entries all
+// over the map, and the rows given back after the command would move those observations' cells
+// to the front all the same. The front row an observation takes held one dropped or moved
+// already.
+static void keepfew(const int* stay, size_t n) {
+    int placed = 0;
+    for (size_t k = 0; k < n; k++)
+        if (++placed != stay[k]) obscopy(stay[k], placed);
+}
 
 int stdelete(const cmdline& line, int mode, int var, int obs) {
     int w;
@@ -121,6 +143,15 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         }
         tokeep = 0;
         ndeleted = 0;
+        // Without by, the observations outside the range that stay are marked apart. The room
+        // is taken as the system hands it out, a page at a time as it fills.
+        forgetkept();
+        keptvalid = byvar || mode == 1 || (line.first == 1 && line.last == nobs);
+        if (keptvalid) {
+            keptroom = static_cast<size_t>(nobs / 8);
+            kept = keptroom ? static_cast<int*>(std::malloc(keptroom * sizeof *kept)) : nullptr;
+            keptvalid = kept != nullptr;
+        }
     } else {
         w = nvar;
     }
@@ -147,8 +178,15 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         // changes of it.
         const varplace at = placeof(w);
         for (int k = 0; k < n; k++) {
-            *cellat(at, maprow(j + k - 1)) = static_cast<char>(in[k] ? inmark : 1 - inmark);
+            const int mark = in[k] ? inmark : 1 - inmark;
+            *cellat(at, maprow(j + k - 1)) = static_cast<char>(mark);
             count -= !in[k];
+            if (mark == 0 && keptvalid) {
+                if (nkept < keptroom)
+                    kept[nkept++] = j + k;
+                else
+                    keptvalid = false;
+            }
         }
     }
     const int span = byvar ? line.last - line.first + 1 : nobs;
@@ -157,10 +195,14 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
     ndeleted += count;
     if (byvar == 0 || lastby) {
         if (tokeep != nobs) {
-            lclcmprs(w, tokeep);
+            if (keptvalid && nkept == static_cast<size_t>(tokeep))
+                keepfew(kept, nkept);
+            else
+                lclcmprs(w, tokeep);
             nobs = tokeep;
             bumpupdata();
         }
+        forgetkept();
         if (s_outlev <= 2) {
             keep lev(c_outlev, u8{LEV_TEXT});
             char b[64];
@@ -189,6 +231,15 @@ struct markreader {
 
 void lclcmprs(int markvar, int nkeep) {
     const markreader marked(markvar);
+    if (nkeep <= nobs / 8) {
+        // Few stay: their cells move, as keepfew moves them.
+        int placed = 0;
+        for (int i = 1; placed < nkeep && i <= nobs; i++) {
+            if (marked(i)) continue;
+            if (++placed != i) obscopy(i, placed);
+        }
+        return;
+    }
     int placed = 0, j = 1;
     for (int i = 1; placed < nkeep && i <= nobs; i++) {
         if (!marked(i)) {

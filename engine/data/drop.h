@@ -18,7 +18,8 @@ void drop_all(int labels);
 // once, in the last group. Prints "(# observations deleted)" unless quietly. 0 or a code.
 int stdelete(const cmdline& line, int mode, int var, int obs);
 // Moves the observations whose mark in markvar (a byte or long variable) is 0 to the front, in
-// their order, until keep of them are in place.
+// their order, until nkeep of them are in place: their cells when few stay, else the map's
+// entries.
 void lclcmprs(int markvar, int nkeep);
 // Removes every observation whose mark (byte or long) in markvar is not 0.
 void dropobsifmarked(int markvar);

@@ -360,13 +360,17 @@ static void copyrow(i32 from, i32 to, size_t used) {
 static int rowsused() { return nvar ? (colslive() ? mapi[colfrom - 1] : bytlen(1, nvar)) : 0; }
 
 int packmem(int n) {
-    // Observations 1..n all in rows below n hold exactly those rows (the map is a permutation):
-    // nothing to move, and the positions past n need no look.
-    if (findhigh(0, n) < 0) return 0;
+    // The map is a permutation of the rows: as many positions past n hold rows below n as
+    // observations 1..n hold rows at or past it. None: nothing to move, and the positions past
+    // n need no look; else the look ends at the last of them.
+    int high = 0;
+    for (int p = 0; p < n; p++) high += maprow(p) >= n;
+    if (high == 0) return 0;
     int used = rowsused();
     int a = 0;
-    for (int i = n; i < maxobs; i++) {
+    for (int i = n; high > 0 && i < maxobs; i++) {
         if (maprow(i) >= n) continue;
+        high--;
         a = findhigh(a, n);
         // The map is a permutation of the rows: a low row held by a high one has a high row
         // held by a low one to trade with.

@@ -82,8 +82,10 @@ const resetter reset_here({});
 
 inline double at(const entdf& e, int i) { return e.v ? e.v[i] : e.c; }
 
+// The loops of an opcode are compiled into each processor's version of xeq_block (always
+// inlined there), so that they run in that processor's vector instructions.
 template <class F>
-inline void unary(entdf& e, int n, F f) {
+[[gnu::always_inline]] inline void unary(entdf& e, int n, F f) {
     if (!e.v) {
         e.c = f(e.c);
         return;
@@ -94,7 +96,7 @@ inline void unary(entdf& e, int n, F f) {
 
 // Left below right; the result takes the left entry's place (and its slot).
 template <class F>
-inline void binary(entdf& l, const entdf& r, double* slot, int n, F f) {
+[[gnu::always_inline]] inline void binary(entdf& l, const entdf& r, double* slot, int n, F f) {
     if (!l.v && !r.v) {
         l.c = f(l.c, r.c);
         return;
@@ -166,6 +168,12 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
                                                                            bool rowsknown, int n, double* out) {
     xeq_setrange(pgm);
     kv_fpeerror = 0;
+    i32 ownrows[XEQ_BLOCK];
+    const bool wantrows = rows != nullptr;
+    if (!wantrows) {
+        rows = ownrows;
+        rowsknown = false;
+    }
     const bool modern = mvmodern != 0;
     entdf st[EXP_MAXSTACK + 1];
     int t = -1;
@@ -337,7 +345,7 @@ __attribute__((target_clones("avx2", "default"))) const double* xeq_block(exppgm
         }
         }
     }
-    if (!rowsknown) block_rows(obs, n, rows);
+    if (!rowsknown && wantrows) block_rows(obs, n, rows);
     const entdf& r = st[0];
     for (int k = 0; k < n; k++) out[k] = finite_or_missing(at(r, k));
     return out;

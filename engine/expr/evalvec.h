@@ -24,7 +24,8 @@ struct vecplandf {
 vecplandf vecplan(const exppgmdf* pgm, int target = 0);
 // The values xeq(pgm, obs[i]) for i < n (n at most XEQ_BLOCK), the observations in
 // increasing order; the program must qualify. rows[i] is observation obs[i]'s physical row
-// (maprow): given when rowsknown, else found and stored there. The observation range is taken
+// (maprow): given when rowsknown, else found and stored there (rows null: not wanted, found
+// only where the program reads a variable). The observation range is taken
 // from the globals as xeq does. The values go to out, which is returned.
 const double* xeq_block(exppgmdf* pgm, const int* obs, i32* rows, bool rowsknown, int n, double* out);
 // The physical row of each observation of a block.

@@ -53,12 +53,11 @@ static void exp_select(exppgmdf* pgm, int first, int n, u8* in) {
         return;
     }
     int obs[XEQ_BLOCK];
-    i32 rows[XEQ_BLOCK];
     double vals[XEQ_BLOCK];
     for (int at = 0; at < n; at += XEQ_BLOCK) {
         const int m = std::min(XEQ_BLOCK, n - at);
         for (int k = 0; k < m; k++) obs[k] = first + at + k;
-        xeq_block(pgm, obs, rows, false, m, vals);
+        xeq_block(pgm, obs, nullptr, false, m, vals);
         for (int k = 0; k < m; k++) in[at + k] = vals[k] != 0;
     }
 }

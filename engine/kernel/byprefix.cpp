@@ -131,6 +131,20 @@ static int groupend(const std::vector<int>& vars, int start) {
         const int last = nobs;
         C first;
         std::memcpy(&first, cellat(at, maprow(start - 1)), sizeof first);
+        // Whole pieces of cells that all hold the first's bytes are passed over a piece at a
+        // time, their cells read without a branch between them; the piece where one differs is
+        // looked at a cell at a time.
+        constexpr int piece = 16;
+        for (; last - end >= piece; end += piece) {
+            bool differ = false;
+            for (int k = 0; k < piece; k++) {
+                const u32 p = static_cast<u32>(end + k);
+                C c;
+                std::memcpy(&c, cellat(at, static_cast<i32>(p + static_cast<u32>(map[p]))), sizeof c);
+                differ |= c != first;
+            }
+            if (differ) break;
+        }
         for (; end < last; end++) {
             const u32 p = static_cast<u32>(end);  // observation end + 1
             C c;

@@ -3,7 +3,9 @@
 // time, and the variable moves and type changes they rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,54 @@ TEST(Replace, ReportsAndPromotion) {
     EXPECT_EQ(atversion(310, [] { return run("replace o = 1000 in 1"); }),
               (Lines{"(1 real change made, 1 to missing)", "(1 value changed to missing because of storage type)"}));
     EXPECT_EQ(run("quietly replace d = 5"), Lines{});
+}
+
+// A float variable replaced holds, at every observation, the cell that storing the value makes
+// (generate into a float twin stores it so), and the report counts the observations whose value
+// read back differs from the one before: the same bytes are no change, nor are other bytes of
+// the same value (-0 for 0, a NaN for "."). Every old cell meets every new value, the values
+// in runs (by the groups of the new value, and without by) and alone.
+TEST(Replace, FloatCellsTakeTheStoredBytesAndCountChangedValues) {
+    using namespace dorir;
+    const double news[] = {0.0, -0.0, 1.5, misval, ext('a'), 1e-45, 1e39, 7.0};
+    const float nan = std::nanf("");
+    const float olds[] = {-0.0f, nan, 1.5f, 0.0f, 7.0f, 3.0f, 1e-45f};
+    struct Case {
+        const char* by;  // the prefix
+        int repeat;      // observations in a row of each pair of an old cell and a new value
+    };
+    for (const Case& c : {Case{"by g:", 1}, Case{"by g:", 300}, Case{"", 1}, Case{"", 3}}) {
+        std::vector<double> g, v;
+        for (size_t k = 0; k < std::size(news); k++)
+            for (size_t o = 0; o < std::size(olds); o++)
+                for (int r = 0; r < c.repeat; r++) {
+                    g.push_back(static_cast<double>(k + 1));
+                    v.push_back(news[k]);
+                }
+        const int n = static_cast<int>(g.size());
+        fresh(n);
+        numvar("g", g, ST_INT);
+        numvar("v", v);
+        numvar("f", std::vector<double>(g.size(), 0), ST_FLOAT);
+        ASSERT_EQ(run("sort g"), Lines{});
+        std::vector<double> before;
+        for (int j = 1; j <= n; j++) {
+            std::memcpy(dtaptr(var("f"), j), &olds[static_cast<size_t>((j - 1) / c.repeat) % std::size(olds)], 4);
+            before.push_back(dorir_data(var("f"), j));
+        }
+        ASSERT_EQ(run("quietly generate float h = v"), Lines{});
+        int changed = 0, tomissing = 0;
+        for (int j = 1; j <= n; j++) {
+            const double now = dorir_data(var("h"), j);
+            changed += now != before[static_cast<size_t>(j - 1)];
+            tomissing += now != before[static_cast<size_t>(j - 1)] && now >= misval;
+        }
+        const std::string report = "(" + std::to_string(changed) + " real changes made, " + std::to_string(tomissing) + " to missing)";
+        EXPECT_EQ(run(std::string(c.by) + " replace f = v"), Lines{report}) << c.by << c.repeat;
+        for (int j = 1; j <= n; j++)
+            EXPECT_EQ(std::memcmp(dtaptr(var("f"), j), dtaptr(var("h"), j), 4), 0)
+                << c.by << c.repeat << " at " << j << ": " << dorir_data(var("f"), j) << " vs " << dorir_data(var("h"), j);
+    }
 }
 
 TEST(Replace, StringsAndErrors) {

@@ -518,10 +518,16 @@ void orderrows(u64 twopass) {
     const auto blockof = [magic, bits](i32 o) { return static_cast<size_t>((static_cast<u64>(o) * magic) >> bits); };
     const bool blocked = n * used > twopass;
     // for two passes: which observation each row holds, the rows of a block and the first row
-    // not yet filled of each block
-    hugearray<i32> holder;
+    // not yet filled of each block; and, while holder is found, each row's place in its stretch
+    // (beside holder, with the room the stretches' reads ahead touch), the next place of each
+    // stretch and the positions of one stretch (not a power of two rows, as blockrows)
+    constexpr size_t STRETCH = (size_t{1} << 16) - 48;
+    hugearray<u64> own;
+    i32* holder = nullptr;
+    u16* place = nullptr;
     std::vector<char> block;
-    std::vector<size_t> head;
+    std::vector<size_t> head, fill;
+    std::vector<i32> stretch;
     auto row = [w](size_t r) { return xtraptr + r * w; };
     const auto run = [&]<size_t K>(std::integral_constant<size_t, K>) {
         heldrow<K> held(used), next(used);
@@ -529,58 +535,106 @@ void orderrows(u64 twopass) {
             chaserows(held, used);
             return;
         }
-        // the inverse of the map, its scattered entries asked for a few steps ahead
-        for (size_t p = 0; p < n; p++) {
-            if (p + 32 < n) __builtin_prefetch(&holder[static_cast<size_t>(mapj[p + 32])], 1);
-            holder[static_cast<size_t>(mapj[p])] = static_cast<i32>(p);
+        // The inverse of the map. While holder fits in the processor's last cache (32 MB, or
+        // half of twopass when a test asks for less), its entries are written where they go,
+        // the scattered ones asked for a few steps ahead. Over more, two passes write memory in
+        // order or inside the cache instead of all over holder: the positions are first
+        // gathered by stretches of STRETCH rows, each beside its row's place in the stretch (the
+        // map names each row once, so the positions of a stretch's rows fill exactly the
+        // stretch's own places in holder); then, stretch by stretch, each position goes to its
+        // row's place.
+        if (n * sizeof(i32) <= std::min(u64{32} << 20, twopass / 2)) {
+            for (size_t p = 0; p < n; p++) {
+                if (p + 32 < n) __builtin_prefetch(&holder[static_cast<size_t>(mapj[p + 32])], 1);
+                holder[static_cast<size_t>(mapj[p])] = static_cast<i32>(p);
+            }
+        } else {
+            for (size_t b = 0; b < fill.size(); b++) fill[b] = b * STRETCH;
+            for (size_t p = 0; p < n; p++) {
+                const u32 s = static_cast<u32>(mapj[p]);
+                const size_t k = fill[s / STRETCH]++;
+                // the stretches' next memory asked for ahead: a store that misses the cache
+                // holds up the stores after it
+                __builtin_prefetch(&holder[k] + 16, 1);
+                __builtin_prefetch(&place[k] + 32, 1);
+                holder[k] = static_cast<i32>(p);
+                place[k] = static_cast<u16>(s % STRETCH);
+            }
+            for (size_t from = 0; from < n; from += STRETCH) {
+                const size_t m = std::min(n - from, STRETCH);
+                std::copy(&holder[from], &holder[from] + m, stretch.begin());
+                for (size_t i = 0; i < m; i++) holder[from + place[from + i]] = stretch[i];
+            }
         }
-        // Each row to its block: a row not in its block is taken out and put at the first row
-        // of its block not yet filled (rows already there are passed over), whose row is taken
-        // out in turn, until the row taken belongs where the first was taken from. The next
-        // rows of a block are asked for when one is filled.
+        // Each row to its block: a row not in its block is taken out, leaving a hole, and put
+        // at the first row of its block not yet filled (rows already there are passed over),
+        // whose row is taken out in turn, until the row taken belongs to the block of the hole,
+        // which it fills. Several such chains run at once from the holes of one block, a step
+        // of each in turn, so that the memory each step needs arrives while the others work
+        // (only a chain's end reaches the block of the holes, whose next row to fill is then
+        // its own hole). The next rows of a block are asked for when one is filled.
         for (size_t b = 0; b < head.size(); b++) head[b] = b * blockrows;
+        struct chain {
+            size_t hole = 0, d = 0;  // the hole, and the block of the row held
+            i32 o = 0;               // the observation of the row held
+            bool on = false;
+        };
+        constexpr int CHAINS = 8;
+        chain ch[CHAINS];
+        std::vector<heldrow<K>> rows(CHAINS, heldrow<K>(used));
         for (size_t b = 0; b < head.size(); b++) {
             const size_t end = std::min(n, (b + 1) * blockrows);
-            for (size_t& r = head[b]; r < end; r++) {
-                i32 o = holder[r];
-                size_t d = blockof(o);
-                if (d == b) continue;
-                held.take(row(r), used);
-                do {
-                    size_t t = head[d];
-                    while (blockof(holder[t]) == d) t++;
-                    head[d] = t + 1;
+            size_t& r = head[b];
+            const auto start = [&](chain& c, heldrow<K>& h) {
+                for (; r < end; r++) {
+                    const i32 o = holder[r];
+                    const size_t d = blockof(o);
+                    if (d == b) continue;
+                    h.take(row(r), used);
+                    c = {r, d, o, true};
+                    r++;
+                    return;
+                }
+                c.on = false;
+            };
+            int active = 0;
+            for (int k = 0; k < CHAINS; k++) {
+                start(ch[k], rows[static_cast<size_t>(k)]);
+                active += ch[k].on;
+            }
+            while (active > 0) {
+                for (int k = 0; k < CHAINS; k++) {
+                    chain& c = ch[k];
+                    if (!c.on) continue;
+                    heldrow<K>& h = rows[static_cast<size_t>(k)];
+                    size_t t = head[c.d];
+                    while (blockof(holder[t]) == c.d) t++;
+                    head[c.d] = t + 1;
                     if (t + 16 < n) {
                         __builtin_prefetch(row(t + 2), 1);
                         __builtin_prefetch(row(t + 2) + used - 1, 1);
                         __builtin_prefetch(&holder[t + 16], 1);
                     }
                     next.take(row(t), used);
-                    held.put(row(t), used);
-                    std::swap(held, next);
-                    std::swap(o, holder[t]);
-                    d = blockof(o);
-                } while (d != b);
-                held.put(row(r), used);
-                holder[r] = o;
+                    h.put(row(t), used);
+                    std::swap(h, next);
+                    std::swap(c.o, holder[t]);
+                    c.d = blockof(c.o);
+                    if (c.d != b) continue;
+                    h.put(row(c.hole), used);
+                    holder[c.hole] = c.o;
+                    start(c, h);
+                    active -= !c.on;
+                }
             }
         }
-        for (size_t r = 0; r < n; r++) mapj[holder[r]] = static_cast<i32>(r);
-        // Then block by block: the rows brought into the cache in their order (which the
-        // processor reads ahead), copied out in the map's order and back.
+        // Then block by block: the rows read in their order (which the processor reads ahead),
+        // each put in the block's copy at the place of its observation, and the copy written back.
         for (size_t first = 0; first < n; first += blockrows) {
             const size_t last = std::min(n, first + blockrows);
-            u64 sum = 0;
-            for (const char* c = row(first); c < row(last); c += 64) sum += static_cast<unsigned char>(*c);
-            asm volatile("" : : "r"(sum));
-            for (size_t p = first; p < last; p++) {
-                if (p + 8 < last) {
-                    const char* ahead = row(static_cast<size_t>(mapj[p + 8]));
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + used - 1);
-                }
-                held.take(row(static_cast<size_t>(mapj[p])), used);
-                held.put(block.data() + (p - first) * used, used);
+            for (size_t r = first; r < last; r++) {
+                held.take(row(r), used);
+                held.put(block.data() + (static_cast<size_t>(holder[r]) - first) * used, used);
             }
             for (size_t p = first; p < last; p++) {
                 held.take(block.data() + (p - first) * used, used);
@@ -594,10 +648,14 @@ void orderrows(u64 twopass) {
     const size_t words = used >= 8 && used <= 128 ? (used + 7) / 8 : 0;
     try {
         if (blocked) {
-            holder = hugenew<i32>(n);
-            if (!holder) return;
+            own = hugenew<u64>((n * (sizeof(i32) + sizeof(u16)) + 7) / 8 + 8);
+            if (!own) return;
+            holder = reinterpret_cast<i32*>(own.get());
+            place = reinterpret_cast<u16*>(holder + n);
             block.resize(blockrows * used);
             head.resize((n - 1) / blockrows + 1);
+            fill.resize((n - 1) / STRETCH + 1);
+            stretch.resize(STRETCH);
         }
         // Observations in rows at or beyond nobs move into the low rows first, so that the rows
         // of observations 1..nobs are exactly rows 0..nobs-1.

@@ -82,7 +82,8 @@ int reparmaxvar();
 // row j - 1, the map the identity there), so that passes over the observations read the data
 // area in order after a sort; what any command sees stays the same. Rows of more than twopass
 // bytes in all (64 MB by default) go there in two passes that keep to a few cached megabytes at
-// a time.
+// a time (and find the inverse of the map in two passes of their own when its 4 bytes a row
+// exceed 32 MB or half of twopass).
 void orderrows();
 void orderrows(u64 twopass);
 // Sets map entries from..to-1 to the identity (their pages given back where whole).

@@ -368,8 +368,10 @@ TEST(Sort, RowsFollowTheMapAfterDroppedObservations) {
 }
 
 // Rows put in the map's order in one pass and in two (each row to its block of rows first,
-// then in order within the block), with rows of a width copied as words (19 bytes, the last
-// word overlapping; 40 bytes, five whole words) and of a width copied byte by byte (348 bytes),
+// several chains of moves at a time, then in order within the block; the map's inverse found
+// in two passes over stretches of rows, the last one partly filled, or written in place), with
+// rows of a width copied as words (19 bytes, the last word overlapping; 40 bytes, five whole
+// words) and of a width copied byte by byte (348 bytes),
 // over several blocks and a last one partly filled: every value travels with its observation
 // and the map ends as the identity.
 TEST(Sort, RowsFollowTheMapInOneAndTwoPasses) {
@@ -406,8 +408,14 @@ TEST(Sort, RowsFollowTheMapInOneAndTwoPasses) {
     };
     for (const auto& c : cases) {
         for (const auto& pm : perms) {
-            for (const u64 twopass : {u64{0}, ~u64{0}}) {
-                const std::string label = std::string(c.label) + ", " + pm.label + (twopass ? ", one pass" : ", two passes");
+            // two passes with the map's inverse found in two passes of its own or written in
+            // place, and one pass
+            u64 width = 8;
+            for (int sw : c.strwidths) width += static_cast<u64>(sw);
+            const u64 bytes = static_cast<u64>(c.n) * width;
+            for (const u64 twopass : {u64{0}, bytes / 2, ~u64{0}}) {
+                const char* how = twopass == 0 ? ", two passes" : twopass == ~u64{0} ? ", one pass" : ", two passes, the inverse in place";
+                const std::string label = std::string(c.label) + ", " + pm.label + how;
                 cleardata();
                 const int id = mkvar("id", ST_LONG), k = mkvar("k", ST_LONG);
                 std::vector<int> strs;

@@ -226,44 +226,61 @@ int tbcount1(int lo, int hi, int missing, tbvals& vals, const Col& col, Add&& ad
         constexpr int T = std::is_same_v<Col, typedcol<ST_LONG>> ? ST_LONG : std::is_same_v<Col, typedcol<ST_FLOAT>> ? ST_FLOAT : ST_DOUBLE;
         using slot = typename tbbytes<K>::slot;
         tbbytes<K> t;
-        std::vector<slot> window(tbwindow);  // counts and first observations of base + i
+        std::vector<u32> counts(tbwindow, 0);  // observations of base + i
+        std::vector<i32> firsts(tbwindow, 0);  // the first of them
         i64 base = 0;
         bool based = false;
         size_t inwindow = 0;  // values of the window met
         const size_t room = static_cast<size_t>(vals.room());
-        const Col c = col;
         bool whole = true;
         if (int rc = tbpieces(lo, hi, [&](int a, int b) {
-                for (int j = a; j <= b && whole; j++) {
-                    const char* cell = c.cell(j);
+                if (!whole) return;
+                // What the loop reads and changes is its own, so that it stays in registers
+                // rather than going back to memory at every observation.
+                u32* const cnt = counts.data();
+                const char* const cells = col.base;
+                const i32* const map = col.map;
+                const size_t w = col.w;
+                i64 b0 = base;
+                bool got = based;
+                for (int j = a; j <= b; j++) {
+                    const u32 p = static_cast<u32>(j - 1);
+                    const char* cell = cells + static_cast<size_t>(p + static_cast<u32>(map[p])) * w;
                     i64 n;
-                    if (tbwhole<T>(cell, &n)) {
-                        if (!based) {
-                            base = n - tbwindow / 2;
-                            based = true;
+                    if (tbwhole<T>(cell, &n)) [[likely]] {
+                        if (!got) [[unlikely]] {
+                            b0 = n - tbwindow / 2;
+                            got = true;
                         }
-                        const u64 i = static_cast<u64>(n - base);
-                        if (i < static_cast<u64>(tbwindow)) {
-                            slot& sl = window[i];
-                            if (sl.count++ == 0) {
-                                sl.first = j;
-                                whole = ++inwindow + t.used() <= room;
+                        const u64 i = static_cast<u64>(n - b0);
+                        if (i < static_cast<u64>(tbwindow)) [[likely]] {
+                            if (cnt[i]++ == 0) [[unlikely]] {
+                                firsts[i] = j;
+                                if (++inwindow + t.used() > room) {
+                                    whole = false;
+                                    break;
+                                }
                             }
                             continue;
                         }
                     }
                     K key;
                     std::memcpy(&key, cell, sizeof key);
-                    whole = t.add(key, j, room - inwindow);
+                    if (!t.add(key, j, room - inwindow)) {
+                        whole = false;
+                        break;
+                    }
                 }
+                base = b0;
+                based = got;
             }))
             return rc;
         if (whole) {
             std::vector<slot> counted;
-            for (const slot& sl : window)
-                if (sl.count) counted.push_back(sl);
+            for (size_t i = 0; i < counts.size(); i++)
+                if (counts[i]) counted.push_back(slot{0, counts[i], firsts[i]});
             for (const auto& sl : t.met(std::move(counted))) {
-                const double x = c(sl.first);
+                const double x = col(sl.first);
                 if (!missing && x >= misval) continue;
                 const int k = vals.addnum(x, sl.first);
                 if (k < 0) return -k;

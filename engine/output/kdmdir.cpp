@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "engine/base/cvalue.h"
 #include "engine/base/strutil.h"
@@ -558,14 +559,6 @@ static constexpr directivedf directives[] = {
     {"opth", cmd_opt, 1},
 };
 
-constexpr int dirnamecmp(const char* a, const char* b) {
-    while (*a && *a == *b) {
-        a++;
-        b++;
-    }
-    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
-}
-
 // The places of the directives in the table in the order of their names, the earlier place
 // first among equal names, so that a name is found by halving and finds the entry the table
 // would give first.
@@ -574,7 +567,7 @@ constexpr std::array<u16, ndirectives> directives_byname = [] {
     std::array<u16, ndirectives> a{};
     for (size_t i = 0; i < ndirectives; i++) {
         size_t k = i;
-        for (; k > 0 && dirnamecmp(directives[a[k - 1]].name, directives[i].name) > 0; k--) a[k] = a[k - 1];
+        for (; k > 0 && std::string_view(directives[a[k - 1]].name) > directives[i].name; k--) a[k] = a[k - 1];
         a[k] = static_cast<u16>(i);
     }
     return a;
@@ -585,14 +578,14 @@ static const directivedf* finddirective(const char* nm) {
     size_t lo = 0, hi = ndirectives;
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        if (dirnamecmp(directives[directives_byname[mid]].name, nm) < 0)
+        if (std::string_view(directives[directives_byname[mid]].name) < nm)
             lo = mid + 1;
         else
             hi = mid;
     }
     if (lo == ndirectives) return nullptr;
     const directivedf& d = directives[directives_byname[lo]];
-    return dirnamecmp(d.name, nm) == 0 ? &d : nullptr;
+    return std::string_view(d.name) == nm ? &d : nullptr;
 }
 
 int execcmd(kdmdf* kdm, const char* start, const char* end) {

@@ -12,6 +12,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
 #include "engine/data/results.h"
+#include "engine/kernel/byprefix.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
@@ -27,8 +28,12 @@ int drop(int keepthem) {
     cmdline line;
     if (int rc = parse(parsespec{.byable = ABLE_OPTIONAL}, &line)) return rc;
     if (!vrange) {
-        if (orange || line.ifgiven) return stdelete(line, keepthem, 0, 0);
-        return error(RC_SYNTAX);
+        if (!orange && !line.ifgiven) return error(RC_SYNTAX);
+        int rc = stdelete(line, keepthem, 0, 0);
+        // Under by the groups after this one are marked here too, each as its own dispatch
+        // would mark it.
+        while (rc == 0 && byvar && bytakenext(&line.first, &line.last)) rc = stdelete(line, keepthem, 0, 0);
+        return rc;
     }
     if ((orange && !byvar) || line.ifgiven) return error(RC_SYNTAX);
     if (byvar) return error(RC_NOTWITHBY);

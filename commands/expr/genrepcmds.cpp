@@ -22,6 +22,7 @@
 #include "engine/expr/exprfcn.h"
 #include "engine/base/errors.h"
 #include "engine/base/platform.h"
+#include "engine/kernel/byprefix.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
@@ -51,47 +52,59 @@ static bool blockable(int target) {
     return c.ok && e.ndraws + c.ndraws <= 1;
 }
 
+// The blocks of observations first..last for numloop, with its buffers.
+template <class Apply, class Skip>
+static void groupblocks(int first, int last, bool hasif, int* obs, int* sel, i32* rows, i32* selrows, double* vals,
+                        double* condbuf, Apply& apply, Skip& skip) {
+    // A pass over most of the data reads its variables from columns of their own where the
+    // rows lie far apart.
+    if (last - first + 1 >= std::max(4096, nobs / 2)) {
+        vec_liftreads(wepgm);
+        vec_liftreads(ifpgm);
+    }
+    for (int j = first; j <= last; j += XEQ_BLOCK) {
+        int n = last - j + 1 < XEQ_BLOCK ? last - j + 1 : XEQ_BLOCK;
+        poll(n);
+        for (int k = 0; k < n; k++) obs[k] = j + k;
+        if (!hasif) {
+            apply(obs, rows, xeq_block(wepgm, obs, rows, false, n, vals), n);
+            continue;
+        }
+        const double* cond = xeq_block(ifpgm, obs, rows, false, n, condbuf);
+        int m = 0;
+        for (int k = 0; k < n; k++) {
+            if (cond[k] != 0) {
+                sel[m] = obs[k];
+                selrows[m++] = rows[k];
+            } else {
+                skip(obs[k]);
+            }
+        }
+        if (m) apply(sel, selrows, xeq_block(wepgm, sel, selrows, true, m, vals), m);
+    }
+}
+
 // Runs apply(obs, rows, vals, m) for the observations of line's range that satisfy the if
 // condition and skip(j) for the others, storing into variable target; rows[i] is obs[i]'s
 // physical row. Values of numeric expressions only. Evaluated a block at a time (blockable), the
 // observations of a block depend on no other observation, so skips and applies of a block need
 // no order between them; otherwise one observation at a time, in order. An apply that changes a
 // variable's type may move the rows: they are found again for every block and observation, and
-// an apply finds the place of its variable's cells each time.
+// an apply finds the place of its variable's cells each time. Under by, with groups (an apply
+// that cannot fail), a loop a block at a time goes on with the following groups itself
+// (bytakenext), each group's blocks as its own dispatch would run them.
 template <class Apply, class Skip>
-static void numloop(const cmdline& line, int target, Apply apply, Skip skip) {
+static void numloop(const cmdline& line, int target, bool groups, Apply apply, Skip skip) {
     if (blockable(target)) {
-        // A pass over most of the data reads its variables from columns of their own where the
-        // rows lie far apart.
-        if (line.last - line.first + 1 >= std::max(4096, nobs / 2)) {
-            vec_liftreads(wepgm);
-            vec_liftreads(ifpgm);
-        }
         int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
         i32 rows[XEQ_BLOCK], selrows[XEQ_BLOCK];
         double vals[XEQ_BLOCK], condbuf[XEQ_BLOCK];
         bool hasif = ifpgm->lastword >= 0;
-        for (int j = line.first; j <= line.last; j += XEQ_BLOCK) {
-            int n = line.last - j + 1 < XEQ_BLOCK ? line.last - j + 1 : XEQ_BLOCK;
-            poll(n);
-            for (int k = 0; k < n; k++) obs[k] = j + k;
-            if (!hasif) {
-                apply(obs, rows, xeq_block(wepgm, obs, rows, false, n, vals), n);
-                continue;
-            }
-            const double* cond = xeq_block(ifpgm, obs, rows, false, n, condbuf);
-            int m = 0;
-            for (int k = 0; k < n; k++) {
-                if (cond[k] != 0) {
-                    sel[m] = obs[k];
-                    selrows[m++] = rows[k];
-                } else {
-                    skip(obs[k]);
-                }
-            }
-            if (m) apply(sel, selrows, xeq_block(wepgm, sel, selrows, true, m, vals), m);
+        int first = line.first, last = line.last;
+        for (;;) {
+            groupblocks(first, last, hasif, obs, sel, rows, selrows, vals, condbuf, apply, skip);
+            if (!groups || !byvar || !bytakenext(&first, &last)) return;
         }
-        return;
     }
     for (int j = line.first; j <= line.last; j++) {
         poll(1);
@@ -255,7 +268,7 @@ int gen() {
         auto run = [&](auto type) {
             constexpr int T = decltype(type)::value;
             int cnt = 0;
-            numloop(line, v, [&](const int*, const i32* rows, const double* vals, int m) { cnt += putblock<T>(v, rows, vals, m); },
+            numloop(line, v, true, [&](const int*, const i32* rows, const double* vals, int m) { cnt += putblock<T>(v, rows, vals, m); },
                     setmissing);
             if (show) gencnt += cnt;
         };
@@ -359,7 +372,7 @@ int replace() {
             const double mv = misval;
             int changed = 0, tomissing = 0;
             numloop(
-                line, v,
+                line, v, true,
                 [&](const int*, const i32* rows, const double* vals, int m) {
                     putchanges<T>(placeof(v), rows, vals, m, mv, &changed, &tomissing);
                 },
@@ -415,8 +428,9 @@ int replace() {
                 }
             }
         };
+        // A promotion that fails ends the command with its group: one group at a time.
         numloop(
-            line, v,
+            line, v, false,
             [&](const int* obs, const i32*, const double* vals, int m) {
                 for (int k = 0; k < m; k++) apply(obs[k], vals[k]);
             },

@@ -203,10 +203,42 @@ static void rc0note(int rc) {
 // Dispatches the command word word with the tokenizer at pos.
 static int redispatch(const char* word, const tokposdf& pos) {
     resettok(&pos);
-    std::snprintf(cmd, sizeof cmd, "%s", word);
+    const size_t n = strnlen(word, sizeof cmd - 1);
+    std::memcpy(cmd, word, n);
+    cmd[n] = 0;
     int rc = selreq();
     nvar = i_nvar;
     return rc;
+}
+
+// The groups of the built-in the prefix runs: its by variables, the last observation of the
+// current group, and the dispatch level of the command that may take the following groups
+// (bytakenext); none outside byxeq_bi.
+namespace {
+struct bigroups {
+    const std::vector<int>* vars = nullptr;
+    int end = 0;
+    int level = -1;
+};
+bigroups running;
+}  // namespace
+
+// Makes the group that starts at observation start current: its end, the range and frame of
+// its command, and the last-group flag.
+static void takegroup(int start) {
+    running.end = groupend(*running.vars, start);
+    nobs1 = nobss1 = start;
+    nobs2 = nobss2 = running.end;
+    lastby = running.end == nobs ? 1 : 0;
+}
+
+bool bytakenext(int* first, int* last) {
+    if (!running.vars || dispatchdepth() != running.level || stopflag || running.end >= nobs) return false;
+    *first = running.end + 1;
+    takegroup(*first);
+    *last = running.end;
+    byvar = 2;
+    return true;
 }
 
 // ---- built-ins ---------------------------------------------------------------------------------------
@@ -224,25 +256,32 @@ int byxeq_bi(int rc0) {
     const std::vector<int> vars = byvars();
     bynvaronexit = -1;
     byvar = 1;
+    // However the run ends, the data keep the variables the command asked for at its end: the
+    // working variable of the groups goes, and so does the new variable of a run that stopped
+    // before its last group (Break), whose groups not run would hold no values of their own.
+    const onexit counts([] {
+        if (bynvaronexit != -1) nvar = i_nvar = bynvaronexit;
+    });
     // The groups after the first reuse only a parse of this run: one left by an earlier run
     // that stopped early is dropped.
     rmvlist();
+    // The command dispatched for a group may take the groups after it (bytakenext): the next
+    // group starts after the one it ended with. Commands that show headers take one at a time.
+    const keep groups(running, bigroups{&vars, 0, headers ? -1 : dispatchdepth() + 1});
     for (int start = 1; start <= nobs;) {
-        const int end = groupend(vars, start);
+        takegroup(start);
         if (headers && s_outlev < 2) dsplhdr(vars, start);
         if (stopflag) return 1;
-        nobs1 = nobss1 = start;
-        nobs2 = nobss2 = end;
-        lastby = end == nobs ? 1 : 0;
         int rc = redispatch(word.c_str(), pos);
         if (rc) {
             if (!(rc0 && rc > 1)) return rc;
             rc0note(rc);
         }
         byvar = 2;
-        start = end + 1;
+        start = running.end + 1;
     }
-    if (bynvaronexit != -1) nvar = i_nvar = bynvaronexit;
+    // A command that took the last group itself left the programs of the groups behind.
+    rmvlist();
     if (!headers) return stopflag;
     // The groups' output ends with an ended line.
     keep outlev(c_outlev, LEV_TEXT);

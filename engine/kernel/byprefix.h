@@ -26,6 +26,14 @@ int byprefix(int sortdefault);
 // Parses the part before the colon and leaves the tokenizer after it.
 int parseby(int sortdefault, int* rc0);
 int byxeq_bi(int rc0);
+// For a built-in the prefix runs on its groups that can go on with the following groups itself,
+// without a dispatch for each: called when it is done with the current group, it makes the next
+// group current (its range, frame, lastby and byvar as a dispatch of that group would find
+// them), puts its first and last observation into *first and *last and returns true; false
+// when the current group is the last, on Break, for a built-in that shows group headers, and
+// for any command but the one the prefix dispatched. The prefix then goes on after the group
+// the built-in ended with.
+bool bytakenext(int* first, int* last);
 int byxeq_ado1(int rc0);
 int byxeq_ado2(int mode, int rc0);
 // At the start of a program level called by the prefix: the locals _byvars, _byrc0 and

@@ -40,6 +40,8 @@ static int nestedcmds = 0;  // commands being dispatched inside one another
 
 static const resetter reset_here({sysclock, nestedcmds});
 
+int dispatchdepth() { return nestedcmds; }
+
 // ---- the command table -------------------------------------------------------------------
 
 commandtabledf commandtable;

@@ -45,6 +45,8 @@ extern commandtabledf commandtable;
 extern int sysclock;  // the command clock: advanced by every dispatch, never 0
 
 int selreq();
+// How many commands are being dispatched inside one another, the running one included.
+int dispatchdepth();
 // Runs one step of a command (its expansion, its dispatch) and returns its code; whatever the
 // step throws becomes a return code (rc_caught) and frees the scratch buffers (allocchar) the
 // step had taken.

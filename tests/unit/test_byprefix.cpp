@@ -1,11 +1,17 @@
-// The by prefix: its state as programs see it, sort preservation, and the by(varname)
-// grouping of the legacy graph commands.
+// The by prefix: its state as programs see it, built-ins that go on with the following groups
+// themselves, sort preservation, and the by(varname) grouping of the legacy graph commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datakit.h"
+#include "engine/base/guards.h"
+#include "engine/base/platform.h"
 #include "engine/data/sort.h"
 #include "engine/expr/expr.h"
 #include "engine/kernel/byprefix.h"
@@ -46,6 +52,106 @@ TEST(ByPrefix, StateOfProgramsAndFunctionsOutsideBy) {
     EXPECT_EQ(macptr("!BY1"), nullptr);
     EXPECT_EQ(macptr("!BYc1"), nullptr);
     EXPECT_EQ(nvar, 1);
+}
+
+// Groups of one observation, of a few, and of more than a block or a piece of marks holds.
+void groupeddata() {
+    cleardata();
+    std::vector<double> g, x;
+    const int sizes[] = {300, 1, 5, 1500, 2, 1, 700, 40};
+    for (int k = 0; k < 8; k++)
+        for (int r = 0; r < sizes[k]; r++) {
+            g.push_back(k + 1);
+            x.push_back(static_cast<int>(g.size()) % 23 == 4 ? misval : (static_cast<int>(g.size()) * 37 % 101) / 7.0);
+        }
+    mkvar("g", g, ST_INT);
+    mkvar("x", x);
+    ASSERT_EQ(testkit::run("sort g"), Lines{});
+}
+
+std::vector<double> column(const char* name) {
+    std::vector<double> v;
+    const int var = sysfindvar(name);
+    for (int j = 1; j <= nobs; j++) v.push_back(dorir_data(var, j));
+    return v;
+}
+
+// keep and drop under by mark each group as generate under by finds its observations (with
+// _n, _N, subscripts and sums of the group), whatever the groups' sizes, and report the count.
+TEST(ByPrefix, KeepAndDropMarkEveryGroupAsItsOwnCommandWould) {
+    const char* conds[] = {"_n == _N", "_n > 3 & x > 5", "x[_N] > x", "sum(x) > 40", "_N < 3", "x >= .", "g == 4", "1"};
+    for (const char* cond : conds)
+        for (const char* word : {"keep", "drop"}) {
+            groupeddata();
+            ASSERT_EQ(testkit::run(std::string("quietly by g: generate byte d = !(") + cond + ")"), Lines{}) << cond;
+            testkit::run(std::string("quietly ") + (word[0] == 'k' ? "keep if !d" : "drop if d"));
+            const std::vector<double> g = column("g"), x = column("x");
+            groupeddata();
+            const Lines out = testkit::run(std::string("by g: ") + word + " if " + (word[0] == 'k' ? "" : "!(") + cond +
+                                           (word[0] == 'k' ? "" : ")"));
+            EXPECT_EQ(out, Lines{"(" + std::to_string(2549 - static_cast<int>(g.size())) + " observation" +
+                                 (2549 - g.size() == 1 ? "" : "s") + " deleted)"})
+                << word << " " << cond;
+            EXPECT_EQ(column("g"), g) << word << " " << cond;
+            EXPECT_EQ(column("x"), x) << word << " " << cond;
+            EXPECT_EQ(nvar, 2) << word << " " << cond;
+        }
+}
+
+int pumps_left = 0;
+void pump_then_break() {
+    if (--pumps_left == 0) stopflag = 1;
+}
+
+// Break during generate or replace under by ends the run with 1 where the group that was
+// running ends: the groups before it and that group are done whole, the ones after untouched.
+// Neither a new variable nor the marks of keep stay (keep deletes nothing): a variable made
+// for part of the groups would hold no values of its own in the others.
+TEST(ByPrefix, BreakStopsAtTheEndOfAGroup) {
+    const int ends[] = {0, 300, 301, 306, 1806, 1808, 1809, 2509};
+    for (const char* line : {"by g: replace x = -1", "by g: replace x = -1 if _n > 2"}) {
+        int most = 0;  // the most groups done by a run
+        for (int pumps : {2, 4, 7, 12}) {
+            groupeddata();
+            const std::vector<double> before = column("x");
+            keep<u8> console(dorir_console, u8{0});
+            keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
+            keep<frontenddf> front(frontend);
+            frontend.pump_events = pump_then_break;
+            pumps_left = pumps;
+            const Lines out = testkit::run(line);
+            stopflag = 0;
+            front.restore();
+            ASSERT_EQ(testkit::rcof(out), 1) << line << " " << pumps << ": " << joined(out);
+            const bool all = std::string(line).find(" if ") == std::string::npos;
+            const std::vector<double> now = column("x");
+            int done = 0;  // the cells up to the last that changed
+            for (int j = 0; j < nobs; j++)
+                if (std::memcmp(&now[static_cast<size_t>(j)], &before[static_cast<size_t>(j)], sizeof(double)) != 0) done = j + 1;
+            EXPECT_NE(std::find(std::begin(ends), std::end(ends), done), std::end(ends)) << line << " " << pumps << ": " << done;
+            for (int j = 0; all && j < done; j++) ASSERT_EQ(now[static_cast<size_t>(j)], -1) << line << " " << pumps << " at " << j + 1;
+            most = std::max(most, done);
+        }
+        EXPECT_GE(most, 306) << line;
+    }
+    // (keep looks for Break between its groups only)
+    const std::pair<const char*, int> runs[] = {
+        {"by g: generate double y = -1", 2}, {"by g: generate double y = -1", 7}, {"by g: keep if _n == 1 & x[_N] > sum(x)", 2}};
+    for (const auto& [line, pumps] : runs) {
+        groupeddata();
+        keep<u8> console(dorir_console, u8{0});
+        keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
+        keep<frontenddf> front(frontend);
+        frontend.pump_events = pump_then_break;
+        pumps_left = pumps;
+        EXPECT_EQ(testkit::rcof(testkit::run(line)), 1) << line << " " << pumps;
+        stopflag = 0;
+        EXPECT_EQ(nobs, 2549) << line << " " << pumps;
+        EXPECT_EQ(nvar, 2) << line << " " << pumps;
+    }
+    int first = 0, last = 0;
+    EXPECT_FALSE(bytakenext(&first, &last));  // outside a by run
+    testkit::printed();
 }
 
 TEST(ByPrefix, SortPreserveRestoresOrRefuses) {

@@ -107,3 +107,29 @@ foreach c in "count if nosuch" "list nosuch" "summarize x if nosuch > 1" {
 }
 capture by g: list x, sepby(nosuch)
 by g, rc0: list nosuch
+* generate, replace and keep under by take group after group in one
+* command: the results of the same work done group by group without by
+drop _all
+set obs 1806
+generate int g = cond(_n <= 300, 1, cond(_n == 301, 2, cond(_n <= 1801, 3, 4)))
+generate double x = mod(_n * 37, 101) / 7
+replace x = . if mod(_n, 23) == 4
+generate long id = _n
+sort g
+by g: generate double s = sum(x)
+by g: replace s = s[_N] / _N
+by g: generate n = _n
+by g: generate N = _N
+generate double t = .
+forvalues k = 1/4 {
+    quietly count if g == `k'
+    local size = r(N)
+    quietly summarize x if g == `k'
+    quietly replace t = r(sum) / `size' if g == `k'
+    assert N == `size' if g == `k'
+}
+assert reldif(s, t) < 1e-13
+assert n == id - cond(g == 1, 0, cond(g == 2, 300, cond(g == 3, 301, 1801)))
+by g: keep if _n == _N | (x > 12 & _n > 3)
+by g: drop if x > 12 & _n < _N
+list g id n N, noobs

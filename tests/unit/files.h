@@ -3,9 +3,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace testkit {
 
@@ -23,11 +26,18 @@ struct sizelimit {
     ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
 };
 
+// The directory goes when the process that made it ends (not a child it forks), so that test
+// runs leave nothing behind in /tmp.
 inline const std::string& scratchdir() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/dorirtestXXXXXX";
-        const char* d = mkdtemp(tmpl);
-        return std::string(d ? d : "/tmp");
+    static char made[] = "/tmp/dorirtestXXXXXX";
+    static const pid_t maker = ::getpid();
+    static const std::string dir = [] {
+        if (!mkdtemp(made)) return std::string("/tmp");
+        std::atexit([] {
+            std::error_code ec;
+            if (::getpid() == maker) std::filesystem::remove_all(made, ec);
+        });
+        return std::string(made);
     }();
     return dir;
 }

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <unistd.h>
 #include <sys/uio.h>
+#include <system_error>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -61,10 +62,22 @@ namespace wxt {
 
 namespace {
 
+// A fresh directory under /tmp, removed when the process that made it ends (not a child it
+// forks).
 std::string scratch(const char* tag) {
     std::string t = std::string("/tmp/") + tag + "XXXXXX";
     const char* made = ::mkdtemp(t.data());
-    return made ? made : "/tmp";
+    if (!made) return "/tmp";
+    static const pid_t maker = ::getpid();
+    static std::vector<std::string>* const made_here = new std::vector<std::string>;
+    if (made_here->empty())
+        std::atexit([] {
+            std::error_code ec;
+            if (::getpid() == maker)
+                for (const std::string& d : *made_here) std::filesystem::remove_all(d, ec);
+        });
+    made_here->push_back(made);
+    return made;
 }
 
 std::string work;

@@ -39,7 +39,43 @@ static void forgetkept() {
     nkept = keptroom = 0;
 }
 
-static const resetter reset_here({tokeep, ndeleted, kept, nkept, keptroom, keptvalid}, forgetkept);
+// The marks' variable of the running drop or keep; 0 under by while the observations that stay
+// are only listed (kept): the marks are made once the list would overflow (makemarks), and
+// none at all when the list holds every observation that stays.
+static int marksvar = 0;
+
+static const resetter reset_here({tokeep, ndeleted, kept, nkept, keptroom, keptvalid, marksvar}, forgetkept);
+
+// The marks' variable, a byte each; minus a return code. Under by it stays visible until the
+// prefix ends, which then sets the count of variables back.
+static int addmarks() {
+    int w;
+    {
+        // The marks may take a column of their own: they are written whole, cell by cell.
+        keep cols(newvarcols, u8{1});
+        w = addwrkvar(ST_BYTE, 1);
+    }
+    if (w < 0) return w;
+    if (byvar) {
+        bynvaronexit = i_nvar;
+        i_nvar = nvar;
+    }
+    marksvar = w;
+    return w;
+}
+
+// The marks of observations 1..upto, all marked before under by and listed where they stay,
+// into a marks' variable of their own; the list is done with. The variable, or minus a code.
+static int makemarks(int upto) {
+    const int w = addmarks();
+    if (w < 0) return w;
+    const varplace at = placeof(w);
+    for (int j = 0; j < upto; j++) *cellat(at, maprow(j)) = 1;
+    for (size_t k = 0; k < nkept; k++) *cellat(at, maprow(kept[k] - 1)) = 0;
+    forgetkept();
+    keptvalid = false;
+    return w;
+}
 
 // Writes mark (0 keep, 1 drop) for variable v into observation obs.
 static void gstore(int v, int obs, int mark) {
@@ -126,21 +162,7 @@ static void keepfew(const int* stay, size_t n) {
 }
 
 int stdelete(const cmdline& line, int mode, int var, int obs) {
-    int w;
     if (byvar <= 1) {
-        {
-            // The marks, a byte each, may take a column of their own: they are written whole,
-            // cell by cell.
-            keep cols(newvarcols, u8{1});
-            w = addwrkvar(ST_BYTE, 1);
-        }
-        if (w < 0) return -w;
-        if (byvar == 1) {
-            // The marks must outlive each group's command: the variable stays visible until
-            // the prefix ends, which then sets the count of variables back.
-            bynvaronexit = i_nvar;
-            i_nvar = nvar;
-        }
         tokeep = 0;
         ndeleted = 0;
         // Without by, the observations outside the range that stay are marked apart. The room
@@ -152,9 +174,13 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
             kept = keptroom ? static_cast<int*>(std::malloc(keptroom * sizeof *kept)) : nullptr;
             keptvalid = kept != nullptr;
         }
-    } else {
-        w = nvar;
+        marksvar = 0;
+        // Under by the groups are marked from the first observation on: while the list holds
+        // the observations that stay, the others are those marked 1, and no marks are made.
+        if (!(byvar && keptvalid))
+            if (int w = addmarks(); w < 0) return -w;
     }
+    int w = marksvar;
     const int keepmark = mode == 1 ? 1 : 0;  // observations outside the range
     const int inmark = mode == 1 ? 0 : 1;    // observations of the range that are selected
     if (byvar == 0) {
@@ -174,6 +200,19 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
                 else
                     in[k] = dorir_data(var, j + k) == dorir_data(var, obs);
             }
+        if (w == 0) {
+            // Only listed: the piece's observations that stay join the list while it has room.
+            size_t stay = 0;
+            for (int k = 0; k < n; k++) stay += (in[k] ? inmark : 1 - inmark) == 0;
+            if (nkept + stay <= keptroom) {
+                for (int k = 0; k < n; k++) {
+                    if ((in[k] ? inmark : 1 - inmark) == 0) kept[nkept++] = j + k;
+                    count -= !in[k];
+                }
+                continue;
+            }
+            if ((w = makemarks(j - 1)) < 0) return -w;
+        }
         // The marks' place, held here: the stores of marks could otherwise be taken for
         // changes of it.
         const varplace at = placeof(w);
@@ -197,8 +236,10 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         if (tokeep != nobs) {
             if (keptvalid && nkept == static_cast<size_t>(tokeep))
                 keepfew(kept, nkept);
-            else
+            else if (w || (w = makemarks(nobs)) > 0)
                 lclcmprs(w, tokeep);
+            else
+                return -w;
             nobs = tokeep;
             bumpupdata();
         }

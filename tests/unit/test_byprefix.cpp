@@ -149,6 +149,24 @@ TEST(ByPrefix, BreakStopsAtTheEndOfAGroup) {
         EXPECT_EQ(nobs, 2549) << line << " " << pumps;
         EXPECT_EQ(nvar, 2) << line << " " << pumps;
     }
+    // A first group that keeps more observations than the list holds makes the marks there.
+    {
+        cleardata();
+        std::vector<double> g(2000, 1.0), x(2010, 1.0);
+        g.resize(2010, 2.0);
+        mkvar("g", g, ST_INT);
+        mkvar("x", x);
+        ASSERT_EQ(testkit::run("sort g"), Lines{});
+        keep<u8> console(dorir_console, u8{0});
+        keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
+        keep<frontenddf> front(frontend);
+        frontend.pump_events = pump_then_break;
+        pumps_left = 2;
+        EXPECT_EQ(testkit::rcof(testkit::run("by g: keep if x < 2 & _n != 5")), 1);
+        stopflag = 0;
+        EXPECT_EQ(nobs, 2010);
+        EXPECT_EQ(nvar, 2);
+    }
     int first = 0, last = 0;
     EXPECT_FALSE(bytakenext(&first, &last));  // outside a by run
     testkit::printed();

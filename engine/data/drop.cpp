@@ -200,13 +200,14 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
                 else
                     in[k] = dorir_data(var, j + k) == dorir_data(var, obs);
             }
+        const auto markof = [&](int k) { return in[k] ? inmark : 1 - inmark; };  // 0: it stays
         if (w == 0) {
             // Only listed: the piece's observations that stay join the list while it has room.
             size_t stay = 0;
-            for (int k = 0; k < n; k++) stay += (in[k] ? inmark : 1 - inmark) == 0;
+            for (int k = 0; k < n; k++) stay += markof(k) == 0;
             if (nkept + stay <= keptroom) {
                 for (int k = 0; k < n; k++) {
-                    if ((in[k] ? inmark : 1 - inmark) == 0) kept[nkept++] = j + k;
+                    if (markof(k) == 0) kept[nkept++] = j + k;
                     count -= !in[k];
                 }
                 continue;
@@ -217,7 +218,7 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         // changes of it.
         const varplace at = placeof(w);
         for (int k = 0; k < n; k++) {
-            const int mark = in[k] ? inmark : 1 - inmark;
+            const int mark = markof(k);
             *cellat(at, maprow(j + k - 1)) = static_cast<char>(mark);
             count -= !in[k];
             if (mark == 0 && keptvalid) {
@@ -236,7 +237,7 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         if (tokeep != nobs) {
             if (keptvalid && nkept == static_cast<size_t>(tokeep))
                 keepfew(kept, nkept);
-            else if (w || (w = makemarks(nobs)) > 0)
+            else if (w || (w = makemarks(nobs)) > 0)  // (a list left unmarked holds them all)
                 lclcmprs(w, tokeep);
             else
                 return -w;

@@ -118,11 +118,25 @@ static void numloop(const cmdline& line, int target, bool groups, Apply apply, S
     }
 }
 
+// Whether every value of a block is a double its cell takes as it is: not missing, and not below
+// the lowest the type stores (cell_put would change nothing).
+static bool plaindoubles(const double* vals, int m) {
+    const double top = misval, low = min_realdouble;
+    bool plain = true;
+    for (int k = 0; k < m; k++) plain &= (vals[k] < top) & (vals[k] >= low);
+    return plain;
+}
+
 // Stores a block of values into the cells of numeric variable v at the rows; returns how many
-// were missing.
+// were missing. Kept out of its callers, so that its loop has the registers to itself; a block
+// of plain doubles is stored without looking at each value again.
 template <int T>
-static int putblock(int v, const i32* rows, const double* vals, int m) {
+[[gnu::noinline]] static int putblock(int v, const i32* rows, const double* vals, int m) {
     const varplace at = placeof(v);
+    if (T == ST_DOUBLE && plaindoubles(vals, m)) {
+        for (int k = 0; k < m; k++) std::memcpy(cellat(at, rows[k]), &vals[k], sizeof(double));
+        return 0;
+    }
     int missing = 0;
     for (int k = 0; k < m; k++) {
         cell_put(T, cellat(at, rows[k]), vals[k]);
@@ -133,11 +147,11 @@ static int putblock(int v, const i32* rows, const double* vals, int m) {
 
 // Replaces the cells of a float or double variable at the rows by a block of values: the
 // cells that change are added to *changed and those of them that become missing (mv and above)
-// to *tomissing. Everything the loop reads is its own, so that its stores of cells leave it in
-// registers.
+// to *tomissing. Everything the loop reads is its own, and the function is kept out of its
+// callers, so that its stores of cells leave it in registers.
 template <int T>
-static void putchanges(const varplace at, const i32* rows, const double* vals, int m, const double mv, int* changed,
-                       int* tomissing) {
+[[gnu::noinline]] static void putchanges(const varplace at, const i32* rows, const double* vals, int m, const double mv,
+                                         int* changed, int* tomissing) {
     int ch = 0, tm = 0;
     if constexpr (T == ST_FLOAT) {
         // The cell a value makes and what it reads as, found again only when the value changes
@@ -161,6 +175,15 @@ static void putchanges(const varplace at, const i32* rows, const double* vals, i
             if (now == old) continue;
             ch++;
             tm += now >= mv;
+        }
+    } else if (plaindoubles(vals, m)) {  // no value missing, none changed by its store
+        for (int k = 0; k < m; k++) {
+            char* cellp = cellat(at, rows[k]);
+            double old;
+            std::memcpy(&old, cellp, sizeof old);
+            if (vals[k] == old) continue;
+            std::memcpy(cellp, &vals[k], sizeof(double));
+            ch++;
         }
     } else {
         for (int k = 0; k < m; k++) {

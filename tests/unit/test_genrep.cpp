@@ -149,47 +149,67 @@ TEST(Replace, ReportsAndPromotion) {
 // read back differs from the one before: the same bytes are no change, nor are other bytes of
 // the same value (-0 for 0, a NaN for "."). Every old cell meets every new value, the values
 // in runs (by the groups of the new value, and without by) and alone.
-TEST(Replace, FloatCellsTakeTheStoredBytesAndCountChangedValues) {
+// Floats compare the bytes a cell takes with generate's; doubles compare values (a cell that
+// holds -0 keeps it when the new value is 0). Blocks of one value (by g: with 300 observations
+// a pair) take the stores of plain values; mixed blocks take the general one.
+TEST(Replace, FloatAndDoubleCellsTakeTheStoredValuesAndCountChangedValues) {
     using namespace dorir;
-    const double news[] = {0.0, -0.0, 1.5, misval, ext('a'), 1e-45, 1e39, 7.0};
     const float nan = std::nanf("");
-    const float olds[] = {-0.0f, nan, 1.5f, 0.0f, 7.0f, 3.0f, 1e-45f};
+    struct Kind {
+        int type;
+        const char* name;
+        std::vector<double> news, olds;  // olds of doubles; floats store theirs as floats
+    };
+    const std::vector<Kind> kinds = {
+        {ST_FLOAT, "float", {0.0, -0.0, 1.5, misval, ext('a'), 1e-45, 1e39, 7.0}, {-0.0, nan, 1.5, 0.0, 7.0, 3.0, 1e-45}},
+        {ST_DOUBLE, "double", {0.0, -0.0, 1.5, misval, ext('a'), min_realdouble, 1e300, 7.0, -2.5e-310},
+         {-0.0, 1.5, 0.0, 7.0, ext('b'), misval, min_realdouble, 1e300}},
+    };
     struct Case {
         const char* by;  // the prefix
         int repeat;      // observations in a row of each pair of an old cell and a new value
     };
-    for (const Case& c : {Case{"by g:", 1}, Case{"by g:", 300}, Case{"", 1}, Case{"", 3}}) {
-        std::vector<double> g, v;
-        for (size_t k = 0; k < std::size(news); k++)
-            for (size_t o = 0; o < std::size(olds); o++)
-                for (int r = 0; r < c.repeat; r++) {
-                    g.push_back(static_cast<double>(k + 1));
-                    v.push_back(news[k]);
-                }
-        const int n = static_cast<int>(g.size());
-        fresh(n);
-        numvar("g", g, ST_INT);
-        numvar("v", v);
-        numvar("f", std::vector<double>(g.size(), 0), ST_FLOAT);
-        ASSERT_EQ(run("sort g"), Lines{});
-        std::vector<double> before;
-        for (int j = 1; j <= n; j++) {
-            std::memcpy(dtaptr(var("f"), j), &olds[static_cast<size_t>((j - 1) / c.repeat) % std::size(olds)], 4);
-            before.push_back(dorir_data(var("f"), j));
+    for (const Kind& kind : kinds)
+        for (const Case& c : {Case{"by g:", 1}, Case{"by g:", 300}, Case{"", 1}, Case{"", 3}}) {
+            const std::string what = std::string(kind.name) + " " + c.by + std::to_string(c.repeat);
+            std::vector<double> g, v;
+            for (size_t k = 0; k < kind.news.size(); k++)
+                for (size_t o = 0; o < kind.olds.size(); o++)
+                    for (int r = 0; r < c.repeat; r++) {
+                        g.push_back(static_cast<double>(k + 1));
+                        v.push_back(kind.news[k]);
+                    }
+            const int n = static_cast<int>(g.size());
+            fresh(n);
+            numvar("g", g, ST_INT);
+            numvar("v", v);
+            numvar("f", std::vector<double>(g.size(), 0), kind.type);
+            ASSERT_EQ(run("sort g"), Lines{});
+            std::vector<double> before;
+            for (int j = 1; j <= n; j++) {
+                const double old = kind.olds[static_cast<size_t>((j - 1) / c.repeat) % kind.olds.size()];
+                const float oldf = static_cast<float>(old);
+                if (kind.type == ST_FLOAT) std::memcpy(dtaptr(var("f"), j), &oldf, 4);
+                else std::memcpy(dtaptr(var("f"), j), &old, 8);
+                before.push_back(dorir_data(var("f"), j));
+            }
+            ASSERT_EQ(run(std::string("quietly generate ") + kind.name + " h = v"), Lines{});
+            int changed = 0, tomissing = 0;
+            for (int j = 1; j <= n; j++) {
+                const double now = dorir_data(var("h"), j);
+                changed += now != before[static_cast<size_t>(j - 1)];
+                tomissing += now != before[static_cast<size_t>(j - 1)] && now >= misval;
+            }
+            const std::string report = "(" + std::to_string(changed) + " real changes made, " + std::to_string(tomissing) + " to missing)";
+            EXPECT_EQ(run(std::string(c.by) + " replace f = v"), Lines{report}) << what;
+            for (int j = 1; j <= n; j++) {
+                if (kind.type == ST_FLOAT)
+                    EXPECT_EQ(std::memcmp(dtaptr(var("f"), j), dtaptr(var("h"), j), 4), 0)
+                        << what << " at " << j << ": " << dorir_data(var("f"), j) << " vs " << dorir_data(var("h"), j);
+                else
+                    EXPECT_EQ(dorir_data(var("f"), j), dorir_data(var("h"), j)) << what << " at " << j;
+            }
         }
-        ASSERT_EQ(run("quietly generate float h = v"), Lines{});
-        int changed = 0, tomissing = 0;
-        for (int j = 1; j <= n; j++) {
-            const double now = dorir_data(var("h"), j);
-            changed += now != before[static_cast<size_t>(j - 1)];
-            tomissing += now != before[static_cast<size_t>(j - 1)] && now >= misval;
-        }
-        const std::string report = "(" + std::to_string(changed) + " real changes made, " + std::to_string(tomissing) + " to missing)";
-        EXPECT_EQ(run(std::string(c.by) + " replace f = v"), Lines{report}) << c.by << c.repeat;
-        for (int j = 1; j <= n; j++)
-            EXPECT_EQ(std::memcmp(dtaptr(var("f"), j), dtaptr(var("h"), j), 4), 0)
-                << c.by << c.repeat << " at " << j << ": " << dorir_data(var("f"), j) << " vs " << dorir_data(var("h"), j);
-    }
 }
 
 TEST(Replace, StringsAndErrors) {

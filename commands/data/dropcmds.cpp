@@ -3,6 +3,7 @@
 //   keep varlist | keep if exp [in range] | keep in range        (by allowed for if and in)
 //   rename oldname newname
 //   count [if exp] [in range]                                    (by allowed)
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/base/platform.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
+#include "engine/data/exprhooks.h"
 #include "engine/data/results.h"
 #include "engine/kernel/byprefix.h"
 #include "engine/kernel/handlers.h"
@@ -62,13 +64,19 @@ int renam() {
 int countcmd() {
     cmdline line;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .byable = ABLE_OPTIONAL}, &line)) return rc;
+    // The condition is taken a piece of the range at a time (a block at a time where it can
+    // be, in observation order), each piece counting its observations as steps of the loop.
     int n = 0;
-    for (int j = line.first; j <= line.last; j++) {
+    u8 in[1024];
+    for (int j = line.first; j <= line.last; j += static_cast<int>(sizeof in)) {
+        const int m = std::min(static_cast<int>(sizeof in), line.last - j + 1);
+        poll_counter += m - 1;
         if (pollbreak()) {
             retval_clear();
             return 1;
         }
-        if (selobs(j)) n++;
+        exprhooks.select(exprhooks.ifpgm, j, m, in);
+        for (int k = 0; k < m; k++) n += in[k];
     }
     retval_clear();
     retval_set_scalar("N", n);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -96,6 +97,53 @@ TEST(ByPrefix, KeepAndDropMarkEveryGroupAsItsOwnCommandWould) {
             EXPECT_EQ(column("x"), x) << word << " " << cond;
             EXPECT_EQ(nvar, 2) << word << " " << cond;
         }
+}
+
+// count takes its condition a piece of the range at a time: the same count as an indicator
+// made by generate (with and without by, over a range, with draws), across pieces and groups.
+TEST(ByPrefix, CountAgreesWithTheIndicatorGenerateMakes) {
+    const char* conds[] = {"_n == _N", "_n > 3 & x > 5", "x[_N] > x", "x[_n-1] < x", "sum(x) > 40", "x >= .", "runiform() < .5", "1"};
+    auto sum = [](const std::vector<double>& v, size_t from, size_t to) {
+        int n = 0;
+        for (size_t k = from; k < to; k++) n += v[k] == 1;  // outside the range: missing
+        return n;
+    };
+    for (const char* cond : conds)
+        for (const char* range : {"", " in 200/2400"}) {
+            const std::string what = std::string(cond) + range;
+            groupeddata();
+            testkit::run("set seed 5");
+            ASSERT_EQ(testkit::run(std::string("quietly generate byte d = (") + cond + ")" + range), Lines{}) << what;
+            const std::vector<double> d = column("d");
+            const int expect = sum(d, 0, d.size());
+            testkit::run("drop d");
+            testkit::run("set seed 5");
+            char line[16];
+            std::snprintf(line, sizeof line, "%5d", expect);
+            EXPECT_EQ(testkit::run(std::string("count if ") + cond + range), Lines{line}) << what;
+            EXPECT_EQ(testkit::run("display r(N)"), Lines{std::to_string(expect)}) << what;
+        }
+    for (const char* cond : conds) {
+        groupeddata();
+        testkit::run("set seed 5");
+        ASSERT_EQ(testkit::run(std::string("quietly by g: generate byte d = (") + cond + ")"), Lines{}) << cond;
+        const std::vector<double> g = column("g"), d = column("d");
+        testkit::run("drop d");
+        testkit::run("set seed 5");
+        Lines counts;
+        for (const std::string& l : testkit::run(std::string("by g: count if ") + cond))
+            if (!l.empty() && l.find_first_not_of(" 0123456789") == std::string::npos) counts.push_back(l);
+        Lines expect;
+        for (size_t from = 0; from < g.size();) {
+            size_t to = from;
+            while (to < g.size() && g[to] == g[from]) to++;
+            char line[16];
+            std::snprintf(line, sizeof line, "%5d", sum(d, from, to));
+            expect.push_back(line);
+            from = to;
+        }
+        EXPECT_EQ(counts, expect) << cond;
+    }
 }
 
 int pumps_left = 0;

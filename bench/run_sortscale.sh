@@ -5,7 +5,10 @@
 # and a long r, by which every run first scrambles the order on both sides. Timed: sort w against
 # setorder(dt, w), and at the sizes KEYSIZES names also sort k e f and sort d. Prints the median
 # times, their ratio (Dorir / R; below 1 means Dorir is faster) and the spread of the run-by-run
-# ratios, and how the time of sort w grows from the smallest size.
+# ratios, and how the time of sort w grows from the smallest size. Beside them runs the machine's
+# own floor of the two steps the sort's tie order takes (bench_sortfloor.cpp): n random exchanges
+# of one-word records, as the shuffle makes them, and a comparison sort of those records, with
+# their medians and growth.
 #   bench/run_sortscale.sh                       1e6, 3e6 and 3e7 observations, 5 runs
 #   SIZES="1000000 3000000" KEYSIZES=3000000 RUNS=3 bench/run_sortscale.sh
 #   BUILDS="build/bench-before build/bench" bench/run_sortscale.sh   two builds beside R
@@ -17,7 +20,7 @@ runs=${RUNS:-5}
 
 "$top/scripts/deps.sh" --bench
 . "$top/bench/interleave.sh"
-dorir_builds dorir_bench_serve
+dorir_builds dorir_bench_serve dorir_bench_sortfloor
 . "$top/bench/ratios.sh"
 describe() {
   case $1 in
@@ -38,6 +41,8 @@ for n in $sizes; do
       "generate double e = runiform()" "generate double f = runiform()"
   done
   side_start "r$n" Rscript --vanilla "$top/bench/serve.R"
+  side_start "fl$n" "${builds[0]}/bin/dorir_bench_sortfloor"
+  side_runs "fl$n" "make $n"
   side_runs "r$n" "set.seed(1); n <- $n; dt <- data.table(id = seq_len(n), r = sample.int(2147483000L, n, TRUE), w = sample.int(2147483000L, n, TRUE), k = as.integer(floor(runif(n) * n)), d = runif(n), e = runif(n), f = runif(n))"
   for ((run = 0; run < runs; run++)); do
     for w in "${works[@]}"; do
@@ -48,7 +53,15 @@ for n in $sizes; do
       side_runs "r$n" "setorder(dt, r)"
       side_time "r$n" "$w" "setorder(dt, ${rkeys[$w]})"
     done
+    side_runs "fl$n" scramble
+    side_time "fl$n" swaps swaps
+    side_time "fl$n" sort sort
   done
+  side_end "fl$n"
   sides_report "$n" "r$n" "sort, $n observations, data.table on one thread, $runs runs" wide
+  growth peerwide "$n" "$(side_median "r$n" wide)" "data.table: wide"
+  echo "the machine's floor: $n random exchanges of one-word records $(side_median "fl$n" swaps) ms, std::sort of them $(side_median "fl$n" sort) ms"
+  growth floorswaps "$n" "$(side_median "fl$n" swaps)" "the floor's random exchanges"
+  growth floorsort "$n" "$(side_median "fl$n" sort)" "the floor's std::sort"
   echo
 done

@@ -7,6 +7,7 @@
 #include "engine/expr/genrep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -118,25 +119,73 @@ static void numloop(const cmdline& line, int target, bool groups, Apply apply, S
     }
 }
 
-// Whether every value of a block is a double its cell takes as it is: not missing, and not below
-// the lowest the type stores (cell_put would change nothing).
-static bool plaindoubles(const double* vals, int m) {
-    const double top = misval, low = min_realdouble;
-    bool plain = true;
-    for (int k = 0; k < m; k++) plain &= (vals[k] < top) & (vals[k] >= low);
-    return plain;
+// The checks of a block's values below look at their bits, in loops the compiler makes wide
+// (built once more for processors with the wide instructions).
+
+// Whether every value of a block is a double its cell takes as it is: below missing (a value not
+// below it, a NaN included, has bits not below missing's) and not below the lowest the type
+// stores (a negative value's magnitude not above the lowest's); cell_put would change nothing.
+__attribute__((target_clones("avx2", "default"))) static bool plaindoubles(const double* vals, int m) {
+    constexpr u64 sign = u64{1} << 63;
+    u64 top, low;
+    std::memcpy(&top, &misval, sizeof top);
+    std::memcpy(&low, &min_realdouble, sizeof low);
+    low &= ~sign;
+    u64 bad = 0;
+    for (int k = 0; k < m; k++) {
+        u64 b;
+        std::memcpy(&b, &vals[k], sizeof b);
+        bad |= (b & sign) ? static_cast<u64>((b & ~sign) > low) : static_cast<u64>(b >= top);
+    }
+    return bad == 0;
+}
+
+// Whether every value of a block lies in the range where a float cell takes the plain
+// conversion (cell_put) and reads back as that float, never as missing: 2^-127 in magnitude up
+// to the doubles that round to 2^127, the first missing code.
+__attribute__((target_clones("avx2", "default"))) static bool plainfloats(const double* vals, int m) {
+    constexpr double low = 0x1p-127, high = 0x1p127 - 0x1p102;  // high and above round to 2^127
+    const u64 lowbits = std::bit_cast<u64>(low), highbits = std::bit_cast<u64>(high);
+    u64 bad = 0;
+    for (int k = 0; k < m; k++) {
+        const u64 mag = std::bit_cast<u64>(vals[k]) & ~(u64{1} << 63);
+        bad |= static_cast<u64>(mag < lowbits) | static_cast<u64>(mag >= highbits);
+    }
+    return bad == 0;
+}
+
+// The first of a block's cells of type T when they lie one after another (a column of the
+// variable's own and rows that follow one another), else null.
+template <int T>
+static auto adjoining(const varplace at, const i32* rows, int m) {
+    using C = std::conditional_t<T == ST_DOUBLE, double, float>;
+    if (at.stride != sizeof(C)) return static_cast<C*>(nullptr);
+    const u32 first = static_cast<u32>(rows[0]);
+    u32 off = 0;
+    for (int k = 0; k < m; k++) off |= static_cast<u32>(rows[k]) ^ (first + static_cast<u32>(k));
+    return off == 0 ? reinterpret_cast<C*>(cellat(at, rows[0])) : nullptr;
 }
 
 // Stores a block of values into the cells of numeric variable v at the rows; returns how many
 // were missing. Kept out of its callers, so that its loop has the registers to itself; a block
-// of plain doubles is stored without looking at each value again.
+// of plain values (which their cells take as they are) is stored without looking at each value
+// again, a whole run of cells at once where they adjoin.
 template <int T>
-[[gnu::noinline]] static int putblock(int v, const i32* rows, const double* vals, int m) {
+[[gnu::noinline]] static int putblock(int v, const i32* rows, const double* __restrict vals, int m) {
     const varplace at = placeof(v);
     if (T == ST_DOUBLE && plaindoubles(vals, m)) {
+        if (double* cells = adjoining<ST_DOUBLE>(at, rows, m)) {
+            std::memcpy(cells, vals, static_cast<size_t>(m) * sizeof(double));
+            return 0;
+        }
         for (int k = 0; k < m; k++) std::memcpy(cellat(at, rows[k]), &vals[k], sizeof(double));
         return 0;
     }
+    if (T == ST_FLOAT)
+        if (float* __restrict cells = adjoining<ST_FLOAT>(at, rows, m); cells && plainfloats(vals, m)) {
+            for (int k = 0; k < m; k++) cells[k] = static_cast<float>(vals[k]);
+            return 0;
+        }
     int missing = 0;
     for (int k = 0; k < m; k++) {
         cell_put(T, cellat(at, rows[k]), vals[k]);
@@ -154,6 +203,18 @@ template <int T>
                                          int* changed, int* tomissing) {
     int ch = 0, tm = 0;
     if constexpr (T == ST_FLOAT) {
+        // Adjoining cells and plain values: each cell takes its value's float, and counts when
+        // that differs from what it held (a cell of a missing code or a NaN always differs from
+        // a float of the normal range, as its value does).
+        if (float* __restrict cells = adjoining<ST_FLOAT>(at, rows, m); cells && plainfloats(vals, m)) {
+            for (int k = 0; k < m; k++) {
+                const float f = static_cast<float>(vals[k]);
+                ch += f != cells[k];
+                cells[k] = f;
+            }
+            *changed += ch;
+            return;
+        }
         // The cell a value makes and what it reads as, found again only when the value changes
         // (a by-group's constant is one value for the whole block). A cell that holds those
         // bytes already stays as it is; another takes them, and counts when its value changes.
@@ -177,6 +238,17 @@ template <int T>
             tm += now >= mv;
         }
     } else if (plaindoubles(vals, m)) {  // no value missing, none changed by its store
+        if (double* __restrict cells = adjoining<ST_DOUBLE>(at, rows, m)) {
+            // A cell whose value stays keeps its bytes (-0 stays -0 beside a new 0).
+            for (int k = 0; k < m; k++) {
+                const double old = cells[k];
+                const bool same = vals[k] == old;
+                ch += !same;
+                cells[k] = same ? old : vals[k];
+            }
+            *changed += ch;
+            return;
+        }
         for (int k = 0; k < m; k++) {
             char* cellp = cellat(at, rows[k]);
             double old;

@@ -3,6 +3,7 @@
 // time, and the variable moves and type changes they rely on.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/data/varchange.h"
+#include "engine/expr/cellio.h"
 #include "engine/data/vlabel.h"
 #include "engine/expr/evalvec.h"
 #include "engine/expr/genrep.h"
@@ -149,29 +151,45 @@ TEST(Replace, ReportsAndPromotion) {
 // read back differs from the one before: the same bytes are no change, nor are other bytes of
 // the same value (-0 for 0, a NaN for "."). Every old cell meets every new value, the values
 // in runs (by the groups of the new value, and without by) and alone.
-// Floats compare the bytes a cell takes with generate's; doubles compare values (a cell that
-// holds -0 keeps it when the new value is 0). Blocks of one value (by g: with 300 observations
-// a pair) take the stores of plain values; mixed blocks take the general one.
+// Each cell takes the bytes cell_put makes of its value, as generate's new variable does, and
+// a cell whose value stays keeps its bytes (-0 beside a new 0 as a double). Blocks of one value
+// (300 observations a pair), in a column of the variable's own with rows in order, take the
+// loops over whole runs of cells; mixed blocks, rows and rows out of order the general ones. The
+// values cover both sides of each range's ends.
 TEST(Replace, FloatAndDoubleCellsTakeTheStoredValuesAndCountChangedValues) {
     using namespace dorir;
     const float nan = std::nanf("");
+    // the ends of a float's normal range, and the least double that rounds up to the first code
+    const double tiny = 0x1p-127, codes = 0x1p127, roundsup = 0x1p127 - 0x1p102;
     struct Kind {
         int type;
         const char* name;
         std::vector<double> news, olds;  // olds of doubles; floats store theirs as floats
     };
     const std::vector<Kind> kinds = {
-        {ST_FLOAT, "float", {0.0, -0.0, 1.5, misval, ext('a'), 1e-45, 1e39, 7.0}, {-0.0, nan, 1.5, 0.0, 7.0, 3.0, 1e-45}},
-        {ST_DOUBLE, "double", {0.0, -0.0, 1.5, misval, ext('a'), min_realdouble, 1e300, 7.0, -2.5e-310},
+        {ST_FLOAT,
+         "float",
+         {0.0, -0.0, 1.5, misval, ext('a'), 1e-45, 1e39, 7.0, tiny, -tiny, std::nextafter(tiny, 0.0), std::nextafter(codes, 0.0),
+          -std::nextafter(codes, 0.0), codes, -codes, roundsup, std::nextafter(roundsup, 0.0), -roundsup},
+         {-0.0, nan, 1.5, 0.0, 7.0, 3.0, 1e-45, misval, ext('c')}},
+        {ST_DOUBLE,
+         "double",
+         {0.0, -0.0, 1.5, misval, ext('a'), min_realdouble, std::nextafter(min_realdouble, 0.0), std::nextafter(misval, 0.0), 1e300, 7.0,
+          -2.5e-310},
          {-0.0, 1.5, 0.0, 7.0, ext('b'), misval, min_realdouble, 1e300}},
     };
     struct Case {
         const char* by;  // the prefix
         int repeat;      // observations in a row of each pair of an old cell and a new value
+        bool column;     // f made by generate, in a column of its own; else in the rows
+        const char* order = "sort g";  // "sort v": rows in another order than the observations
     };
     for (const Kind& kind : kinds)
-        for (const Case& c : {Case{"by g:", 1}, Case{"by g:", 300}, Case{"", 1}, Case{"", 3}}) {
-            const std::string what = std::string(kind.name) + " " + c.by + std::to_string(c.repeat);
+        for (const Case& c : {Case{"by g:", 1, false}, Case{"by g:", 300, false}, Case{"", 1, false}, Case{"", 3, false},
+                              Case{"by g:", 300, true}, Case{"", 1, true}, Case{"", 300, true}, Case{"", 300, true, "sort v"}}) {
+            const std::string what =
+                std::string(kind.name) + " " + c.by + std::to_string(c.repeat) + (c.column ? " column " : " ") + c.order;
+            const size_t width = kind.type == ST_FLOAT ? 4 : 8;
             std::vector<double> g, v;
             for (size_t k = 0; k < kind.news.size(); k++)
                 for (size_t o = 0; o < kind.olds.size(); o++)
@@ -183,31 +201,44 @@ TEST(Replace, FloatAndDoubleCellsTakeTheStoredValuesAndCountChangedValues) {
             fresh(n);
             numvar("g", g, ST_INT);
             numvar("v", v);
-            numvar("f", std::vector<double>(g.size(), 0), kind.type);
-            ASSERT_EQ(run("sort g"), Lines{});
-            std::vector<double> before;
-            for (int j = 1; j <= n; j++) {
-                const double old = kind.olds[static_cast<size_t>((j - 1) / c.repeat) % kind.olds.size()];
-                const float oldf = static_cast<float>(old);
-                if (kind.type == ST_FLOAT) std::memcpy(dtaptr(var("f"), j), &oldf, 4);
-                else std::memcpy(dtaptr(var("f"), j), &old, 8);
-                before.push_back(dorir_data(var("f"), j));
+            if (c.column) {
+                // rows with no room left for f: generate makes it a column
+                for (int pad = 0; rowstride - bytlen(1, nvar) >= static_cast<int>(width); pad++)
+                    numvar("pad" + std::to_string(pad), {}, ST_BYTE);
+                ASSERT_EQ(run(std::string("quietly generate ") + kind.name + " f = 0"), Lines{});
+            } else {
+                numvar("f", std::vector<double>(g.size(), 0), kind.type);
             }
-            ASSERT_EQ(run(std::string("quietly generate ") + kind.name + " h = v"), Lines{});
+            ASSERT_EQ(placeof(var("f")).stride == width, c.column) << what;
+            ASSERT_EQ(run(c.order), Lines{});
+            // the bytes each cell holds before and should hold after
+            std::vector<std::array<char, 8>> was(static_cast<size_t>(n)), want(static_cast<size_t>(n));
             int changed = 0, tomissing = 0;
             for (int j = 1; j <= n; j++) {
-                const double now = dorir_data(var("h"), j);
-                changed += now != before[static_cast<size_t>(j - 1)];
-                tomissing += now != before[static_cast<size_t>(j - 1)] && now >= misval;
+                const size_t at = static_cast<size_t>(j - 1);
+                const double old = kind.olds[static_cast<size_t>((j - 1) / c.repeat) % kind.olds.size()];
+                const float oldf = static_cast<float>(old);
+                if (kind.type == ST_FLOAT && old >= misval) cell_put(ST_FLOAT, was[at].data(), old);  // a code
+                else if (kind.type == ST_FLOAT) std::memcpy(was[at].data(), &oldf, 4);
+                else std::memcpy(was[at].data(), &old, 8);
+                std::memcpy(dtaptr(var("f"), j), was[at].data(), width);
+                const double x = dorir_data(var("v"), j), before = cell_get(kind.type, was[at].data());
+                cell_put(kind.type, want[at].data(), x);
+                const double now = cell_get(kind.type, want[at].data());
+                if (kind.type == ST_DOUBLE && x == before) want[at] = was[at];
+                changed += now != before;
+                tomissing += now != before && now >= misval;
             }
+            ASSERT_EQ(run(std::string("quietly generate ") + kind.name + " h = v"), Lines{});
             const std::string report = "(" + std::to_string(changed) + " real changes made, " + std::to_string(tomissing) + " to missing)";
             EXPECT_EQ(run(std::string(c.by) + " replace f = v"), Lines{report}) << what;
             for (int j = 1; j <= n; j++) {
-                if (kind.type == ST_FLOAT)
-                    EXPECT_EQ(std::memcmp(dtaptr(var("f"), j), dtaptr(var("h"), j), 4), 0)
-                        << what << " at " << j << ": " << dorir_data(var("f"), j) << " vs " << dorir_data(var("h"), j);
-                else
-                    EXPECT_EQ(dorir_data(var("f"), j), dorir_data(var("h"), j)) << what << " at " << j;
+                const size_t at = static_cast<size_t>(j - 1);
+                EXPECT_EQ(std::memcmp(dtaptr(var("f"), j), want[at].data(), width), 0)
+                    << what << " at " << j << ": " << dorir_data(var("f"), j) << " vs " << cell_get(kind.type, want[at].data());
+                std::array<char, 8> made{};
+                cell_put(kind.type, made.data(), dorir_data(var("v"), j));
+                EXPECT_EQ(std::memcmp(dtaptr(var("h"), j), made.data(), width), 0) << what << " generate at " << j;
             }
         }
 }

@@ -203,13 +203,22 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         const auto markof = [&](int k) { return in[k] ? inmark : 1 - inmark; };  // 0: it stays
         if (w == 0) {
             // Only listed: the piece's observations that stay join the list while it has room.
-            size_t stay = 0;
-            for (int k = 0; k < n; k++) stay += markof(k) == 0;
+            // The condition is 0 or 1 at each; a few that stay are found by a search for their
+            // value.
+            size_t selected = 0;
+            for (int k = 0; k < n; k++) selected += in[k];
+            const u8 stays = inmark == 0 ? 1 : 0;  // the condition at an observation that stays
+            const size_t stay = stays ? selected : static_cast<size_t>(n) - selected;
             if (nkept + stay <= keptroom) {
-                for (int k = 0; k < n; k++) {
-                    if (markof(k) == 0) kept[nkept++] = j + k;
-                    count -= !in[k];
+                if (16 * stay < static_cast<size_t>(n)) {
+                    const u8* const end = in + n;
+                    const auto next = [&](const u8* p) { return static_cast<const u8*>(std::memchr(p, stays, static_cast<size_t>(end - p))); };
+                    for (const u8* p = stay ? next(in) : nullptr; p; p = next(p + 1)) kept[nkept++] = j + static_cast<int>(p - in);
+                } else {
+                    for (int k = 0; k < n; k++)
+                        if (markof(k) == 0) kept[nkept++] = j + k;
                 }
+                count -= n - static_cast<int>(selected);
                 continue;
             }
             if ((w = makemarks(j - 1)) < 0) return -w;

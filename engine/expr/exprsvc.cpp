@@ -42,8 +42,10 @@ static char* exp_xpand(const char* text) {
 }
 
 // The condition pgm at observations first..first+n-1 (selobs_p of each), evaluated a block at
-// a time when it can be: its values, in observation order, are then those of xeq.
-static void exp_select(exppgmdf* pgm, int first, int n, u8* in) {
+// a time when it can be: its values, in observation order, are then those of xeq. Built once
+// more for processors with the wide instructions, where a block's values become bytes a whole
+// vector at a time.
+__attribute__((target_clones("avx2", "default"))) static void exp_select(exppgmdf* pgm, int first, int n, u8* in) {
     if (pgm->lastword < 0) {
         std::memset(in, 1, static_cast<size_t>(n));
         return;

@@ -212,8 +212,11 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
             if (nkept + stay <= keptroom) {
                 if (16 * stay < static_cast<size_t>(n)) {
                     const u8* const end = in + n;
-                    const auto next = [&](const u8* p) { return static_cast<const u8*>(std::memchr(p, stays, static_cast<size_t>(end - p))); };
-                    for (const u8* p = stay ? next(in) : nullptr; p; p = next(p + 1)) kept[nkept++] = j + static_cast<int>(p - in);
+                    const auto next = [&](const u8* p) {
+                        return static_cast<const u8*>(std::memchr(p, stays, static_cast<size_t>(end - p)));
+                    };
+                    for (const u8* p = stay ? next(in) : nullptr; p; p = next(p + 1))
+                        kept[nkept++] = j + static_cast<int>(p - in);
                 } else {
                     for (int k = 0; k < n; k++)
                         if (markof(k) == 0) kept[nkept++] = j + k;

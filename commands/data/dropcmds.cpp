@@ -70,8 +70,7 @@ int countcmd() {
     u8 in[1024];
     for (int j = line.first; j <= line.last; j += static_cast<int>(sizeof in)) {
         const int m = std::min(static_cast<int>(sizeof in), line.last - j + 1);
-        poll_counter += m - 1;
-        if (pollbreak()) {
+        if (pollsteps(m)) {
             retval_clear();
             return 1;
         }

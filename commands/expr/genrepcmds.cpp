@@ -36,12 +36,6 @@ namespace dorir {
 
 static bool shown() { return s_outlev < 3; }
 
-static void poll(int steps) {
-    if (dorir_console) return;
-    poll_counter += steps;
-    if (poll_counter >= poll_rate) search_event();
-}
-
 // Whether the if condition and the expression can run a block at a time while the command
 // stores into variable target.
 static bool blockable(int target) {
@@ -65,7 +59,7 @@ static void groupblocks(int first, int last, bool hasif, int* obs, int* sel, i32
     }
     for (int j = first; j <= last; j += XEQ_BLOCK) {
         int n = last - j + 1 < XEQ_BLOCK ? last - j + 1 : XEQ_BLOCK;
-        poll(n);
+        pollsteps(n);
         for (int k = 0; k < n; k++) obs[k] = j + k;
         if (!hasif) {
             apply(obs, rows, xeq_block(wepgm, obs, rows, false, n, vals), n);
@@ -108,7 +102,7 @@ static void numloop(const cmdline& line, int target, bool groups, Apply apply, S
         }
     }
     for (int j = line.first; j <= line.last; j++) {
-        poll(1);
+        pollsteps(1);
         if (selobs(j)) {
             double x = xeq(wepgm, j);
             const i32 row = maprow(j - 1);
@@ -378,7 +372,7 @@ int gen() {
         char buf[EXP_STRLEN];
         bool texts = false;  // a value with text has been stored
         for (int j = line.first; j <= line.last; j++) {
-            poll(1);
+            pollsteps(1);
             if (!selobs(j)) {
                 setmissing(j);
                 continue;
@@ -439,7 +433,7 @@ int replace() {
     if (isstr) {
         char now[EXP_STRLEN], old[EXP_STRLEN], cell[EXP_STRLEN + 1];
         for (int j = line.first; j <= line.last; j++) {
-            poll(1);
+            pollsteps(1);
             if (!selobs(j)) continue;
             sxeq(wepgm, j, now);
             skorvi_data(v, j, old);

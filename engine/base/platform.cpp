@@ -46,10 +46,15 @@ void search_event_now() {
     frontend.pump_events();
 }
 
-int pollbreak() {
-    if (!dorir_console && ++poll_counter >= poll_rate) search_event();
+int pollsteps(int steps) {
+    if (!dorir_console) {
+        poll_counter += steps;
+        if (poll_counter >= poll_rate) search_event();
+    }
     return stopflag;
 }
+
+int pollbreak() { return pollsteps(1); }
 
 void pass_events_wx() {
     search_event_now();

@@ -51,6 +51,9 @@ void makeabeep();
 // One step of a long loop: counts one event poll (the pump gets its turn every poll_rate
 // steps) and returns the Break flag, which the loop returns as its code when it is set.
 int pollbreak();
+// Steps of a long loop taken together (a block of observations): counts them as that many
+// polls, and returns the Break flag.
+int pollsteps(int steps);
 // The start of a pass of a foreach or forvalues loop: in DorirWX the window system's pending
 // events run at once and the pass counts one poll; dorir-wx does nothing here.
 void pass_events_wx();

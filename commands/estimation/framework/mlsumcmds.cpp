@@ -141,15 +141,6 @@ static bool readrow(const cmdline& model, int j, int from, int n, double* x) {
     return true;
 }
 
-// Counts n observations towards the event poll; the Break flag.
-static int pollmany(int n) {
-    if (!dorir_console) {
-        poll_counter += n;
-        if (poll_counter >= poll_rate) search_event();
-    }
-    return stopflag;
-}
-
 // Runs use(obs, f, m) over the sample observations that satisfy the if condition (when
 // useif: the command has one), in order, at most XEQ_BLOCK at a time, f holding the values of the =exp clause.
 // The expression and condition run a block at a time when both can; the Break code (tested
@@ -190,7 +181,7 @@ static int samplepass(int samp, bool useif, bool poll, Use use) {
             use(obs, f, m);
         }
         if (poll)
-            if (int rc = pollmany(m)) return rc;
+            if (int rc = pollsteps(m)) return rc;
     }
     return 0;
 }

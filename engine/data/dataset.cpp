@@ -6,10 +6,15 @@
 // nobs + 1 is scratch (drop marks, moves and type changes).
 #include "engine/data/dataset.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/guards.h"
 #include "engine/data/exprhooks.h"
@@ -56,11 +61,14 @@ int nlifted = 0;
 u8 newvarcols = 0;
 
 static int wrkvar_failed = 0;  // the failure of the last work variable of this command
+bool movechecks = false;
+static int checkedmoves = 0;  // moves being checked, one inside another (keptvalues)
 
 // The tables, the data block and the columns belong to the memory manager, which frees them.
 static const resetter reset_here({nvar, i_nvar, nobs, updata, maxvar, maxobs, tmaxobs, syslrecl, sysflag, hastmp_vars,
                                   varlist, typlist, fmtlist, lbllist, mapi, srtlist, datalbl, mapj, xtraptr,
-                                  rowstride, colfrom, datacols, liftcols, nlifted, newvarcols, wrkvar_failed});
+                                  rowstride, colfrom, datacols, liftcols, nlifted, newvarcols, wrkvar_failed, movechecks,
+                                  checkedmoves});
 
 // ---- cell access -------------------------------------------------------------------------------
 
@@ -378,6 +386,7 @@ void remvar() {
     nvar = skipbk(nvar, 1);
     std::vector<u8> gone(static_cast<size_t>(held) + 1, 1);
     for (int v = 1; v <= nvar; v++) gone[static_cast<size_t>(v)] = static_cast<u8>(markof(v));
+    const keptvalues check("closing up the rows after a drop of variables", gone.data());
     const int rowvars = std::min(held, colfrom - 1);  // the variables the rows hold
     // In every row each stretch of kept variables moves onto the place after the kept ones
     // before it: from, to and length of each stretch that moves.
@@ -516,6 +525,9 @@ bool selobs(int j) { return selobs_p(exprhooks.ifpgm, j); }
 
 // ---- integrity ---------------------------------------------------------------------------------
 
+static std::string placescheck();
+static std::string samplecheck();
+
 std::string dataset_check() {
     auto num = [](long x) { return std::to_string(x); };
     if (!mapj || !xtraptr) {
@@ -603,7 +615,120 @@ std::string dataset_check() {
         if (maprow(r) < 0) setmaprow(r, ~maprow(r));
     }
     if (shared) return "dataset_check: observation " + num(shared) + " shares row " + num(maprow(shared - 1)) + " with another";
+    if (std::string what = placescheck(); !what.empty()) return what;
+    return samplecheck();
+}
+
+// Each variable's cells in one place: the columns (after the rows and lifted ones) lie outside
+// the data block and apart from one another. They are few: compared pairwise.
+static std::string placescheck() {
+    const char* const block = begin_of_memory;
+    const char* const blockend = cddaptr;
+    // Column i of the lot: the columns after the rows first, then the lifted ones (null when
+    // the variable is not lifted).
+    const size_t after = colslive() ? static_cast<size_t>(nvar - colfrom + 1) : 0;
+    const size_t lifted = std::min(liftcols.size(), static_cast<size_t>(std::max(0, std::min(nvar, colfrom - 1))));
+    const auto col = [&](size_t i) -> const coldf* {
+        const coldf* c = i < after ? &datacols[i] : &liftcols[i - after];
+        return c->base ? c : nullptr;
+    };
+    const auto span = [](const coldf& c) { return static_cast<size_t>(maxobs) * static_cast<size_t>(c.width); };
+    const size_t n = after + lifted;
+    if (n > 4096) return {};  // beyond any dataset a test makes: the pairs would take long
+    for (size_t a = 0; a < n; a++) {
+        const coldf* c = col(a);
+        if (!c) continue;
+        const char* lo = c->base;
+        const char* hi = lo + span(*c);
+        if (block && lo < blockend && hi > block) return "dataset_check: a column of cells lies inside the data block";
+        for (size_t b = a + 1; b < n; b++) {
+            const coldf* d = col(b);
+            if (d && lo < d->base + span(*d) && d->base < hi) return "dataset_check: two columns of cells overlap";
+        }
+    }
     return {};
+}
+
+// A sample of cells read the same through the cell's address (dtaptr, which every reader of a
+// value uses) and through a whole observation taken as a row (getdtaobs, which the dataset
+// files, the data editor and the moves of observations use): the first, last and a few other
+// observations, the variables in the first 4096 bytes of a row (the stack holds those; the
+// check allocates nothing).
+static std::string samplecheck() {
+    if (nobs == 0 || nvar == 0) return {};
+    char row[4096];
+    const int width = std::min(bytlen(1, nvar), static_cast<int>(sizeof row));
+    const int picks[] = {1, nobs, (nobs + 1) / 2, nobs / 3 + 1, (2 * nobs) / 3 + 1};
+    for (int j : picks) {
+        if (j < 1 || j > nobs) continue;
+        getdtaobs(row, j, width);
+        for (int v = 1; v <= nvar; v++) {
+            const int t = typlist[v - 1];
+            const int off = mapi[v - 1], w = bytlenc(t);
+            if (off + w > width) break;
+            const char* cell = dtaptr(v, j);
+            const bool same = is_strtype(t) ? std::strncmp(cell, row + off, static_cast<size_t>(w)) == 0
+                                            : std::memcmp(cell, row + off, static_cast<size_t>(w)) == 0;
+            if (!same)
+                return "dataset_check: variable " + std::to_string(v) + " (" + varlist[v - 1] + ") reads differently at observation " +
+                       std::to_string(j) + " through its cell and through the whole observation";
+        }
+    }
+    return {};
+}
+
+// ---- moves that keep every value ----------------------------------------------------------------
+
+// FNV-1a over variable v's cells in observation order (a text up to its end).
+static u64 cellhash(int v) {
+    const int t = typlist[v - 1];
+    const size_t w = static_cast<size_t>(bytlenc(t));
+    const varplace at = placeof(v);
+    u64 h = 1469598103934665603ull;
+    for (int j = 0; j < nobs; j++) {
+        const char* c = cellat(at, maprow(j));
+        const size_t n = is_strtype(t) ? strnlen(c, w) : w;
+        for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(c[i])) * 1099511628211ull;
+        h = (h ^ 0xff) * 1099511628211ull;
+    }
+    return h;
+}
+
+keptvalues::keptvalues(const char* move, const u8* gone)
+    : move_(move), outer_(movechecks && checkedmoves == 0), unwinding_(std::uncaught_exceptions()) {
+    if (!outer_) return;
+    checkedmoves++;
+    for (int v = 1; v <= nvar; v++) {
+        if (gone && gone[v]) continue;
+        const u64 h = cellhash(v);
+        if (count_ < NAMED) each_[count_] = h;
+        all_ = (all_ ^ h) * 1099511628211ull;
+        count_++;
+    }
+}
+
+keptvalues::~keptvalues() {
+    if (!outer_) return;
+    checkedmoves--;
+    // A move left by an exception (a failed allocation) is not over: its caller answers for it.
+    if (std::uncaught_exceptions() > unwinding_) return;
+    int n = 0;
+    u64 all = 0;
+    const char* changed = nullptr;
+    for (int v = 1; v <= nvar; v++) {
+        const u64 h = cellhash(v);
+        if (n < NAMED && n < count_ && h != each_[n] && !changed) changed = varlist[v - 1];
+        all = (all ^ h) * 1099511628211ull;
+        n++;
+    }
+    if (n == count_ && all == all_) return;
+    if (n != count_)
+        std::fprintf(stderr, "integrity check failed: %s left %d variables of %d\n", move_, n, count_);
+    else
+        std::fprintf(stderr, "integrity check failed: %s changed the values of variable %s\n", move_,
+                     changed ? changed : "(one past the first 256)");
+    std::fflush(stderr);
+    std::abort();
 }
 
 }  // namespace dorir

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/plainpaths.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
@@ -168,7 +169,7 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
         // Without by, the observations outside the range that stay are marked apart. The room
         // is taken as the system hands it out, a page at a time as it fills.
         forgetkept();
-        keptvalid = byvar || mode == 1 || (line.first == 1 && line.last == nobs);
+        keptvalid = !plainpath(PLAIN_KEEPLIST) && (byvar || mode == 1 || (line.first == 1 && line.last == nobs));
         if (keptvalid) {
             keptroom = static_cast<size_t>(nobs / 8);
             kept = keptroom ? static_cast<int*>(std::malloc(keptroom * sizeof *kept)) : nullptr;
@@ -285,7 +286,7 @@ struct markreader {
 
 void lclcmprs(int markvar, int nkeep) {
     const markreader marked(markvar);
-    if (nkeep <= nobs / 8) {
+    if (nkeep <= nobs / 8 && !plainpath(PLAIN_KEEPLIST)) {
         // Few stay: their cells move, as keepfew moves them.
         int placed = 0;
         for (int i = 1; placed < nkeep && i <= nobs; i++) {

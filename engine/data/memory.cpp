@@ -41,7 +41,9 @@
 #include "engine/data/dataset.h"
 #include "engine/data/discard.h"
 #include "engine/data/dm.h"
+#include "engine/data/integrity.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/plainpaths.h"
 #include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
@@ -366,6 +368,7 @@ int packmem(int n) {
     int high = 0;
     for (int p = 0; p < n; p++) high += maprow(p) >= n;
     if (high == 0) return 0;
+    const keptvalues check("packing the observations into the first rows");
     int used = rowsused();
     int a = 0;
     for (int i = n; high > 0 && i < maxobs; i++) {
@@ -491,7 +494,8 @@ static void chaserows(heldrow<K>& tmp, size_t used) {
 void orderrows() { orderrows(u64{64} << 20); }
 
 void orderrows(u64 twopass) {
-    if (!mapj || nvar == 0 || nobs < 2) return;
+    if (!mapj || nvar == 0 || nobs < 2 || plainpath(PLAIN_ORDER)) return;
+    const keptvalues check("putting the rows in the map's order");
     u32 moved = 0;  // nonzero when an entry names another row
     i32 top = 0;    // the highest row named
     for (int p = 0; p < nobs; p++) {
@@ -727,11 +731,13 @@ int repart(int dw, int dn) {
     if (nv.maxobs < nobs) return RC_NOROOMWIDTH;
 
     // The partition's rows change: the columns, whose cells follow them, go into the rows.
+    const keptvalues check("re-partitioning the data");
     if (anycols()) foldcols(0);
     repart_cnt++;
     int oldt = tmaxobs;
-    // The rows keep their distance unless the new width is narrower.
-    const int stride = nvar > 0 ? std::min(rowstride, w) : 0;
+    // The rows keep their distance unless the new width is narrower (or, with the packing of
+    // rows turned off, take the partition's width).
+    const int stride = nvar > 0 ? (plainpath(PLAIN_PACK) ? w : std::min(rowstride, w)) : 0;
     if (nvar > 0) {
         int rc = shiftdata(xtraptr, nv.rows, rowstride, stride, m.used);
         if (rc) return rc;
@@ -771,7 +777,7 @@ static int trimmedstride() {
 }
 
 void trimrows() {
-    if (!begin_of_memory) return;
+    if (!begin_of_memory || plainpath(PLAIN_PACK)) return;
     rowspeak = 0;
     if (nobs == 0 || nvar == 0) {
         // Nothing held in the rows: every page goes, the rows keep their distance.
@@ -779,6 +785,7 @@ void trimrows() {
         return;
     }
     // The rows move: the columns of their own go into them first.
+    const keptvalues check("packing the rows");
     if (anycols()) foldcols(0);
     const int stride = trimmedstride();
     if (stride < rowstride) {
@@ -796,7 +803,7 @@ void trimrows() {
 }
 
 void givebackrows() {
-    if (!begin_of_memory) return;
+    if (!begin_of_memory || plainpath(PLAIN_PACK)) return;
     rowspeak = std::max(rowspeak, rowsbytes(rowstride));
     const u64 need = nvar ? rowsbytes(trimmedstride()) : 0;
     if (rowspeak - std::min(need, rowspeak) >= std::max(rowspeak / 8, u64{1} << 20)) trimrows();
@@ -846,7 +853,7 @@ static hugearray<char> newcolumn(size_t w) {
 }
 
 bool liftvar(int v) {
-    if (v < 1 || v > nvar || v >= colfrom || nobs == 0) return false;
+    if (v < 1 || v > nvar || v >= colfrom || nobs == 0 || plainpath(PLAIN_LIFT)) return false;
     const int t = typlist[v - 1];
     if (!is_numtype(t) || is_oldnumtype(t)) return false;
     if (static_cast<size_t>(v - 1) < liftcols.size() && liftcols[static_cast<size_t>(v - 1)].base) return true;
@@ -877,7 +884,8 @@ bool liftvar(int v) {
 
 bool takecolumn(int type, int end) {
     trimcols();
-    if (!newvarcols || !is_numtype(type) || is_oldnumtype(type) || nobs == 0 || nvar == 0) return false;
+    if (!newvarcols || !is_numtype(type) || is_oldnumtype(type) || nobs == 0 || nvar == 0 || plainpath(PLAIN_COLUMNS))
+        return false;
     if (!colslive() && end <= rowstride) return false;  // room in the rows
     const size_t w = static_cast<size_t>(bytlenc(type));
     hugearray<char> cells = newcolumn(w);
@@ -903,6 +911,7 @@ static void putcell(char* cell, const coldf& c, size_t r) {
 void foldcols(int width) {
     trimcols();
     if (!anycols()) return;
+    const keptvalues check("taking the columns of their own into the rows");
     // The variables the rows hold, lifted ones back in their places.
     std::vector<int> lifted;
     for (size_t k = 0; k < liftcols.size(); k++)
@@ -915,17 +924,24 @@ void foldcols(int width) {
     if (nobs > 0) {
         shift_cnt++;
         // Observations 1..nobs into rows 0..nobs-1 (their cells in the columns with them), then
-        // each row to its place, wider with the cells of the columns after its own, from the
-        // highest row down, so that no row is overwritten before it moves.
+        // each row to its place with the cells of the columns after its own. Rows that move
+        // apart go from the highest row down, rows that move together (the variables before
+        // the columns fewer than the rows had room for, after a drop) from the lowest up, so
+        // that no row is overwritten before it moves.
         if (NEVER(packmem(nobs))) return;
         const size_t from = static_cast<size_t>(rowstride), to = static_cast<size_t>(stride);
         const int ncols = wider ? nvar - colfrom + 1 : 0;
-        for (size_t r = static_cast<size_t>(nobs); r-- > 0;) {
+        const auto place = [&](size_t r) {
             char* dst = xtraptr + r * to;
             if (to != from) std::memmove(dst, xtraptr + r * from, static_cast<size_t>(inrows));
             for (int k : lifted) putcell(dst + mapi[k], liftcols[static_cast<size_t>(k)], r);
             for (int k = 0; k < ncols; k++) putcell(dst + mapi[colfrom - 1 + k], datacols[static_cast<size_t>(k)], r);
-        }
+        };
+        const size_t n = static_cast<size_t>(nobs);
+        if (to > from)
+            for (size_t r = n; r-- > 0;) place(r);
+        else
+            for (size_t r = 0; r < n; r++) place(r);
     }
     rowstride = stride;
     nocols();
@@ -933,7 +949,10 @@ void foldcols(int width) {
 
 int rowroom(int width) {
     if (anycols()) foldcols(width);
+    // With the packing of rows turned off the rows lie the partition's width apart.
+    if (plainpath(PLAIN_PACK)) width = syslrecl;
     if (width <= rowstride) return 0;
+    const keptvalues check("spreading the rows");
     if (NEVER(width > syslrecl)) return RC_NOROOMWIDTH;
     const int used = nvar ? bytlen(1, nvar) : 0;
     const bool held = used > 0 && nobs > 0;

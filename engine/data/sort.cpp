@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/plainpaths.h"
 #include "engine/data/dataset.h"
 #include "engine/data/drop.h"
 #include "engine/data/memory.h"
@@ -1229,6 +1230,11 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
     const int t0 = keys.size() == 1 ? typlist[keys[0] - 1] : 0;
     const bool oneint = t0 == ST_BYTE || t0 == ST_INT || t0 == ST_LONG;
     u64 mn = 0, mx = 0;
+    // The plain sort: the same shuffle and quicksort on the map itself.
+    if (plainpath(PLAIN_RADIX)) {
+        shuffle(lo, hi, hi - lo + 1, exch);
+        return sortwrk(keys, lo, hi);
+    }
     const bool packed = oneint ? pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)
                                : pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof);
     if (!packed) {

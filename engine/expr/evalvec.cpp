@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/plainpaths.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
@@ -33,7 +34,7 @@ static bool blockable_call(const opdefdf* def) {
 
 vecplandf vecplan(const exppgmdf* pgm, int target) {
     vecplandf r{true, 0, 0};
-    if (pgm->restype != 0 || pgm->matflag) r.ok = false;
+    if (pgm->restype != 0 || pgm->matflag || plainpath(PLAIN_BLOCKS)) r.ok = false;
     int d = 0;
     int prev = 0;           // the opcode before this one
     unsigned sumslots = 0;  // the sum() slots met

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/plainpaths.h"
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -233,7 +234,8 @@ static void takegroup(int start) {
 }
 
 bool bytakenext(int* first, int* last) {
-    if (!running.vars || dispatchdepth() != running.level || stopflag || running.end >= nobs) return false;
+    if (!running.vars || dispatchdepth() != running.level || stopflag || running.end >= nobs || plainpath(PLAIN_BYGROUPS))
+        return false;
     *first = running.end + 1;
     takegroup(*first);
     *last = running.end;

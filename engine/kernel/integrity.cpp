@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/loopstate.h"
+#include "engine/base/plainpaths.h"
 #include "engine/data/integrity.h"
 #include "engine/output/kdm.h"
 #include "engine/output/kdmcheck.h"
@@ -19,6 +20,20 @@ bool integrity_checked() {
 #else
     return false;
 #endif
+}
+
+void integrity_start() {
+    if (!integrity_checked()) return;
+    movechecks = true;
+    const char* spec = std::getenv("DORIR_PLAIN");
+    if (!spec) return;
+    std::string bad;
+    if (!plainbits(spec, &plainpaths, &bad)) {
+        std::fprintf(stderr, "DORIR_PLAIN: no fast path is named \"%s\" (", bad.c_str());
+        for (const char* const* n = plainnames(); *n; n++) std::fprintf(stderr, "%s%s", n == plainnames() ? "" : ", ", *n);
+        std::fprintf(stderr, " or all)\n");
+        std::exit(2);
+    }
 }
 
 std::string integrity_check() {

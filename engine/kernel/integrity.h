@@ -10,6 +10,12 @@ namespace dorir {
 // Whether this build checks after every command.
 bool integrity_checked();
 
+// At start-up in a build that checks: the moves of the rows and columns check that they keep
+// every value (movechecks, engine/data/integrity.h), and the environment variable DORIR_PLAIN
+// turns off the fast paths it names (engine/base/plainpaths.h); an unknown name stops the
+// program with a message. Nothing in another build.
+void integrity_start();
+
 // Every check in turn: empty when all are sound, else the first fault found.
 std::string integrity_check();
 

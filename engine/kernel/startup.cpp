@@ -2,6 +2,7 @@
 // do-files, the start-up writers and the exit command (the exit sequence sexit is in
 // engine/base/platform.h).
 #include "engine/kernel/startup.h"
+#include "engine/kernel/integrity.h"
 
 #include "engine/files/dta/dta.h"
 
@@ -128,6 +129,7 @@ static const char banner[] =
 int sinit(const startoptsdf* opts) {
     blas_release_threads();
     install_engine();  // the front end has installed the floors already; a test or benchmark may not have
+    integrity_start();
     if (opts && opts->logo) wrterm(banner);
     for (int& g : init_guards) {
         if (g == 0) return 1;

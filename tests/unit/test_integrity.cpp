@@ -157,6 +157,22 @@ TEST(Integrity, DatasetReportsDamagedColumnsOfTheirOwn) {
     datakit::cleardata();
 }
 
+// Each variable's cells in one place: no column over another or inside the data block.
+TEST(Integrity, DatasetReportsColumnsOverOneAnother) {
+    datakit::cleardata();
+    for (const char* line : {"quietly set obs 5", "generate double a = _n", "generate b = 2", "generate byte c = 3"})
+        ASSERT_EQ(testkit::run(line), datakit::Lines{}) << line;
+    ASSERT_EQ(colfrom, 2);
+    std::vector<coldf> cols;
+    each_damage(
+        {
+            {"a column over another", [] { datacols[1].base = datacols[0].base + 1; }, "two columns of cells overlap"},
+            {"a column inside the data block", [] { datacols[0].base = xtraptr; }, "inside the data block"},
+        },
+        dataset_check, [&] { cols = datacols; }, [&] { datacols = cols; });
+    datakit::cleardata();
+}
+
 TEST(Integrity, StreamReportsADamagedLineRecord) {
     testkit::boot();
     kdmdf* k = kdmopen();
@@ -233,6 +249,28 @@ TEST(IntegrityDeathTest, ABrokenTruthStopsADebugBuildNamingFileAndLine) {
     EXPECT_DEATH((void)NEVER(x == 3), "internal error: tests/unit/test_integrity.cpp:" + std::to_string(line) + ": x == 3");
 }
 #endif
+
+// A move of the rows that promises to keep every value and changes one stops the program,
+// naming the move and the variable; one that keeps them goes on.
+TEST(IntegrityDeathTest, AMoveThatChangesAValueStopsTheProgram) {
+    if (!integrity_checked()) GTEST_SKIP() << "this build does not check after every command";
+    datakit::cleardata();
+    for (const char* line : {"quietly set obs 50", "generate double a = _n", "generate long b = 2 * _n"})
+        ASSERT_EQ(testkit::run(line), datakit::Lines{}) << line;
+    ASSERT_TRUE(movechecks);
+    {
+        const keptvalues check("a harmless move");
+        exch(1, 2);
+        exch(1, 2);
+    }
+    EXPECT_DEATH(
+        {
+            const keptvalues check("a careless move");
+            store(2, 7, 99);
+        },
+        "integrity check failed: a careless move changed the values of variable b");
+    datakit::cleardata();
+}
 
 #ifndef NDEBUG
 TEST(IntegrityDeathTest, ADamagedStoreStopsTheProgramAfterTheNextCommand) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -602,6 +603,46 @@ TEST(DataColumns, CommandsLeaveTheSameDataAsWithTheRowsAlone) {
         ASSERT_EQ(dataset_check(), "") << lines[k];
         EXPECT_TRUE(snapshot() == got[k]) << lines[k];
     }
+    freshblock();
+}
+
+// Columns of their own taken into rows that come closer together: after a drop of most of the
+// variables the rows hold, the rows are packed to the few bytes left while columns follow them,
+// so that each row moves down onto rows that have not moved yet unless the lowest goes first.
+// Every value stays, in the rows at their new distance and through a save and use.
+TEST(DataColumns, FoldingIntoCloserRowsKeepsEveryValue) {
+    freshblock();
+    const std::string file = testkit::scratchdir() + "/closer.dta";
+    for (std::string line : {"quietly set obs 20000", "generate double x1 = _n", "generate long id = _n"})
+        ASSERT_EQ(testkit::run(line), Lines{}) << line;
+    // The variables one command makes (as a loop of generate does): the rows are not packed
+    // between them, and those past the rows' room take columns of their own.
+    {
+        const keep cols(newvarcols, u8{1});
+        for (int i = 1; i <= 25; i++) {
+            ASSERT_EQ(addvar(("z" + std::to_string(i)).c_str(), ST_DOUBLE), 0);
+            for (int j = 1; j <= nobs; j++) store(nvar, j, j + i);
+        }
+    }
+    i_nvar = nvar;
+    ASSERT_TRUE(colslive()) << "the last variables take columns of their own";
+    const int before = rowstride;
+    // The drop leaves the rows far apart for the three variables left; the command loop packs
+    // them after it, taking z25's column in.
+    ASSERT_EQ(testkit::run("drop z1-z24"), Lines{});
+    EXPECT_FALSE(anycols());
+    EXPECT_LT(rowstride, before);
+    ASSERT_EQ(dataset_check(), "");
+    auto same = [] {
+        for (int j = 1; j <= nobs; j++)
+            if (dorir_data(1, j) != j || dorir_data(2, j) != j || dorir_data(3, j) != j + 25) return j;
+        return 0;
+    };
+    EXPECT_EQ(same(), 0);
+    ASSERT_EQ(testkit::run("quietly save " + file + ", replace"), Lines{});
+    ASSERT_EQ(testkit::run("use " + file + ", clear"), Lines{});
+    EXPECT_EQ(same(), 0);
+    std::remove(file.c_str());
     freshblock();
 }
 

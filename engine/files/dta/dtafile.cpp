@@ -15,6 +15,7 @@
 #include <ctime>
 #include <set>
 
+#include "engine/base/plainpaths.h"
 #include "engine/base/guards.h"
 #include "engine/base/strutil.h"
 #include "engine/base/loopstate.h"
@@ -463,7 +464,7 @@ void dta_swaprow(char* row, const u8* types, int n) {
 }
 
 bool dta_rowsinline(int first, int n, int width) {
-    if (rowstride != width) return false;
+    if (rowstride != width || plainpath(PLAIN_ROWIO)) return false;
     const i32 r0 = maprow(first - 1);
     for (int k = 1; k < n; k++)
         if (maprow(first - 1 + k) != r0 + k) return false;

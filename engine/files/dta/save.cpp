@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/data/chars.h"
@@ -59,6 +60,29 @@ void putgchar(int fd, std::vector<char>& buf) {
     wr(fd, end, 5);
 }
 
+// The text cells of the first n variables, which the file holds NUL-padded: a cell in memory
+// keeps whatever bytes follow its text's end (a shorter text stored over a longer one leaves
+// them), and those are no value, so that a file shows the values alone, whatever the rows held
+// before.
+class textcells {
+public:
+    explicit textcells(int n) {
+        for (int v = 0; v < n; v++)
+            if (is_strtype(typlist[v])) cells_.emplace_back(mapi[v], typlist[v]);
+    }
+    // Zeroes the bytes after each text's end in a whole row.
+    void pad(char* row) const {
+        for (const auto& [off, width] : cells_) {
+            char* c = row + off;
+            const size_t len = strnlen(c, static_cast<size_t>(width));
+            if (len + 1 < static_cast<size_t>(width)) std::memset(c + len + 1, 0, static_cast<size_t>(width) - len - 1);
+        }
+    }
+
+private:
+    std::vector<std::pair<int, int>> cells_;  // offset and width of each text cell in a row
+};
+
 }  // namespace
 
 int syssave(int replace, int labels, int orphans, int oldformat, int all) {
@@ -96,14 +120,22 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
     putgchar(fd, cbuf);
     if (w > 0 && nobs > 0) {
         const int per = std::max(2, DTA_ROWBLOCK / w);
+        const textcells texts(nw);
         if (dta_rowsinline(1, nobs, w)) {
             // the rows lie one after another as the file holds them (after use, or a sort)
-            for (int j = 1; j <= nobs; j += per) wr(fd, obsrow(j), std::min(per, nobs - j + 1) * w);
+            for (int j = 1; j <= nobs; j += per) {
+                const int n = std::min(per, nobs - j + 1);
+                char* rows = obsrow(j);
+                for (int k = 0; k < n; k++) texts.pad(rows + static_cast<size_t>(k) * static_cast<size_t>(w));
+                wr(fd, rows, n * w);
+            }
         } else {
             std::vector<char> rows(static_cast<size_t>(per) * static_cast<size_t>(w));
             int have = 0;
             for (int j = 1; j <= nobs; j++) {
-                getdtaobs(rows.data() + static_cast<size_t>(have) * static_cast<size_t>(w), j, w);
+                char* row = rows.data() + static_cast<size_t>(have) * static_cast<size_t>(w);
+                getdtaobs(row, j, w);
+                texts.pad(row);
                 if (++have == per || j == nobs) {
                     wr(fd, rows.data(), have * w);
                     have = 0;

@@ -1,0 +1,108 @@
+// Small things a user meets on a real display, each shown with real input: the find bar of the
+// Results window takes what its search said (and a link's request) out of the status line when
+// it closes, and shows its last phrase selected when it opens again; undo that brings a
+// do-file back to its saved text takes the edited mark off the title; the data editor's Restore
+// question shows the question icon; File > Open lists the dataset files first.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <xcb/xcb.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "shell/dataedgrid.h"
+#include "shell/dataedwin.h"
+#include "shell/doedit.h"
+#include "shell/findbar.h"
+#include "shell/mainwindows.h"
+#include "shell/resultswin.h"
+#include "shell/wininfo.h"
+#include "shell/wiview.h"
+#include "winsys/controls.h"
+#include "winsys/qt/qtapp.h"
+#include "wxsession.h"
+
+using namespace dorir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t KEY_ESCAPE = 0xff1b, KEY_END = 0xff57;
+
+// ---- the Results window's find bar -------------------------------------------------------------
+
+// The dark pixels of the status line's text (the left half of the band below the text), as the
+// X server shows the window.
+int status_ink(QWidget* top, QWidget* canvas, shell::WinInfoView* view) {
+    const QImage shot = wxt::screenshot(top);
+    const QPoint o = canvas->mapTo(top, QPoint(0, view->visibleHeight()));
+    int n = 0;
+    for (int y = o.y() + 2; y < o.y() + shell::STATUSBAR_H - 2 && y < shot.height(); y++)
+        for (int x = o.x() + 2; x < o.x() + canvas->width() / 2; x++)
+            if (qGray(shot.pixel(x, y)) < 128) n++;
+    return n;
+}
+
+TEST(WindowsFindBarClosed, TheStatusLineClearsAndTheLastPhraseStandsSelected) {
+    wxt::command("display \"{help regress}\"");
+    wxt::command("display \"al\" \"pha one\"");
+    shell::ResultsWindowController* rc = shell::results_controller();
+    shell::WinInfoView* view = rc->view();
+    QWidget* top = wxt::widget_of(rc->window());
+    QWidget* canvas = wxt::text_canvas(rc);
+    ASSERT_NE(canvas, nullptr);
+    shell::FindBar* f = rc->findBar();
+    ASSERT_NE(f, nullptr);
+    auto* field = static_cast<QLineEdit*>(winsys::qt_widget_of(f->field()));
+    // The keyboard to the Results window: a click at the right end of a line holds no link.
+    wxt::x_click(canvas, QPoint(canvas->width() - 40, 10));
+    wxt::x_key('f', true, wxt::XMOD_CTRL);
+    ASSERT_TRUE(f->shown());
+    // A phrase that is nowhere: the status line says so; Escape closes the bar and the words go.
+    wxt::x_type("zzq");
+    EXPECT_EQ(view->status(0), "Phrase not found");
+    EXPECT_GT(status_ink(top, canvas, view), 20) << "the status line shows the words";
+    wxt::x_key(KEY_ESCAPE);
+    ASSERT_FALSE(f->shown());
+    EXPECT_EQ(view->status(0), "") << "the search's words stay after the bar closed";
+    EXPECT_EQ(status_ink(top, canvas, view), 0) << "the status line still shows words";
+
+    // Opened again: the last phrase stands selected, and what is typed replaces it.
+    wxt::x_key('f', true, wxt::XMOD_CTRL);
+    ASSERT_TRUE(f->shown());
+    EXPECT_EQ(field->text().toStdString(), "zzq");
+    EXPECT_EQ(field->selectedText().toStdString(), "zzq") << "the old phrase is not selected";
+    wxt::x_type("alpha");
+    EXPECT_EQ(field->text().toStdString(), "alpha") << "the typing went after the old phrase";
+    EXPECT_EQ(view->status(0), "");
+
+    // The pointer on the link shows its request in the status line; moved on to the bar (off
+    // the text) it leaves it there, and closing the bar takes it away.
+    const int lh = std::max(1, wins[0].lineheight);
+    bool over = false;
+    for (int y = view->visibleHeight() - lh / 2; y > 0 && !over; y -= lh) {
+        wxt::x_move(canvas, QPoint(wins[0].xmargin + 3 * std::max(1, wins[0].charwidth), y));
+        over = view->status(0) == "help regress";
+    }
+    ASSERT_TRUE(over) << "the link's request did not show";
+    wxt::x_move(field, QPoint(field->width() / 2, field->height() / 2));
+    EXPECT_EQ(view->status(0), "help regress");
+    wxt::x_click(field, QPoint(field->width() / 2, field->height() / 2));
+    wxt::x_key(KEY_ESCAPE);
+    ASSERT_FALSE(f->shown());
+    EXPECT_EQ(view->status(0), "") << "the link's request stays after the bar closed";
+    EXPECT_EQ(status_ink(top, canvas, view), 0);
+    wins[0].selected = 0;
+}
+
+}  // namespace

@@ -105,4 +105,75 @@ TEST(WindowsFindBarClosed, TheStatusLineClearsAndTheLastPhraseStandsSelected) {
     wins[0].selected = 0;
 }
 
+// ---- the do-file editor's edited mark ------------------------------------------------------------
+
+// The title bar's text as the X server holds it, read by another program (xprop).
+std::string x_title(QWidget* w) {
+    const std::string cmd = "xprop -id " + std::to_string(w->winId()) + " _NET_WM_NAME";
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        char b[512];
+        while (std::fgets(b, sizeof b, f)) out += b;
+        ::pclose(f);
+    }
+    const size_t q = out.find('"');
+    return q == std::string::npos ? out : out.substr(q);
+}
+
+TEST(DoEditToolsUndoToSaved, TheTitleLosesItsMarkWhenTheTextIsTheSavedOneAgain) {
+    const std::string path = wxt::workdir() + "/undone.do";
+    {
+        std::ofstream(path) << "display 1\n";
+    }
+    wxt::command("doedit \"" + path + "\"");
+    shell::doeditdocdf* d = nullptr;
+    for (shell::doeditdocdf* x : shell::doedit_documents())
+        if (shell::doedit_window(x)->title() == "undone.do") d = x;
+    ASSERT_NE(d, nullptr);
+    QWidget* top = wxt::widget_of(shell::doedit_window(d));
+    ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
+    auto* editor = static_cast<QPlainTextEdit*>(winsys::qt_widget_of(shell::doedit_textview(d)));
+    auto click = [d](const char* name) {
+        auto* b = static_cast<QWidget*>(winsys::qt_widget_of(shell::doedit_control(d, name)));
+        ASSERT_NE(b, nullptr) << name;
+        wxt::x_click(b, QPoint(b->width() / 2, b->height() / 2));
+    };
+    const std::string plain = "\"undone.do\"", marked = "\"undone.do*\"";
+    wxt::settle(50);
+    EXPECT_EQ(x_title(top).find(plain), 0u) << x_title(top);
+    wxt::x_click(editor, QPoint(20, 10));
+    wxt::x_key(KEY_END, true, wxt::XMOD_CTRL);
+    wxt::x_type("0");
+    wxt::settle(50);
+    EXPECT_EQ(editor->toPlainText().toStdString(), "display 1\n0");
+    EXPECT_EQ(x_title(top).find(marked), 0u) << x_title(top);
+    // Ctrl+Z: the text is the saved one again, and the title says so.
+    wxt::x_key('z', true, wxt::XMOD_CTRL);
+    wxt::settle(50);
+    EXPECT_EQ(editor->toPlainText().toStdString(), "display 1\n");
+    EXPECT_EQ(x_title(top).find(plain), 0u) << x_title(top);
+    EXPECT_FALSE(shell::doedit_dirty(d));
+    // The toolbar's Redo brings the edit back and the mark with it; its Undo takes both away.
+    click("Redo");
+    wxt::settle(50);
+    EXPECT_EQ(x_title(top).find(marked), 0u) << x_title(top);
+    click("Undo");
+    wxt::settle(50);
+    EXPECT_EQ(x_title(top).find(plain), 0u) << x_title(top);
+    // The close box closes it without a question: nothing is unsaved.
+    bool asked = false;
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&asked](QWidget* w) {
+                        asked = true;
+                        static_cast<QMessageBox*>(w)->reject();
+                    },
+                    1000);
+    wxt::close_box(top);
+    wxt::settle(100);
+    EXPECT_FALSE(asked) << "closing asked about changes that undo took back";
+    if (asked)
+        for (shell::doeditdocdf* x : shell::doedit_documents()) shell::doedit_window(x)->close();
+    wxt::settle(50);
+}
+
 }  // namespace

@@ -176,4 +176,67 @@ TEST(DoEditToolsUndoToSaved, TheTitleLosesItsMarkWhenTheTextIsTheSavedOneAgain) 
     wxt::settle(50);
 }
 
+// ---- the data editor's Restore question ------------------------------------------------------------
+
+// Pixels of the picture at the box's left whose red stands clearly above their blue, and the
+// other way round, as the X server shows the box.
+std::pair<int, int> red_and_blue(QWidget* box) {
+    const QImage shot = wxt::screenshot(box);
+    int red = 0, blue = 0;
+    for (int y = 0; y < std::min(shot.height(), 90); y++)
+        for (int x = 0; x < std::min(shot.width(), 80); x++) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > c.blue() + 60 && c.red() > c.green() + 60) red++;
+            if (c.blue() > c.red() + 60) blue++;
+        }
+    return {red, blue};
+}
+
+TEST(DataEditorRestoreQuestion, RestoreAsksWithTheQuestionIcon) {
+    wxt::command("drop _all");
+    wxt::command("set obs 3");
+    wxt::command("generate x = _n");
+    bool ran = false;
+    std::string text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    std::pair<int, int> colours{-1, -1};
+    QTimer::singleShot(200, [&] {
+        QWidget* top = wxt::top_titled("Data Editor");
+        ASSERT_NE(top, nullptr);
+        auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(shell::dataed_canvas()));
+        auto at = [](const char* title) {
+            const winsys::Point p = shell::dataed_button_point(title);
+            return QPoint(int(p.x), int(p.y));
+        };
+        wxt::x_click(canvas, at("Preserve"));
+        wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                        [&](QWidget* w) {
+                            auto* m = static_cast<QMessageBox*>(w);
+                            text = m->text().toStdString();
+                            icon = m->icon();
+                            colours = red_and_blue(m);
+                            for (QAbstractButton* b : m->buttons())
+                                if (b->text().remove('&') == "No") wxt::x_click(b, b->rect().center());
+                        });
+        // The button acts as it is pressed: the release follows at once, as a user's does, before
+        // the question's own loop runs.
+        wxt::x_move(canvas, at("Restore"));
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_NE(x11, nullptr);
+        wxt::x_fake_input(x11->connection(), 4, 1);
+        wxt::x_fake_input(x11->connection(), 5, 1);
+        ASSERT_TRUE(wxt::wait_for([&text] { return !text.empty(); }));
+        wxt::settle(50);
+        ran = true;
+        wxt::close_box(top);
+    });
+    wxt::command("edit");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(text, "Restore data as it was before the last Preserve?");
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(colours.first, 0) << "the box shows red (the error icon)";
+    EXPECT_GT(colours.second, 40) << "the box shows no blue question icon";
+    wxt::command("drop _all");
+}
+
 }  // namespace

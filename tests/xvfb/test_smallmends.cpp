@@ -239,4 +239,64 @@ TEST(DataEditorRestoreQuestion, RestoreAsksWithTheQuestionIcon) {
     wxt::command("drop _all");
 }
 
+// ---- File > Open -------------------------------------------------------------------------------------
+
+// The names the file panel's list shows in its folder (once the folder is read).
+std::set<std::string> listed(QFileDialog* d) {
+    std::set<std::string> out;
+    auto* list = d->findChild<QListView*>("listView");
+    if (!list || !list->model()) return out;
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < list->model()->rowCount(root); r++)
+        out.insert(list->model()->index(r, 0, root).data().toString().toStdString());
+    return out;
+}
+
+TEST(MenusOpenPanel, TheDatasetTypeComesFirstAndEachKindHasItsType) {
+    const fs::path here = fs::current_path();
+    wxt::command("drop _all");
+    wxt::command("set obs 1");
+    wxt::command("generate x = 1");
+    wxt::command("save opened, replace");
+    wxt::command("drop _all");
+    for (const char* n : {"opened.do", "opened.txt", "opened.log"}) std::ofstream(here / n) << "display 1\n";
+    std::vector<std::string> filters;
+    std::string selected;
+    std::set<std::string> first, all;
+    bool seen = false;
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                    [&](QWidget* w) {
+                        auto* d = static_cast<QFileDialog*>(w);
+                        for (const QString& s : d->nameFilters()) filters.push_back(s.toStdString());
+                        selected = d->selectedNameFilter().toStdString();
+                        d->setDirectory(QString::fromStdString(here.string()));
+                        wxt::wait_for([d] { return listed(d).count("opened.dta") > 0; }, 3000);
+                        first = listed(d);
+                        if (!filters.empty()) {
+                            d->selectNameFilter(QString::fromStdString(filters.back()));
+                            wxt::wait_for([d] { return listed(d).count("opened.do") > 0; }, 3000);
+                            all = listed(d);
+                        }
+                        seen = true;
+                        d->reject();
+                    });
+    ASSERT_TRUE(wxt::choose(wxt::widget_of(shell::results_controller()->window()), "File>Open..."));
+    ASSERT_TRUE(wxt::wait_for([&seen] { return seen; }));
+    ASSERT_FALSE(filters.empty());
+    EXPECT_EQ(filters.front(), "Dorir Data (*.dta)");
+    EXPECT_EQ(selected, "Dorir Data (*.dta)");
+    const std::vector<std::string> want = {"Dorir Data (*.dta)", "Graphs (*.gph)", "Logs (*.log *.zazi)",
+                                           "Do-files (*.do)", "Ado-files (*.ado)", "Help files (*.kvhlp *.hlp)",
+                                           "Dialog files (*.dlg *.idlg)", "Vuro files (*.vuro)",
+                                           "All Dorir files (*.dta *.gph *.log *.zazi *.do *.ado *.kvhlp *.hlp *.dlg *.idlg *.vuro)"};
+    EXPECT_EQ(filters, want);
+    EXPECT_TRUE(first.count("opened.dta"));
+    EXPECT_FALSE(first.count("opened.do")) << "the dataset type lists only datasets";
+    EXPECT_TRUE(all.count("opened.do"));
+    EXPECT_TRUE(all.count("opened.log"));
+    EXPECT_FALSE(all.count("opened.txt")) << "a file the program cannot open is listed";
+    EXPECT_EQ(wxt::take_keys(), "");
+    for (const char* n : {"opened.dta", "opened.do", "opened.txt", "opened.log"}) fs::remove(here / n);
+}
+
 }  // namespace

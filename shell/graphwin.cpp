@@ -353,6 +353,10 @@ bool GraphWindowController::itemEnabled(const std::string& item) {
     return false;
 }
 
+bool GraphWindowController::contextItemEnabled(const std::string& item) {
+    return itemEnabled(item) || (ginfo() && graph_editor_item(this, item, false));
+}
+
 // ---- the Graph Toolbar ------------------------------------------------------------------------
 
 namespace {

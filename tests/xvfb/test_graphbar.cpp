@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QToolTip>
@@ -207,6 +208,30 @@ TEST_F(GraphBar, OpenShowsTheGraphFileChosenInThePanel) {
     EXPECT_EQ(keys, "graph7 using \"" + file + "\"\r");
     wxt::command(keys.substr(0, keys.size() - 1));
     EXPECT_NE(shell::controller_of(topgi()), nullptr);
+}
+
+// The context menu's Start Graph Editor, too, is an item that says why it cannot act: chosen
+// with the mouse on a graph that is not live, it shows the same alert as the toolbar's button.
+TEST_F(GraphBar, TheContextMenusStartGraphEditorSaysWhyItCannotStart) {
+    wxt::x_right_click(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu opened";
+    QAction* start = wxt::action_in(menu, "Start Graph Editor");
+    ASSERT_NE(start, nullptr);
+    const bool enabled = start->isEnabled();
+    EXPECT_TRUE(enabled) << "the item is greyed and says nothing";
+    std::string said;
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&said](QWidget* w) {
+                        auto* m = static_cast<QMessageBox*>(w);
+                        said = m->text().toStdString();
+                        for (QAbstractButton* b : m->buttons()) click(b);
+                    });
+    if (enabled) wxt::click_action(menu, start);
+    while (QWidget* p = QApplication::activePopupWidget()) p->close();
+    if (!enabled) return;
+    ASSERT_TRUE(wxt::wait_for([&said] { return !said.empty(); }));
+    EXPECT_EQ(said, "This is not a \"live\" graph and therefore cannot be edited.");
 }
 
 TEST_F(GraphBar, EditGraphOnAGraphThatIsNotLiveSaysSo) {

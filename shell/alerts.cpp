@@ -3,7 +3,7 @@
 // queue).
 //
 // Kinds of bigalert:  0 critical, OK, result 1   |  1, 2 informational, OK, result 0
-//                     3, 5 critical Yes/No, 0 Yes, 1 No (Escape)  |  4 critical, OK, result 1
+//                     3, 5 question Yes/No, 0 Yes, 1 No (Escape)  |  4 critical, OK, result 1
 //                     other: nothing shown, result 0
 #include "shell/alerts.h"
 
@@ -82,7 +82,7 @@ int show_alert(int kind, const std::string& message, const std::string& info) {
         return 0;
     case 3:
     case 5:
-        spec.style = AlertStyle::critical;
+        spec.style = AlertStyle::question;
         spec.buttons = {"Yes", "No"};
         spec.escape = 1;
         return run(spec) == 0 ? 0 : 1;

@@ -69,10 +69,12 @@ static Control* named(doeditdocdf* d, const std::string& n) {
 
 // The toolbar's enabled states and the placard follow the text and the selection.
 void de_validate(doeditdocdf* d) {
-    // The title marks a document with unsaved changes.
+    // The title marks a document with unsaved changes: edits that undo or redo bring back to
+    // the text read or saved leave none.
+    const std::string t = d->view ? d->view->text() : std::string();
+    if (d->view) d->dirty = t != d->saved;
     if (d->win) d->win->setEdited(d->dirty);
     if (!d->view || !d->root) return;
-    const std::string t = d->view->text();
     if (Control* s = named(d, "Save")) s->setEnabled(d->dirty);
     for (const char* n : {"Print", "Preview", "Run", "Do"})
         if (Control* c = named(d, n)) c->setEnabled(!t.empty());
@@ -330,6 +332,7 @@ doeditdocdf* doedit_open(const std::string& path) {
         text = de_decode(bytes, &doc->latin1);
         if (!err) de_note_recent(path);
     }
+    doc->saved = text;
     return makewindow(std::move(doc), text);
 }
 
@@ -372,6 +375,7 @@ bool doedit_save(doeditdocdf* d, bool as) {
         return false;
     }
     d->path = path;
+    d->saved = t;
     d->dirty = false;
     if (d->win) d->win->setTitle(basename_of(path));
     de_note_recent(path);

@@ -21,7 +21,8 @@ struct doeditdocdf {
     std::unique_ptr<winsys::Control> root;
     std::vector<std::pair<std::string, winsys::Control*>> named;
     std::string path;        // the file ("" untitled)
-    bool dirty = false;      // changed since read or saved
+    bool dirty = false;      // the text differs from saved
+    std::string saved;       // the text as it was read or last saved
     bool latin1 = false;     // read as Latin-1: written back so unless the user agrees to convert
     bool closing = false;
     bool snapping = false;   // the window is being snapped to whole cells (its own resize)

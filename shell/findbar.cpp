@@ -62,9 +62,14 @@ void FindBar::toggle() {
         relayoutView();
         if (at_end) view_->scrollEnd();
         field_->focus();
+        // The phrase of the last search stands selected: what is typed replaces it.
+        field_->setSelection(0, field_->text().size());
         processfindtext(wi_->findtext, 2, wi_->matchcase, wi_);
     } else {
         if (onHidden) onHidden();
+        // What the search said (and a link's request shown while the pointer was over it) goes
+        // with the bar.
+        view_->setStatusCString("", 0);
         bar_->setVisible(false);
         w->setContentInsets(topInset, 0);
         relayoutView();

@@ -108,8 +108,9 @@ int headless_graph_word() {
         return 0;
     }
     if (w == "menu") {
+        GraphWindowController* c = front();
         for (const std::string& item : GraphWindowController::contextMenuItems())
-            say(w + ": " + item + (item != "-" && !GraphWindowController::itemEnabled(item) ? " (disabled)" : ""));
+            say(w + ": " + item + (item != "-" && !(c ? c->contextItemEnabled(item) : GraphWindowController::itemEnabled(item)) ? " (disabled)" : ""));
         return 0;
     }
     if (w == "windowmenu") {

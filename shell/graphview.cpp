@@ -373,7 +373,7 @@ winsys::MenuSpec GraphView::contextMenu() {
         s.title = t;
         s.separator = t == "-";
         if (!s.separator) {
-            s.enabled = GraphWindowController::itemEnabled(t);
+            s.enabled = c->contextItemEnabled(t);
             s.action = [gi = gi_, t] {
                 if (GraphWindowController* k = controller_of(gi)) k->runItem(t);
             };

@@ -165,6 +165,10 @@ public:
     // disabled one.
     bool runItem(const std::string& item);
     static bool itemEnabled(const std::string& item);
+    // Whether a context-menu item of this window is enabled: the window's own by itemEnabled,
+    // the graph editor's by the editor's rules (Start Graph Editor outside a modal editor; on a
+    // graph that is not live it says why).
+    bool contextItemEnabled(const std::string& item);
 
     // The Graph Toolbar: a row of picture buttons across the top of the window, one per item
     // of toolbarItems (a "-" leaves a gap), each with its tooltip; Edit Graph, Show Graph

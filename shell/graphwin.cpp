@@ -353,6 +353,10 @@ bool GraphWindowController::itemEnabled(const std::string& item) {
     return false;
 }
 
+bool GraphWindowController::contextItemEnabled(const std::string& item) {
+    return itemEnabled(item) || (ginfo() && graph_editor_item(this, item, false));
+}
+
 // ---- the Graph Toolbar ------------------------------------------------------------------------
 
 namespace {
@@ -386,6 +390,25 @@ const tooldf* tool_named(const std::string& name) {
 }
 
 constexpr double TOOL_SIZE = 32, TOOL_STEP = 34, TOOL_GAP = 12;
+
+// Why a button that waits for something cannot act now, said on the line below its tooltip
+// ("" when nothing more needs saying): greyed and silent, a button of the graph editor would
+// seem to be one that does nothing.
+std::string why_disabled(ginfodf* gi, const GraphEditor* ed, const std::string& name) {
+    const std::string modal = sstate == 1   ? "Close the Data Editor first."
+                              : sstate == 3 ? "Stop the Graph Editor first."
+                                            : "";
+    if (name == "Open") return modal;
+    if (name == "Save" || name == "Print" || name == "Copy") return "";
+    if (!has_live_graph(gi))
+        return std::string("This is not a \"live\" graph and therefore cannot be ") +
+               (name == "Rename Graph" ? "renamed." : "edited.");
+    if (!ed) return "";
+    if (name == "Edit Graph") return ed->editing ? "" : modal;
+    if (!ed->editing) return "Start the Graph Editor first.";
+    if (name == "Deselect Object" && !_gedi_has_selection(gi)) return "No object is selected.";
+    return "";
+}
 
 }  // namespace
 
@@ -456,6 +479,10 @@ void GraphWindowController::validateToolbar() {
                 else if (name == "Record") tip = ed->recordTip, pressed = ed->recordButton;
                 else if (name == "Pause") tip = ed->pauseTip, pressed = ed->pauseButton;
             }
+        }
+        if (!on && gi) {
+            const std::string why = why_disabled(gi, ed, name);
+            if (!why.empty()) tip += "\n" + why;
         }
         if (b->enabled() != on) b->setEnabled(on);
         if (b->toolTip() != tip) b->setToolTip(tip);

@@ -171,11 +171,13 @@ static std::string lower_ext(const std::string& path) {
 }
 
 void open_and_output_filename(const std::string& title, const std::string& prompt,
-                              const std::vector<std::string>& types, const char* prefix) {
+                              const std::vector<std::string>& types, const char* prefix,
+                              const std::vector<std::pair<std::string, std::string>>& filters) {
     winsys::PanelSpec spec;
     spec.title = title;
     spec.prompt = prompt;
     spec.types = types;
+    spec.filters = filters;
     spec.multiple = true;
     winsys::PanelAnswer a = winsys::run_panel(spec);
     if (!a.ok) return;
@@ -219,7 +221,28 @@ static void change_working_directory() {
     if (a.ok && !a.paths.empty()) output_filename(a.paths[0], "cd", nullptr);
 }
 
-static void app_open() { open_and_output_filename("Open", "", {}, nullptr); }
+// The kinds of file the program opens, each a type of File > Open's panel, the dataset first:
+// the title and its extensions.
+struct openkinddf {
+    const char *title, *exts;
+};
+constexpr openkinddf open_kinds[] = {
+    {"Dorir Data", "dta"},        {"Graphs", "gph"},  {"Logs", "log;zazi"},
+    {"Do-files", "do"},           {"Ado-files", "ado"}, {"Help files", "kvhlp;hlp"},
+    {"Dialog files", "dlg;idlg"}, {"Vuro files", "vuro"},
+};
+
+// Each kind, then all of them.
+static void app_open() {
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string all;
+    for (const openkinddf& k : open_kinds) {
+        filters.emplace_back(k.title, k.exts);
+        all += (all.empty() ? "" : ";") + std::string(k.exts);
+    }
+    filters.emplace_back("All Dorir files", all);
+    open_and_output_filename("Open", "", {}, nullptr, filters);
+}
 
 // ---- Log -----------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // few act on windows or set an engine flag. While a modal editor runs most are disabled.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dorir::shell {
@@ -13,9 +14,11 @@ void setup_menu_actions();
 // Saves the dataset in memory (File > Save, Save As): true when a command was submitted.
 bool save_and_output_filename(bool saveAs);
 // An open panel; each chosen file is offered to the do-file editor first, the others are
-// submitted as prefix and the quoted path.
+// submitted as prefix and the quoted path. The panel lists the files of the types, or of the
+// filters (titles and their extensions, the first selected) when it has them.
 void open_and_output_filename(const std::string& title, const std::string& prompt,
-                              const std::vector<std::string>& types, const char* prefix);
+                              const std::vector<std::string>& types, const char* prefix,
+                              const std::vector<std::pair<std::string, std::string>>& filters = {});
 // Asks for do-files and runs each.
 void do_file();
 // The Log items.

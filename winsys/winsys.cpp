@@ -299,7 +299,7 @@ int App::alert(AlertKind kind, const std::string& message, const std::string& in
     spec.message = message;
     spec.info = informative;
     if (kind == AlertKind::question) {
-        spec.style = AlertStyle::critical;
+        spec.style = AlertStyle::question;
         spec.buttons = {"Yes", "No"};
         spec.escape = 1;
         return runAlert(spec).button == 0 ? 0 : 1;

@@ -267,7 +267,8 @@ protected:
 
 // ---- alerts ----------------------------------------------------------------------------------
 
-enum class AlertStyle { warning, informational, critical };
+// question: a Yes/No question (its icon asks, and does not warn of an error).
+enum class AlertStyle { warning, informational, critical, question };
 
 struct AlertSpec {
     AlertStyle style = AlertStyle::warning;

@@ -301,7 +301,7 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
     EXPECT_EQ(shell::drag_starts, before + 1);
 
     // A right click opens the context menu; its Copy puts the graph on the clipboard as PDF and
-    // TIFF, its editor item waits for the graph editor.
+    // TIFF, its editor item is there to say why the graph cannot be edited.
     QGuiApplication::clipboard()->clear();
     QTest::mousePress(w, Qt::RightButton, {}, QPoint(30, 30));
     QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(30, 30));
@@ -315,7 +315,7 @@ TEST_F(QtShell, GraphWindowShowsThePortsPictureAndFollowsTheMouse) {
         titles.push_back(a->text().toStdString());
         if (a->text() == "Copy") copy = a;
         if (a->text() == "Start Graph Editor") {
-            EXPECT_FALSE(a->isEnabled());
+            EXPECT_TRUE(a->isEnabled());
         }
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Save As...", "Copy", "Start Graph Editor", "Preferences...", "Print..."}));

@@ -1,7 +1,8 @@
 // The Graph Toolbar on a real display: a graph window shows its row of picture buttons above
-// the graph, each with its tooltip, those that wait for the graph editor greyed; clicked with
-// the mouse, Copy puts the graph on the X clipboard, Open opens the graph file panel and shows
-// the file chosen there, and Edit Graph on a graph that is not live says so.
+// the graph, each with its tooltip, those that wait for the graph editor greyed, their pictures
+// faded and their tooltips saying why; clicked with the mouse, Copy puts the graph on the X
+// clipboard, Open opens the graph file panel and shows the file chosen there, and Edit Graph on
+// a graph that is not live says so.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,14 +10,18 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "engine/graphics/gi.h"
 #include "engine/kernel/keyio.h"
+#include "shell/gedit.h"
 #include "shell/graphview.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
@@ -44,11 +49,11 @@ protected:
         while (shell::GraphWindowController* g = shell::controller_of(topgi())) wxt::close_box(wxt::widget_of(g->window()));
         wxt::command("drop _all");
     }
-    // The toolbar's buttons by their tooltips.
+    // The toolbar's buttons by their tooltips' first lines (a greyed button's says why below).
     std::map<std::string, QToolButton*> buttons() const {
         std::map<std::string, QToolButton*> out;
         for (QToolButton* b : top->findChildren<QToolButton*>())
-            if (b->isVisible()) out[b->toolTip().toStdString()] = b;
+            if (b->isVisible()) out[b->toolTip().section('\n', 0, 0).toStdString()] = b;
         return out;
     }
     static void click(QAbstractButton* b) { wxt::x_click(b, QPoint(b->width() / 2, b->height() / 2)); }
@@ -82,6 +87,96 @@ TEST_F(GraphBar, TheButtonsStandInARowAboveTheGraphWithTheirTooltips) {
     wxt::expect_laid_out(top, "graph");
 }
 
+// The darkest grey of a button's picture as the X server shows the window (0 black, 255 white).
+int darkest(const QImage& shot, QWidget* top, QToolButton* b) {
+    const QRect r(b->mapTo(top, QPoint(0, 0)), b->size());
+    const QRect icon(r.center() - QPoint(10, 10), QSize(20, 20));
+    int d = 255;
+    for (int y = icon.top(); y <= icon.bottom(); y++)
+        for (int x = icon.left(); x <= icon.right(); x++) d = std::min(d, qGray(shot.pixel(x, y)));
+    return d;
+}
+
+// Buttons that seemed dead: on a graph that no graph editor can edit (every graph this system
+// draws), the buttons that wait for the editor are greyed so that they can be told from those
+// that act, grey pictures too, and the pointer resting on one shows why it cannot act.
+TEST_F(GraphBar, AButtonThatCannotActIsFadedAndItsTooltipSaysWhy) {
+    const std::map<std::string, QToolButton*> b = buttons();
+    const QImage shot = wxt::screenshot(top);
+    // Copy acts and its picture is grey lines: the measure of a grey picture that can be used.
+    ASSERT_TRUE(b.at("Copy Graph")->isEnabled());
+    const int acts = darkest(shot, top, b.at("Copy Graph"));
+    const std::string not_live = "This is not a \"live\" graph and therefore cannot be ";
+    struct {
+        const char* tip;
+        std::string why;
+    } want[] = {{"Rename Graph", not_live + "renamed."},       {"Show Object Browser", not_live + "edited."},
+                {"Deselect Object", not_live + "edited."},     {"Undo", not_live + "edited."},
+                {"Redo", not_live + "edited."},               {"Start Recording", not_live + "edited."},
+                {"Pause Recording", not_live + "edited."},    {"Play Recording", not_live + "edited."}};
+    for (const auto& w : want) {
+        SCOPED_TRACE(w.tip);
+        QToolButton* t = b.at(w.tip);
+        EXPECT_FALSE(t->isEnabled());
+        // Faded: its darkest grey lies in the lightest third between that of a picture that
+        // acts and white (the toolkit's own greying leaves a grey picture in the middle one).
+        EXPECT_GT(darkest(shot, top, t), (acts + 2 * 255) / 3) << "the picture is faded beside those of buttons that act";
+        // The pointer rests on the button: its tooltip shows, the reason on its second line.
+        QToolTip::hideText();
+        wxt::x_move(t, QPoint(t->width() / 2, t->height() / 2));
+        wxt::x_move(t, QPoint(t->width() / 2 + 1, t->height() / 2 + 1));
+        ASSERT_TRUE(wxt::wait_for([] { return QToolTip::isVisible(); }, 4000)) << "no tooltip shows";
+        EXPECT_EQ(QToolTip::text().toStdString(), std::string(w.tip) + "\n" + w.why);
+    }
+    QToolTip::hideText();
+    // The buttons that act say nothing more.
+    for (const char* tip : {"Open Graph", "Save Graph", "Print Graph", "Copy Graph", "Start Graph Editor"}) {
+        SCOPED_TRACE(tip);
+        EXPECT_TRUE(b.at(tip)->isEnabled());
+        EXPECT_EQ(b.at(tip)->toolTip().toStdString(), tip);
+    }
+    wxt::expect_like_stored(shot, "graphbar");
+}
+
+// On a live graph (the test's stand-ins for the graph editor's programs draw one) the reason
+// follows the editor's state: the editor's buttons wait for it to start, and once it is on,
+// Deselect Object waits for a selection.
+TEST(GraphBarLive, TheReasonFollowsTheEditorsState) {
+    for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
+        std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, wxt::workdir() + "/" + f,
+                                   std::filesystem::copy_options::overwrite_existing);
+    for (const char* line : {"._Gr_Global = .grglobal.new", "._Gr_Global.current_graph = \"Graph\"", ".Graph = .grfake.new",
+                             "gdi init 6 4 255 255 255, live", "gdi linergb = 0 0 0", "gdi penchange",
+                             "gdi line 0 0 32000 21333", "gdi end"})
+        wxt::command(line);
+    shell::GraphWindowController* c = shell::controller_of(topgi());
+    ASSERT_NE(c, nullptr);
+    QWidget* top = wxt::widget_of(c->window());
+    ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
+    auto tip = [top](const std::string& first) {
+        for (QToolButton* b : top->findChildren<QToolButton*>())
+            if (b->isVisible() && b->toolTip().section('\n', 0, 0).toStdString() == first) return b->toolTip().toStdString();
+        return std::string("(no button)");
+    };
+    wxt::settle(300);
+    EXPECT_EQ(tip("Rename Graph"), "Rename Graph") << "a live graph can be renamed";
+    EXPECT_EQ(tip("Show Object Browser"), "Show Object Browser\nStart the Graph Editor first.");
+    EXPECT_EQ(tip("Deselect Object"), "Deselect Object\nStart the Graph Editor first.");
+    wxt::command("_gedi debug 1");
+    shell::toggle_graph_editor(c);
+    while (wxt::run_line()) {
+    }
+    ASSERT_TRUE(shell::editor_of(topgi()) && shell::editor_of(topgi())->editing);
+    wxt::settle(300);
+    EXPECT_EQ(tip("Deselect Object"), "Deselect Object\nNo object is selected.");
+    shell::toggle_graph_editor(c);
+    while (wxt::run_line()) {
+    }
+    wxt::command("_gedi debug 0");
+    wxt::close_box(top);
+    while (shell::GraphWindowController* g = shell::controller_of(topgi())) wxt::close_box(wxt::widget_of(g->window()));
+}
+
 TEST_F(GraphBar, CopyPutsTheGraphOnTheXClipboard) {
     if (std::system("command -v xclip > /dev/null") != 0) GTEST_SKIP() << "xclip is not installed";
     QApplication::clipboard()->setText("before");
@@ -113,6 +208,30 @@ TEST_F(GraphBar, OpenShowsTheGraphFileChosenInThePanel) {
     EXPECT_EQ(keys, "graph7 using \"" + file + "\"\r");
     wxt::command(keys.substr(0, keys.size() - 1));
     EXPECT_NE(shell::controller_of(topgi()), nullptr);
+}
+
+// The context menu's Start Graph Editor, too, is an item that says why it cannot act: chosen
+// with the mouse on a graph that is not live, it shows the same alert as the toolbar's button.
+TEST_F(GraphBar, TheContextMenusStartGraphEditorSaysWhyItCannotStart) {
+    wxt::x_right_click(canvas, QPoint(canvas->width() / 2, canvas->height() / 2));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu opened";
+    QAction* start = wxt::action_in(menu, "Start Graph Editor");
+    ASSERT_NE(start, nullptr);
+    const bool enabled = start->isEnabled();
+    EXPECT_TRUE(enabled) << "the item is greyed and says nothing";
+    std::string said;
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&said](QWidget* w) {
+                        auto* m = static_cast<QMessageBox*>(w);
+                        said = m->text().toStdString();
+                        for (QAbstractButton* b : m->buttons()) click(b);
+                    });
+    if (enabled) wxt::click_action(menu, start);
+    while (QWidget* p = QApplication::activePopupWidget()) p->close();
+    if (!enabled) return;
+    ASSERT_TRUE(wxt::wait_for([&said] { return !said.empty(); }));
+    EXPECT_EQ(said, "This is not a \"live\" graph and therefore cannot be edited.");
 }
 
 TEST_F(GraphBar, EditGraphOnAGraphThatIsNotLiveSaysSo) {

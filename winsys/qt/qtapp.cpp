@@ -802,6 +802,7 @@ public:
         QMessageBox box;
         box.setIcon(spec.style == AlertStyle::critical        ? QMessageBox::Critical
                     : spec.style == AlertStyle::informational ? QMessageBox::Information
+                    : spec.style == AlertStyle::question      ? QMessageBox::Question
                                                               : QMessageBox::Warning);
         box.setWindowTitle(QStringLiteral("Dorir"));
         box.setText(qs(spec.message));

@@ -591,6 +591,29 @@ void QtControl::build(QWidget* pw) {
     w_->show();
 }
 
+// A button's picture with its greyed form faded too: pictures drawn in greys of their own
+// (a rename field, an outline) look the same greyed, so a button that cannot act would seem
+// to be one that can.
+QIcon with_faded_disabled(const QIcon& icon) {
+    if (icon.isNull()) return icon;
+    QIcon out = icon;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty()) sizes = {QSize(16, 16), QSize(24, 24), QSize(32, 32)};
+    for (const QSize& sz : sizes) {
+        const QPixmap grey = icon.pixmap(sz, QIcon::Disabled);
+        if (grey.isNull()) continue;
+        QPixmap faded(grey.size());
+        faded.setDevicePixelRatio(grey.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.35);
+        p.drawPixmap(0, 0, grey);
+        p.end();
+        out.addPixmap(faded, QIcon::Disabled);
+    }
+    return out;
+}
+
 // The picture an icon button's title names: the style's own picture where it has one for the
 // name (a "small_" prefix aside, letter case ignored), else the name's first letter drawn in a
 // box. The name itself is the button's tooltip when it has none.
@@ -665,7 +688,7 @@ void QtControl::apply(Aspect a) {
     case Aspect::title:
         if (kind() == ControlKind::iconbutton && button_) {
             // A picture file of its own stands in for the picture its title names.
-            if (image().empty()) button_->setIcon(icon_named(title()));
+            if (image().empty()) button_->setIcon(with_faded_disabled(icon_named(title())));
             if (toolTip().empty()) w_->setToolTip(qstr(title()));
         } else if (button_ && kind() != ControlKind::colorwell && image().empty()) {
             button_->setText(shown(title()));
@@ -744,7 +767,7 @@ void QtControl::apply(Aspect a) {
         // The picture stands in for the title; without one the title shows again.
         if (button_) {
             const bool named = image().empty() && kind() == ControlKind::iconbutton;
-            button_->setIcon(!image().empty() ? QIcon(qstr(image())) : named ? icon_named(title()) : QIcon());
+            button_->setIcon(with_faded_disabled(!image().empty() ? QIcon(qstr(image())) : named ? icon_named(title()) : QIcon()));
             button_->setText(image().empty() && !named ? qstr(title()) : QString());
         }
         break;

@@ -16,8 +16,8 @@ _headless graph windowmenu
 _headless toolbar press 7 1
 _headless choose Window "Graph"
 _headless graph show
-* a right click in the view opens the context menu; its items run, the
-* editor's wait
+* a right click in the view opens the context menu; its items run, and Start
+* Graph Editor says why it cannot start on a graph that is not live
 _headless graph rightclick
 _headless graph rightclick "Copy"
 _headless graph rightclick "Start Graph Editor"

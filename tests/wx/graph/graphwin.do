@@ -32,7 +32,7 @@ _headless graph copy
 * typing with the graph in front types into the Command window
 _headless graph type "describe"
 _headless show command
-* the context menu and the Graph Toolbar; the editor's items wait for the graph editor
+* the context menu and the Graph Toolbar; the editor's buttons wait for the graph editor and say why
 _headless graph menu
 _headless graph toolbar
 _headless graph item "Edit Graph"

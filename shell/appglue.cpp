@@ -267,9 +267,8 @@ bool quit_dorir() {
         if (answer == 0) return false;
     }
     // The running command is broken only once the quit is sure: after a successful save, or
-    // when the changes are to be dropped. Save writes the dataset's own file, as File > Save
-    // does; only data without a file name ask for one.
-    if (answer == 1 && !save_dataset(false)) return false;
+    // when the changes are to be dropped.
+    if (answer == 1 && !save_dataset(true)) return false;
     altstopflag = 1;
     stopflag = 1;
     CommandView* v = command_view();

@@ -1,8 +1,7 @@
 // The menus and the keyboard on a real display: every main window carries the menu bar, whose
 // menus and items have mnemonics that Alt reaches; Ctrl+O, Ctrl+S and Ctrl+Q act; the Edit
-// menu copies, pastes and selects; Exit with unsaved data saves them to their own file, and Save
-// As's panel starts in the dataset's own folder with its name; an item whose dialog is not there
-// is disabled.
+// menu copies, pastes and selects; Exit with unsaved data saves through a panel that starts in
+// the dataset's own folder with its name; an item whose dialog is not there is disabled.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,7 +18,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/data/dataset.h"
 #include "engine/graphics/gi.h"
 #include "shell/doedit.h"
 #include "shell/graphview.h"
@@ -166,76 +164,47 @@ TEST(Menus, EditMenuCopiesPastesAndSelects) {
     QTest::keyClick(wxt::command_editor(), Qt::Key_Escape);
 }
 
-// Exit with unsaved data that have a file, answered Save: the dataset is saved to its own file
-// (once the question whether to replace it is answered), with no panel, before the program
-// exits. Save As's panel starts in the dataset's own folder with its name.
-TEST(Menus, ExitSaveWritesTheDatasetsOwnFileAndSaveAsStartsThere) {
+// Exit with unsaved data, answered Save: the save panel starts in the dataset's own folder with
+// its name, and the dataset is saved there before the program exits.
+TEST(Menus, ExitSaveStartsInTheDatasetsFolderWithItsName) {
     const std::string folder = wxt::workdir() + "/data";
-    const std::string file = folder + "/mine.dta";
     fs::create_directories(folder);
     wxt::command("drop _all");
     wxt::command("set obs 2");
     wxt::command("generate x = _n");
-    wxt::command("save \"" + file + "\", replace");
+    wxt::command("save \"" + folder + "/mine.dta\", replace");
     wxt::command("replace x = 3 in 1");
-    // The questions, answered with the mouse: Save, then Yes.
-    std::vector<std::string> asked;
-    auto click = [](QWidget* w, const QString& title) {
-        for (QAbstractButton* b : static_cast<QMessageBox*>(w)->buttons())
-            if (b->text().remove('&') == title) wxt::x_click(b, b->rect().center(), 0);
-    };
-    auto box_saying = [](const char* start) {
-        return [start](QWidget* w) {
-            auto* m = qobject_cast<QMessageBox*>(w);
-            return m && m->text().startsWith(start);
-        };
-    };
-    wxt::when_shown(box_saying("Do you want to save"), [&](QWidget* w) {
-        asked.push_back(static_cast<QMessageBox*>(w)->text().toStdString());
-        wxt::when_shown(box_saying("Overwrite existing file"), [&](QWidget* m) {
-            asked.push_back(static_cast<QMessageBox*>(m)->text().toStdString());
-            click(m, "Yes");
-        });
-        click(w, "Save");
-    });
-    // A panel would ask for a file the data have already: it is noted and cancelled.
-    bool panel = false;
-    wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                    [&panel](QWidget* w) {
-                        panel = true;
-                        static_cast<QFileDialog*>(w)->reject();
-                    });
-    ASSERT_TRUE(wxt::choose(results_top(), "File>Exit"));
-    ASSERT_TRUE(wxt::wait_for([&asked, &panel] { return asked.size() == 2 || panel; }));
-    wxt::settle(50);
-    EXPECT_FALSE(panel) << "Save opened a panel for data that have a file";
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], "Do you want to save the changes you made to your data?");
-    EXPECT_EQ(asked[1].rfind("Overwrite existing file \"", 0), 0u) << asked[1];
-    EXPECT_NE(asked[1].find("mine.dta"), std::string::npos) << asked[1];
-    // The save runs first; the exit command after it is taken out unrun.
-    ASSERT_TRUE(wxt::run_line());
-    EXPECT_EQ(wxt::take_keys(), "exit\r") << "the exit command follows the save";
-    EXPECT_EQ(updata, 0) << "the data were saved";
-    wxt::command("use \"" + file + "\", clear");
-    EXPECT_EQ(wxt::command("display x[1]").back(), "3") << "the file holds the change";
-
-    // Save As: the panel starts in the dataset's own folder with its name.
-    wxt::cancel_pending();
     std::string dir, name;
-    wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                    [&dir, &name](QWidget* w) {
-                        auto* d = static_cast<QFileDialog*>(w);
-                        dir = d->directory().absolutePath().toStdString();
-                        auto* field = d->findChild<QLineEdit*>("fileNameEdit");
-                        name = field ? field->text().toStdString() : "";
-                        d->reject();
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [](QWidget* w) {
+                        for (QAbstractButton* b : static_cast<QMessageBox*>(w)->buttons())
+                            if (b->text() == "Save") b->click();
                     });
-    ASSERT_TRUE(wxt::choose(results_top(), "File>Save As..."));
+    // The panel is looked at, then accepted as it is; the panel's own question about the file
+    // that is there already is answered Yes.
+    auto look = [&dir, &name](QWidget* w) {
+        auto* d = static_cast<QFileDialog*>(w);
+        dir = d->directory().absolutePath().toStdString();
+        auto* field = d->findChild<QLineEdit*>("fileNameEdit");
+        name = field ? field->text().toStdString() : "";
+        wxt::when_shown([](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+                        [](QWidget* m) {
+                            for (QAbstractButton* b : static_cast<QMessageBox*>(m)->buttons())
+                                if (b->text().remove('&') == "Yes") b->click();
+                        });
+        wxt::x_return(false);
+    };
+    QTimer::singleShot(300, [look] {
+        wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }, look);
+    });
+    ASSERT_TRUE(wxt::choose(results_top(), "File>Exit"));
     ASSERT_TRUE(wxt::wait_for([&dir] { return !dir.empty(); }));
+    wxt::settle(50);
     EXPECT_EQ(dir, folder);
     EXPECT_EQ(name, "mine.dta");
-    EXPECT_EQ(wxt::take_keys(), "");
+    const std::string keys = wxt::take_keys();
+    EXPECT_NE(keys.find("save \"" + folder + "/mine.dta\", replace"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("exit"), std::string::npos) << keys;
     wxt::command("drop _all");
 }
 

@@ -252,7 +252,7 @@ class Gen(Step):
             else:
                 self.items.append((name, kind, kind, numformula(r, kind)))
             m.everkinds[name] = kind
-        self.by = r.random() < 0.15
+        self.by = r.random() < 0.3
 
     def render(self, m):
         out = []
@@ -273,7 +273,7 @@ class Replace(Step):
         cands = m.formulas()
         self.name = r.choice(cands) if cands else None
         self.cond = Cond(r, []) if r.random() < 0.6 else None
-        self.by = r.random() < 0.15
+        self.by = r.random() < 0.3
 
     def render(self, m):
         if self.name not in m.info or m.info[self.name].kind in ("enc",):
@@ -603,10 +603,15 @@ class SavePart(Step):
         return out
 
 
+def partsof(m, kind):
+    return sorted(k for k, (kd, _) in m.parts.items() if kd == kind)
+
+
 class Append(Step):
     def __init__(self, r, m):
         super().__init__(r)
-        self.part = r.choice(sorted(m.parts)) if m.parts else None
+        parts = partsof(m, "append")
+        self.part = r.choice(parts) if parts else None
 
     def render(self, m):
         kind, p = m.parts.get(self.part, (None, None))
@@ -687,7 +692,8 @@ class SaveMergePart(Step):
 class Merge(Step):
     def __init__(self, r, m):
         super().__init__(r)
-        self.part = r.choice(sorted(m.parts)) if m.parts else None
+        parts = partsof(m, "merge")
+        self.part = r.choice(parts) if parts else None
 
     def render(self, m):
         kind, p = m.parts.get(self.part, (None, None))
@@ -797,18 +803,18 @@ class Program:
             (2, lambda: InRange(r, True)),
             (3, lambda: SetObs(r)),
             (5, lambda: Sort(r, m)),
-            (3, lambda: MakeKey(r)),
-            (3, lambda: ByCount(r, m)),
+            (5, lambda: MakeKey(r)),
+            (4, lambda: ByCount(r, m)),
             (3, lambda: Compress(r, m)),
             (2, lambda: Order(r, m)),
             (3, lambda: Preserve(r)),
             (3, lambda: Restore(r)),
             (3, lambda: SaveUse(r)),
             (3, lambda: Expand(r)),
-            (2, lambda: SavePart(r, m)),
-            (3, lambda: Append(r, m)),
-            (2, lambda: SaveMergePart(r, m)),
-            (3, lambda: Merge(r, m)),
+            (4, lambda: SavePart(r, m)),
+            (6, lambda: Append(r, m) if partsof(m, "append") else SavePart(r, m)),
+            (4, lambda: SaveMergePart(r, m)),
+            (6, lambda: Merge(r, m) if partsof(m, "merge") else SaveMergePart(r, m)),
             (2, lambda: Encode(r, m)),
         ]
         total = sum(w for w, _ in table)

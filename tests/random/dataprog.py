@@ -133,6 +133,7 @@ class Var:
         self.gentype = gentype
         self.formula = formula
         self.lineage = lineage or gentype  # the type whose values replace gives it
+        self.narrowed = False  # a double compress may have stored in a smaller type
 
 
 class Model:
@@ -223,9 +224,13 @@ def typewidth(gentype):
     return {"byte": 1, "int": 2, "long": 4, "float": 4, "double": 8}.get(gentype) or int(gentype[3:] or 244)
 
 
+def strwidth(var):
+    return int(var.gentype[3:]) if var.gentype[3:].isdigit() else 244
+
+
 def rowwidth(m):
     """The bytes of a row at the widest its variables may be stored."""
-    return sum(244 if m.info[v].kind == "str" else 8 for v in m.vars)
+    return sum(strwidth(m.info[v]) if m.info[v].kind == "str" else 8 for v in m.vars)
 
 
 def newname(m, r, kind):
@@ -276,20 +281,25 @@ class Replace(Step):
         self.by = r.random() < 0.3
 
     def render(self, m):
-        if self.name not in m.info or m.info[self.name].kind in ("enc",):
+        if self.name not in m.info or m.info[self.name].kind in ("enc",) or m.info[self.name].narrowed:
             return []
         r = self.rng()
         var = m.info[self.name]
         if var.kind == "str":
             w = r.choice(WIDTHS)
+            # A wider text promotes the variable: only while the data area has room for it.
+            if w > strwidth(var) and (rowwidth(m) - strwidth(var) + w) * m.cap > m.memory // 2:
+                w = min(strwidth(var), 244)
+            if w > strwidth(var):
+                var.gentype = "str%d" % w
             new = strformula(r, w)
         else:
             # Now and then values an integer type of its own cannot hold: replace promotes it.
-            wider = {"byte": ["int", "long"], "int": ["long"], "long": ["double"]}.get(var.lineage)
+            # (Integers only: a type compress made smaller takes a value that is no integer as a
+            # float, whatever the variable was made as.)
+            wider = {"byte": ["int", "long"], "int": ["long"]}.get(var.lineage)
             if wider and r.random() < 0.25:
                 var.lineage = r.choice(wider)
-                if var.lineage == "double":
-                    var.kind = "double"
             new = numformula(r, var.lineage)
         out = []
         pre = ""
@@ -491,9 +501,14 @@ class Compress(Step):
         self.names = r.sample(m.vars, min(len(m.vars), r.randint(1, 4))) if r.random() < 0.4 else None
 
     def render(self, m):
+        names = list(m.vars) if self.names is None else [n for n in self.names if n in m.info]
+        # A double compress stored in a smaller type takes the values replace gives it as
+        # floats: it is replaced no more.
+        for n in names:
+            if m.info[n].kind == "double":
+                m.info[n].narrowed = True
         if self.names is None:
             return ["compress"]
-        names = [n for n in self.names if n in m.info]
         return ["compress " + " ".join(names)] if names else []
 
 
@@ -603,6 +618,14 @@ class SavePart(Step):
         return out
 
 
+def inherit(var, other):
+    """A variable that takes the values of another file's variable of its name: what those
+    values need (a text's width, a type compress may have made smaller)."""
+    var.narrowed = var.narrowed or other.narrowed
+    if var.kind == "str" and strwidth(other) > strwidth(var):
+        var.gentype = other.gentype
+
+
 def partsof(m, kind):
     return sorted(k for k, (kd, _) in m.parts.items() if kd == kind)
 
@@ -628,6 +651,8 @@ class Append(Step):
             var = m.info[v]
             t = pinfo[v].formula if v in pinfo else missing_of(var)
             var.formula = "cond(%s==1,%s,%s)" % (marker, t, var.formula)
+            if v in pinfo:
+                inherit(var, pinfo[v])
         for v in pvars:
             if v not in m.info:
                 pv = copy.deepcopy(pinfo[v])
@@ -717,6 +742,8 @@ class Merge(Step):
             var = m.info[v]
             t = pinfo[v].formula if v in pinfo else missing_of(var)
             var.formula = "cond(%s==2,%s,%s)" % (marker, t, var.formula)
+            if v in pinfo:
+                inherit(var, pinfo[v])
         for v in pvars:
             if v not in m.info:
                 pv = copy.deepcopy(pinfo[v])

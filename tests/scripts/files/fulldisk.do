@@ -23,6 +23,20 @@ forvalues i = 1/2000 {
 use rows, clear
 display _N
 assert a == _n
+* postfile over an existing file: the old file stays whole when the new one does not fit, and
+* nothing is left beside it
+postfile h double(a b c d e f g h) using rows, replace every(100)
+forvalues i = 1/2000 {
+	capture noisily post h (-`i') (1) (2) (3) (4) (5) (6) (7)
+	if _rc {
+		display "post `i': " _rc
+		continue, break
+	}
+}
+use rows, clear
+display _N
+assert a == _n
+!ls -a | grep -c "tmp$"
 * save: the old file stays when the new one does not fit
 drop _all
 set obs 10

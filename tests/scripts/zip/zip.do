@@ -93,12 +93,13 @@ showfile bad.txt
 showfile good.txt
 !ls -a | grep -c unzip
 quietly cd ..
-* the archive is written beside its name and renamed over it: a link standing at the name is
-* replaced, never followed (whether it dangles or points to a file), and needs overwrite
+* the archive is written beside its name and renamed over it, and needs overwrite where a
+* name stands: a link that dangles is replaced; the file a link points to is replaced where it
+* is, and the link stays
 !ln -s nowhere/gone.zip dangling.zip && echo kept > target.txt && ln -s target.txt linked.zip
 zipfile dangling.zip x.txt
 zipfile dangling.zip x.txt, overwrite
 zipfile linked.zip x.txt, overwrite
-showfile target.txt
-!test -L linked.zip || test -L dangling.zip || echo both names hold archives now
+!test -L dangling.zip || echo dangling.zip holds an archive now
+!test -L linked.zip && head -c 2 target.txt && echo " (target.txt holds the archive)"
 unzipfile linked.zip, overwrite

@@ -60,3 +60,14 @@ capture noisily set maxvar 6000
 display _rc " " c(maxvar)
 local n : length global big
 display `n'
+* a reader that replaces the data keeps a copy of them for a Break, in the temporary folder:
+* when the copy does not fit there the data are read all the same, without a word about it
+foreach r in "insheet using small.csv, clear" "infile a b using small.raw, clear" ///
+             "infix a 1 b 3 using small.raw, clear" {
+	display as text "-- `r'"
+	drop _all
+	quietly set obs 20000
+	quietly generate double y = _n
+	`r'
+	list, noobs
+}

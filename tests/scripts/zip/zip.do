@@ -57,8 +57,9 @@ unzipfile ../theirs.zip
 showfile dir/stored.txt
 !date -r deflated.txt "+%Y-%m-%d %H:%M:%S" > when.txt
 showfile when.txt
-* member names that would leave the folder are refused; leading separators are dropped; a link
-* standing in the folder is not followed
+* member names that would leave the folder are refused by name; leading separators are dropped,
+* and the members named as they are written; a link standing in the folder is not followed (the
+* member refused by name)
 !mkdir inner
 quietly cd inner
 unzipfile ../../dotdot.zip
@@ -68,6 +69,9 @@ showfile abs/inside.txt
 showfile win/path.txt
 !ln -s .. up
 unzipfile ../../throughlink.zip
+!rm ok.txt && ln -s nowhere.txt ok.txt
+unzipfile ../../dotdot.zip, overwrite
+!test -L ok.txt && test ! -e nowhere.txt && echo the link stays, leading nowhere
 quietly cd ..
 foreach f in escape.txt escape2.txt escape3.txt ../escape2.txt {
 	capture confirm file `f'

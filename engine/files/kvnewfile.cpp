@@ -194,7 +194,7 @@ int notmade(kvnewfiledf* f, const std::string& dirpath) {
     keep lev(c_outlev, u8{LEV_ERROR});
     textout.weak();
     fierr_std_msg(f->target.c_str(), ("could not be opened;\ncannot write in directory " + folder).c_str());
-    return 603;
+    return RC_FILEOPEN;
 }
 
 // kv_create of the target shown at path: with dirfd < 0 path is the system's name, else the

@@ -777,7 +777,7 @@ int unzip(KvZipfile* job, const char* member, bool quiet) {
     unzClose(uf);
     if (rc == 0 || rc == 1) return rc;
     if (rc == RC_BADFORMAT) return rc;  // a member this system cannot unpack (told by name)
-    if (rc == REFUSED) return 691;      // a member refused by name
+    if (rc == REFUSED) return RC_IO;    // a member refused by name
     return quiet ? 691 : error(RC_IO);
 }
 

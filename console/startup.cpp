@@ -18,6 +18,7 @@
 #include "console/termcap.h"
 #include "engine/classes/clssvc.h"
 #include "engine/files/dta/dta.h"
+#include "engine/files/fhandle.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/exprsvc.h"
@@ -436,8 +437,12 @@ int sinit0(int argc, char** argv) {
 
 void console_sexit(int status) {
     exit_hook = nullptr;
-    // Rows still buffered for open postfiles are written first.
-    if (sinit_state >= 18) post_shutdown();
+    // Rows still buffered for open postfiles are written first, and so is what waits in the
+    // buffers of the file command's open handles, which are closed.
+    if (sinit_state >= 18) {
+        post_shutdown();
+        closeallhandles();
+    }
     // Objects of the class system go with their destructors while their programs can still run.
     if (sinit_state > 7) cls_discard();
     if (sinit_state > 3 && kdm_reswin) kdmflush(kdm_reswin);

@@ -673,7 +673,8 @@ cmd("file", "read and write files",
     "codes; {cmd:bs} signed, {cmd:bu} unsigned), {cmd:%4z}, {cmd:%8z} (float, double) and {cmd:%}{it:#}"
     "{cmd:s} (strings) followed by the expression or, when reading, the scalar or macro name. {cmd:file "
     "seek} moves in the file ({cmd:r(loc)}); {cmd:file query} lists the open handles; handles opened by a "
-    "program are closed when it ends.",
+    "program are closed when it ends, and the handles still open when the session ends are written out "
+    "and closed.",
     [("{opt r:ead} {opt w:rite}", "open for reading, for writing, or both; one is required."),
      ("{opt t:ext} {opt b:inary}", "a text file (the default) or a binary file."),
      ("{opt replace}", "with {opt write} alone: an existing file is replaced."),
@@ -689,7 +690,8 @@ cmd("postfile", "build a dataset one observation at a time",
     "Declares a dataset file, with the variables of the list (each optionally preceded by a storage type, or "
     "a type followed by a parenthesised list of names), to which {cmd:post} adds observations and "
     "{cmd:postclose} closes; the data in memory are not touched. Open postfiles are completed at exit.",
-    [("{opt replace}", "lets an existing file be overwritten."),
+    [("{opt replace}", "lets an existing file be overwritten: the new file is written beside it and takes its name "
+      "at {cmd:postclose}; until then the old file stays as it was."),
      ("{opt d:ouble}", "variables without a type are {cmd:double} rather than {cmd:float}."),
      ("{opt e:very(#)}", "writes to the file every # observations.")], "results dataset simulation collect",
     see=["post", "postclose", "postutil"],

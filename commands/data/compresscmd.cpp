@@ -1,6 +1,7 @@
 // compress [varlist]: demotes each variable to the smallest storage type that holds its values,
 // in three passes over the list (int, long and float variables, then doubles, then strings).
-// Each decision is made before anything changes; the change itself is change_vartype, which
+// Every decision is made before anything changes, and the changes are made together: a Break
+// leaves all variables as they were or all demoted. The change itself is change_vartype, which
 // keeps the variable's position, name, labels and sort position.
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
@@ -20,9 +23,11 @@ namespace dorir {
 
 namespace {
 
-// Demotes numeric variable v when its values allow; 0 or a code.
-int donum(int v) {
+// The type numeric variable v can be demoted to, into *to (its own type when none); 0 or 1
+// (Break).
+int numtarget(int v, int* to) {
     const int type = typlist[v - 1];
+    *to = type;
     int cand = ST_BYTE;
     const bool dbl = type == ST_DOUBLE;  // read directly: a double needs no conversion
     for (int j = 1; j <= nobs; j++) {
@@ -43,15 +48,15 @@ int donum(int v) {
             cand = ST_LONG;
         }
     }
-    if (cand == type) return 0;
-    if (int rc = change_vartype(v, cand, nobs)) return rc;
-    tmsg(varlist[v - 1], type, cand);
+    *to = cand;
     return 0;
 }
 
-// Shortens string variable v to its longest value; 0 or a code.
-int dostr(int v) {
+// The width string variable v can be shortened to (its longest value), into *to (its own width
+// when none); 0 or 1 (Break).
+int strtarget(int v, int* to) {
     const int type = typlist[v - 1];
+    *to = type;
     if (type == 1) return 0;
     int longest = 1;
     for (int j = 1; j <= nobs; j++) {
@@ -60,10 +65,15 @@ int dostr(int v) {
         if (len == type) return 0;
         if (len > longest) longest = len;
     }
-    if (int rc = change_vartype(v, longest, nobs)) return rc;
-    tmsg(varlist[v - 1], type, longest);
+    *to = longest;
     return 0;
 }
+
+// A variable compress demotes: its name and the type it takes.
+struct demotiondf {
+    std::string name;
+    int type;
+};
 
 }  // namespace
 
@@ -74,22 +84,34 @@ int compress() {
     if (nobs == 0) return 0;
     if (nobs >= maxobs)
         if (int rc = repartobs(1)) return error(rc);
-    // Variables are found again by name: a change moves them through the end of the table.
-    std::vector<std::string> names;
-    for (int i = 0; i < line.nvars; i++) names.emplace_back(varlist[line.var(i) - 1]);
+    // Every demotion is decided before any is made, and then they are made with Break held: a
+    // Break leaves every variable as it was, or every one demoted.
+    std::vector<demotiondf> todo;
     for (int pass = 0; pass < 3; pass++) {
-        for (const std::string& n : names) {
-            int v = sysfindvar(n.c_str());
-            if (!v) continue;
-            int t = typlist[v - 1];
-            int rc = 0;
-            if (pass == 0 && (t == ST_INT || t == ST_LONG || t == ST_FLOAT)) rc = donum(v);
-            if (pass == 1 && t == ST_DOUBLE) rc = donum(v);
-            if (pass == 2 && is_strtype(t)) rc = dostr(v);
+        for (int i = 0; i < line.nvars; i++) {
+            const int v = line.var(i), t = typlist[v - 1];
+            int to = t, rc = 0;
+            if (pass == 0 && (t == ST_INT || t == ST_LONG || t == ST_FLOAT)) rc = numtarget(v, &to);
+            if (pass == 1 && t == ST_DOUBLE) rc = numtarget(v, &to);
+            if (pass == 2 && is_strtype(t)) rc = strtarget(v, &to);
             if (rc) return rc;
+            if (to != t) todo.push_back({varlist[v - 1], to});
         }
     }
-    return 0;
+    {
+        const int was = setbreak(0);
+        const onexit checking([was] { setbreak(was); });
+        for (const demotiondf& d : todo) {
+            // Variables are found again by name: a change moves them through the end of the table.
+            const int v = sysfindvar(d.name.c_str());
+            if (!v) continue;
+            const int type = typlist[v - 1];
+            if (int rc = change_vartype(v, d.type, nobs)) return rc;
+            tmsg(varlist[v - 1], type, d.type);
+        }
+    }
+    // A Break pressed meanwhile is reported now that the changes are whole.
+    return stopflag;
 }
 
 }  // namespace dorir

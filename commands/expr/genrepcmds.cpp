@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/varchange.h"
+#include "engine/data/vartype.h"
 #include "engine/expr/cellio.h"
 #include "engine/expr/evalvec.h"
 #include "engine/expr/exprfcn.h"
@@ -414,6 +416,52 @@ static int cntcm = 0;  // values changed to missing because of the storage type
 
 static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm});
 
+// A promotion of the variable replace stores into, made whole: a Break waits for the end of the
+// command (the loop goes on after it, as after any observation) instead of cutting the copy
+// into the wider type short, which would read as no room to promote.
+template <class Promote>
+static int promoted(Promote promote) {
+    const int was = setbreak(0);
+    const int r = promote();
+    setbreak(was);
+    return r;
+}
+
+// Under by, the first group keeps variable v as it stands (its storage type, every cell) and the
+// sort order, for the prefix to put back when the run ends before its last group is whole
+// (byonfailure): a Break leaves the data as they were, as it leaves generate's.
+static void keepforby(int v) {
+    struct keptdf {
+        std::string name;
+        int type = 0;
+        std::vector<char> cells;
+        std::vector<i16> sorted;
+    };
+    auto k = std::make_shared<keptdf>();
+    k->name = varlist[v - 1];
+    k->type = typlist[v - 1];
+    const size_t w = static_cast<size_t>(bytlenc(k->type));
+    k->cells.resize(w * static_cast<size_t>(nobs));
+    for (int j = 1; j <= nobs; j++) std::memcpy(&k->cells[w * static_cast<size_t>(j - 1)], dtaptr(v, j), w);
+    for (int i = 0;; i++) {
+        k->sorted.push_back(srtlist[i]);
+        if (!srtlist[i]) break;
+    }
+    byonfailure([k, w] {
+        const int var = sysfindvar(k->name.c_str());
+        if (!var || static_cast<size_t>(nobs) * w != k->cells.size()) return;
+        if (typlist[var - 1] != k->type) {
+            // Taken back whole: a pending Break does not cut the change short.
+            const int was = setbreak(0);
+            const int rc = change_vartype(var, k->type, nobs);
+            setbreak(was);
+            if (rc) return;
+        }
+        for (int j = 1; j <= nobs; j++) std::memcpy(dtaptr(var, j), &k->cells[w * static_cast<size_t>(j - 1)], w);
+        for (size_t i = 0; i < k->sorted.size(); i++) srtlist[i] = k->sorted[i];
+    });
+}
+
 int replace() {
     cmdline line;
     int rc = genrep_parse(0, 1, &line);
@@ -426,6 +474,7 @@ int replace() {
     bool isstr = is_strtype(typlist[v - 1]);
     if (isstr != (wepgm->restype == 1)) return error(RC_TYPEMISMATCH);
     if (byvar <= 1) cntrc = cntm = cntt = cntcm = 0;
+    if (byvar == 1) keepforby(v);
     int oldtype = typlist[v - 1];
     int finalrc = 0;
     bool show = shown();
@@ -440,7 +489,7 @@ int replace() {
             if (std::strcmp(now, old) == 0) continue;
             int len = static_cast<int>(std::strlen(now));
             if (promote && len > typlist[v - 1]) {
-                int r = doupstr(v, len, nobs);
+                int r = promoted([&] { return doupstr(v, len, nobs); });
                 if (r > 0) {
                     promote = false;
                     finalrc = 903;
@@ -494,7 +543,7 @@ int replace() {
             store(v, j, x);
             if (promote) {
                 int nt;
-                int r = doupnum(v, &nt, x);
+                int r = promoted([&] { return doupnum(v, &nt, x); });
                 if (r) {
                     promote = false;
                     finalrc = 903;

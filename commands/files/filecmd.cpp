@@ -612,8 +612,8 @@ int stfile_write() {
 
 // ---- read -------------------------------------------------------------------------------------
 
-// Line statuses.
-enum { LR_WIN = 1, LR_MAC = 2, LR_UNIX = 3, LR_NONE = 4, LR_SPLIT = 5, LR_EOF = 100, LR_ERROR = -1 };
+// Line statuses (LR_BREAK: Break cut the wait for the line short).
+enum { LR_WIN = 1, LR_MAC = 2, LR_UNIX = 3, LR_NONE = 4, LR_SPLIT = 5, LR_EOF = 100, LR_ERROR = -1, LR_BREAK = -2 };
 
 // Reads one line (at most cap - 1 characters) into out; its status.
 int lineread(fhandledf* h, std::string* out, int cap) {
@@ -624,6 +624,7 @@ int lineread(fhandledf* h, std::string* out, int cap) {
         h->pos = h->len = 0;
     }
     int r = maybereadnewbuf(h);
+    if (r == -2) return LR_BREAK;
     if (r < 0) return LR_ERROR;
     if (r > 0) return LR_EOF;
     int room = cap - 1;
@@ -644,6 +645,7 @@ int lineread(fhandledf* h, std::string* out, int cap) {
             if (c == '\n') return LR_UNIX;
             if (h->pos >= h->len) {
                 r = maybereadnewbuf(h);
+                if (r == -2) return LR_BREAK;
                 if (r < 0) return LR_ERROR;
                 if (r == 0 && h->buf[h->pos] == '\n') {
                     h->pos++;
@@ -661,6 +663,7 @@ int lineread(fhandledf* h, std::string* out, int cap) {
         room -= avail;
         h->pos = h->len;
         r = maybereadnewbuf(h);
+        if (r == -2) return LR_BREAK;
         if (r < 0) return LR_ERROR;
         if (r > 0) return LR_NONE;
     }
@@ -673,6 +676,7 @@ int stfile_read_txt(fhandledf* h) {
     if (int rc = chkname(local.c_str(), 1)) return rc;
     std::string line;
     const int st = lineread(h, &line, macrolen);
+    if (st == LR_BREAK) return 1;
     if (st == LR_ERROR) return error(RC_IO);
     if (int rc = macresave(local.c_str(), line.c_str())) return rc;
     static const char* const names[] = {"", "win", "mac", "unix", "none", "split"};
@@ -705,7 +709,7 @@ int stfile_read_bin(fhandledf* h) {
             std::string b(static_cast<size_t>(f.length), '\0');
             int got = stfile_byteread(h, b.data(), f.length, 1);
             if (got < 0) {
-                rc = got == -2 ? error(RC_SYNTAX) : error(RC_IO);
+                rc = got == -4 ? 1 : got == -2 ? error(RC_SYNTAX) : error(RC_IO);
                 break;
             }
             b.resize(static_cast<size_t>(got));
@@ -715,7 +719,7 @@ int stfile_read_bin(fhandledf* h) {
             unsigned char b[8];
             int got = stfile_byteread(h, b, f.length, 1);
             if (got < 0) {
-                rc = got == -2 ? error(RC_SYNTAX) : error(RC_IO);
+                rc = got == -4 ? 1 : got == -2 ? error(RC_SYNTAX) : error(RC_IO);
                 break;
             }
             double x = misval;

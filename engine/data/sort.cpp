@@ -1237,16 +1237,20 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
     }
     const bool packed = oneint ? pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)
                                : pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof);
-    if (!packed) {
+    // On the map itself: a Break puts back the map the sort began with.
+    const auto onmap = [keys, lo, hi] {
+        std::vector<i32> was(static_cast<size_t>(hi - lo + 1));
+        for (int p = lo; p <= hi; p++) was[static_cast<size_t>(p - lo)] = maprow(p - 1);
         shuffle(lo, hi, hi - lo + 1, exch);
-        return sortwrk(keys, lo, hi);
-    }
+        const int rc = sortwrk(keys, lo, hi);
+        if (rc)
+            for (int p = lo; p <= hi; p++) setmaprow(p - 1, was[static_cast<size_t>(p - lo)]);
+        return rc;
+    };
+    if (!packed) return onmap();
     int rc = 0;
     const int distinct = oneint ? sortdistinctof<1>(&pk, mn, mx) : 0;
-    if (distinct < 0 && !pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)) {
-        shuffle(lo, hi, hi - lo + 1, exch);
-        return sortwrk(keys, lo, hi);
-    }
+    if (distinct < 0 && !pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)) return onmap();
     if (distinct == 1) {
         srndobs(lo, hi);
         skipdraws(2 * static_cast<i64>(hi - lo + 1));
@@ -1262,26 +1266,23 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
             },
             &st);
     }
+    // The map takes the order only once the sort is whole: after a Break it stays as it was.
+    if (rc) return rc;
     for (int p = lo; p <= hi; p++) setmaprow(p - 1, static_cast<i32>(pk.payload(p)));
-    return rc;
+    return 0;
 }
 
 int syssort_u(std::span<const int> keys, int lo, int hi, int stable) {
     int order = lo < hi ? ordertest(lo, hi, [keys](int i, int j) { return sortcmpr(keys, i, j); }) : 0;
-    if (order == -2) {
-        srtlist[0] = 0;
-        return stopflag;
-    }
-    if (order != 0) srtlist[0] = 0;
+    // A Break leaves the observations, and so the order they are known to have, as they were.
+    if (order == -2) return stopflag;
+    if (order != 0 && order != 2) srtlist[0] = 0;
     if (order == 1) {
         for (int h = 0; h <= (hi - lo + 1) / 2 - 1; h++) exch(lo + h, hi - h);
     } else if (order == 2) {
-        const int rc = shufflesort(keys, lo, hi);
+        if (shufflesort(keys, lo, hi)) return stopflag;
+        srtlist[0] = 0;
         orderrows();
-        if (rc) {
-            srtlist[0] = 0;
-            return stopflag;
-        }
     }
     if (order == 1) orderrows();
     if (lo == 1 && hi == nobs) setsortedby(keys.first(keys.size() - (stable ? 1 : 0)));

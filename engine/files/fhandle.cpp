@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+
+#include "engine/base/loopstate.h"
 
 #include "engine/files/fileio.h"
 
@@ -40,10 +43,13 @@ int bufclear(fhandledf* h) {
 int maybereadnewbuf(fhandledf* h) {
     if (h->pos < h->len) return 0;
     if (h->eof) return 1;
+    errno = 0;
     long n = dorir_read(h->fd, h->buf, sizeof h->buf);
     h->pos = 0;
     if (n < 0) {
         h->len = 0;
+        // A read that Break cut short took nothing: the handle reads on as before.
+        if (errno == EINTR && stopflag) return -2;
         h->failed = 1;
         return -1;
     }
@@ -69,6 +75,7 @@ int stfile_byteread(fhandledf* h, void* dst, int n, int binary) {
     int done = 0;
     while (done < n) {
         int r = maybereadnewbuf(h);
+        if (r == -2) return -4;
         if (r < 0) return -1;
         if (r > 0) break;
         int k = h->len - h->pos;

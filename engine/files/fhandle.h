@@ -30,7 +30,8 @@ int bufflush(fhandledf* h);
 int bufclear(fhandledf* h);
 // Reads up to n bytes through the buffer: n, fewer at the end of the file (0 when nothing is
 // left), -1 after an input/output error, -2 for a binary request on a text handle, -3 on a
-// write-only handle.
+// write-only handle, -4 when Break cut a wait for bytes short (the handle reads on as before;
+// the bytes this call took are lost).
 int stfile_byteread(fhandledf* h, void* dst, int n, int binary);
 // Writes n bytes through the buffer: 0, or 1 (read-only handle, or an error that sets failed).
 int stfile_bufwrite(fhandledf* h, const void* src, int n);
@@ -46,7 +47,8 @@ void closeallhandles();
 // Closes the handles under temporary names issued from counter value mark on (the handles of
 // an ending program level) and clears hastmp_fhopened.
 void stfile_autoclose(int mark);
-// Refills an exhausted input buffer: 0 data ready, 1 end of file, -1 error.
+// Refills an exhausted input buffer: 0 data ready, 1 end of file, -1 error, -2 when Break cut
+// the wait for bytes short (not an error: the handle reads on).
 int maybereadnewbuf(fhandledf* h);
 
 }  // namespace dorir

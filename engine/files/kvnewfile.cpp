@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,10 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
 #include "engine/base/leftover.h"
 #include "engine/base/reset.h"
+#include "engine/base/textout.h"
 #include "engine/files/fileio.h"
 #include "engine/files/paths.h"
 #include "engine/files/urlpath.h"
@@ -127,6 +131,72 @@ void dropcached(int dirfd, const std::string& entry) {
     ::close(fd);
 }
 
+// The regular file that path names through symbolic links, or path itself when it names no
+// link, when a link leads nowhere or to anything but a regular file, or when a link may not be
+// followed: one standing in a folder that everyone may write and that keeps its entries to
+// their owners (as /tmp), which belongs neither to this process's user nor to the folder's
+// owner, as the system itself follows such links only for them. Followed, a link is kept, and
+// the file it names is the one written beside and replaced.
+std::string followlinks(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; hop++) {
+        struct stat ls;
+        if (::lstat(at.c_str(), &ls) != 0) return path;
+        if (!S_ISLNK(ls.st_mode)) return hop > 0 && S_ISREG(ls.st_mode) ? at : path;
+        const size_t slash = at.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : at.substr(0, slash + 1);
+        struct stat ds;
+        if (::stat(folder.empty() ? "." : folder.c_str(), &ds) != 0) return path;
+        if ((ds.st_mode & S_ISVTX) && (ds.st_mode & S_IWOTH) && ls.st_uid != ::geteuid() && ls.st_uid != ds.st_uid)
+            return path;
+        std::vector<char> to(PATH_MAX);
+        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<size_t>(n) >= to.size()) return path;
+        const std::string next(to.data(), static_cast<size_t>(n));
+        at = next[0] == '/' ? next : folder + next;
+    }
+    return path;
+}
+
+// The access control list of the regular file entry of the folder dirfd is given to the new file
+// fd, after its permission bits (which such a list's mask then sets anew); a file system without
+// such lists, or a file without one, leaves the bits as they were set.
+void copyacl(int dirfd, const std::string& entry, int fd) {
+    static const char* const name = "system.posix_acl_access";
+    const int old = ::openat(dirfd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0) return;
+    std::vector<char> acl(256);
+    ssize_t n = ::fgetxattr(old, name, acl.data(), acl.size());
+    if (n < 0 && errno == ERANGE) {
+        n = ::fgetxattr(old, name, nullptr, 0);
+        if (n > 0) {
+            acl.resize(static_cast<size_t>(n));
+            n = ::fgetxattr(old, name, acl.data(), acl.size());
+        }
+    }
+    ::close(old);
+    if (n > 0 && ::fsetxattr(fd, name, acl.data(), static_cast<size_t>(n), 0) != 0) {
+        // A list the new file cannot take leaves it with the permission bits alone.
+    }
+}
+
+// The failure to make the temporary file beside the target: a folder that cannot be written is
+// named as the reason (the folder part of the name, or the working directory).
+int notmade(kvnewfiledf* f, const std::string& dirpath) {
+    const int err = errno;
+    if (f->quiet || (err != EACCES && err != EPERM && err != EROFS)) return failure(f, 603);
+    f->err = err;
+    std::string folder = dirpath;
+    if (folder.empty()) {
+        std::vector<char> cwd(PATH_MAX);
+        folder = ::getcwd(cwd.data(), cwd.size()) ? cwd.data() : ".";
+    }
+    keep lev(c_outlev, u8{LEV_ERROR});
+    textout.weak();
+    fierr_std_msg(f->target.c_str(), ("could not be opened;\ncannot write in directory " + folder).c_str());
+    return RC_FILEOPEN;
+}
+
 // kv_create of the target shown at path: with dirfd < 0 path is the system's name, else the
 // entry of the folder dirfd (whose special files are replaced as links are).
 int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, int dirfd, bool device, int flags) {
@@ -142,9 +212,10 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
         f->dirfd = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
         f->entry = path;
     } else {
-        const size_t slash = path.rfind('/');
-        dirpath = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        f->entry = slash == std::string::npos ? path : path.substr(slash + 1);
+        f->path = followlinks(path);
+        const size_t slash = f->path.rfind('/');
+        dirpath = slash == std::string::npos ? "" : f->path.substr(0, slash + 1);
+        f->entry = slash == std::string::npos ? f->path : f->path.substr(slash + 1);
         f->dirfd = ::open(dirpath.empty() ? "." : dirpath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (f->dirfd < 0 || f->entry.empty()) return failure(f, 603);
@@ -154,8 +225,8 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
     const bool regular = exists && S_ISREG(st.st_mode);
     if (exists && !regular && !S_ISLNK(st.st_mode) && dirfd < 0)
         return inplace(f, ::openat(f->dirfd, f->entry.c_str(), acc | O_TRUNC | O_NONBLOCK));
-    // A read-only file is kept; a symbolic link is replaced by the new file (never followed), so
-    // what it points to, or whether it points anywhere, does not matter.
+    // A read-only file is kept; a symbolic link left standing after followlinks (and any link of
+    // a folder given by descriptor) is replaced by the new file.
     if (regular && dirfd < 0 && ::faccessat(f->dirfd, f->entry.c_str(), W_OK, 0) != 0) return failure(f, 608);
     if (!exists && (flags & KV_REPLACE) && !f->quiet) fierr(698, f->target.c_str());
     if (regular) dropcached(f->dirfd, f->entry);
@@ -168,7 +239,7 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
     }
     if (f->fd < 0) {
         f->tmpentry.clear();
-        const int rc = failure(f, 603);
+        const int rc = notmade(f, dirpath);
         closefolder(f);
         return rc;
     }
@@ -184,6 +255,9 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
             // A process gives its files away only as far as the system lets it.
         }
         ::fchmod(f->fd, (st.st_mode & 0777) | pub);
+        copyacl(f->dirfd, f->entry, f->fd);
+        struct stat now;
+        if (pub && ::fstat(f->fd, &now) == 0 && (now.st_mode & pub) != pub) ::fchmod(f->fd, (now.st_mode & 0777) | pub);
     } else if (pub) {
         ::fchmod(f->fd, (mode & ~currentumask()) | pub);
     }

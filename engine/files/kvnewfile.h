@@ -1,7 +1,10 @@
 // Files written whole: the new contents go to a temporary file beside the target, which takes
 // the target's name only once everything was written, so that a failed write or a crash leaves
 // the old file (or none) in place, never half of the new one. A file that replaces another
-// keeps its permission bits, and its owner and group where the process may set them. Every
+// keeps its permission bits, its access list, and its owner and group where the process may set
+// them. A name that is a symbolic link to a regular file stays that link: the file it names is
+// the one replaced, written beside itself (followlinks in kvnewfile.cpp tells the links that are
+// not followed, which the new file replaces). Every
 // command that writes a file over another goes through here, also those that write as they go
 // (kv_open's replace: the new file takes the name as soon as it is made).
 //
@@ -36,8 +39,9 @@ struct kvnewfiledf {
 // 0x8 quiet, 0x20 readable by everyone, 0x400 read and write access, 0x1000 executable): a URL
 // fails with 633, an existing file without replace with 602, an existing file that may not be
 // changed with 608, a temporary file that cannot be made beside the target with 603 (naming
-// the target), and with replace a missing file prints the not-found note. A device or another
-// special file is written in place. 0, or the return code (after its message unless quiet).
+// the target, and the folder when it cannot be written), and with replace a missing file prints
+// the not-found note. A device or another special file is written in place. 0, or the return
+// code (after its message unless quiet).
 int kv_create(kvnewfiledf* f, const char* name, int flags);
 // kv_create for a name already in the system's form (the window-system front end's panels, a
 // name kv_open has cleaned); the messages name shown, or else the path.

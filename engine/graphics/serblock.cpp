@@ -41,6 +41,7 @@ int corrupt(const char* why) {
 int readall(fhandledf* h, void* dst, int n) {
     if (n == 0) return 0;
     int got = stfile_byteread(h, dst, n, 1);
+    if (got == -4) return 1;
     if (got == -2) return error(RC_SYNTAX);
     if (got < 0) return error(RC_IO);
     if (got < n) return corrupt("too few bytes returned on file read");
@@ -81,6 +82,7 @@ int serset_stread(fhandledf* h) {
     int version = 1;
     char sig[16];
     int got = stfile_byteread(h, sig, 16, 1);
+    if (got == -4) return 1;
     if (got == -2) return error(RC_SYNTAX);
     if (got < 0) return error(RC_IO);
     if (got == 16 && std::strncmp(sig, serset_rw_signature, 16) == 0) {

@@ -220,6 +220,8 @@ struct bigroups {
     const std::vector<int>* vars = nullptr;
     int end = 0;
     int level = -1;
+    int dispatched = -1;             // the dispatch level of the command the prefix runs
+    std::function<void()> undo;      // byonfailure's, or empty
 };
 bigroups running;
 }  // namespace
@@ -231,6 +233,10 @@ static void takegroup(int start) {
     nobs1 = nobss1 = start;
     nobs2 = nobss2 = running.end;
     lastby = running.end == nobs ? 1 : 0;
+}
+
+void byonfailure(std::function<void()> undo) {
+    if (running.vars && dispatchdepth() == running.dispatched) running.undo = std::move(undo);
 }
 
 bool bytakenext(int* first, int* last) {
@@ -269,14 +275,19 @@ int byxeq_bi(int rc0) {
     rmvlist();
     // The command dispatched for a group may take the groups after it (bytakenext): the next
     // group starts after the one it ended with. Commands that show headers take one at a time.
-    const keep groups(running, bigroups{&vars, 0, headers ? -1 : dispatchdepth() + 1});
+    const keep groups(running, bigroups{&vars, 0, headers ? -1 : dispatchdepth() + 1, dispatchdepth() + 1, {}});
+    // A run that ends with a code puts back what the command asked to (byonfailure).
+    const auto failed = [](int rc) {
+        if (rc && running.undo) running.undo();
+        return rc;
+    };
     for (int start = 1; start <= nobs;) {
         takegroup(start);
         if (headers && s_outlev < 2) dsplhdr(vars, start);
-        if (stopflag) return 1;
+        if (stopflag) return failed(1);
         int rc = redispatch(word.c_str(), pos);
         if (rc) {
-            if (!(rc0 && rc > 1)) return rc;
+            if (!(rc0 && rc > 1)) return failed(rc);
             rc0note(rc);
         }
         byvar = 2;
@@ -284,7 +295,7 @@ int byxeq_bi(int rc0) {
     }
     // A command that took the last group itself left the programs of the groups behind.
     rmvlist();
-    if (!headers) return stopflag;
+    if (!headers) return failed(stopflag);
     // The groups' output ends with an ended line.
     keep outlev(c_outlev, LEV_TEXT);
     newline();

@@ -2,6 +2,7 @@
 // once per group of observations that share the by variables' values; sort preservation for
 // programs defined with sortpreserve; the by(varname) grouping of the legacy graph commands.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ int byxeq_bi(int rc0);
 // for any command but the one the prefix dispatched. The prefix then goes on after the group
 // the built-in ended with.
 bool bytakenext(int* first, int* last);
+// For a built-in the prefix runs on its groups: undo, given while the first group runs, is run
+// when the run ends with a code other than 0 (Break, or a failure under a later group), to put
+// back what the groups done changed, so that such a run leaves the data as they were. Outside
+// such a run, and for any command but the one the prefix dispatched, nothing is kept.
+void byonfailure(std::function<void()> undo);
 int byxeq_ado1(int rc0);
 int byxeq_ado2(int mode, int rc0);
 // At the start of a program level called by the prefix: the locals _byvars, _byrc0 and

@@ -394,6 +394,7 @@ int tr_2ps_getopt(trpsdf* c, int code) {
 static void text_setup(kdmdf* source, pinfodf* job, trtextdf* copy, int fd) {
     copy->fd = fd;
     copy->lineno = 0;
+    copy->failed = false;
     job->hdr = copy->hdr;
     pren_setup(source, job, textrenderer, copy, copy->linesize, copy->pagelines, copy->lmargin, 0, copy->logo);
 }
@@ -413,6 +414,7 @@ int tr_2text(int infd, const char* outname, int mode, const trtextdf* rec, int c
     kdmclose(kdm);
     pren_close(&job);
     if (rc) return rc;
+    if (copy.failed) return fierr(RC_WRITEERR, outname);
     if (int c = kv_commit(&out)) return c;
     if (!quiet) filewritten(outname, code == 2 ? ".log" : ".txt");
     return 0;
@@ -506,6 +508,7 @@ int tr_win2txt(const char* name, const char* outname, int mode, const trtextdf* 
     pinfodf job;
     text_setup(nullptr, &job, &copy, out.fd);
     if (int rc = win_feed(win, &job)) return rc;
+    if (copy.failed) return fierr(RC_WRITEERR, outname);
     if (int c = kv_commit(&out)) return c;
     filewritten(outname, ".txt");
     return 0;

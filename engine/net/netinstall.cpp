@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
@@ -101,6 +103,19 @@ bool insidetree(const std::string& adod, const std::string& sub) {
     return in.size() > top.size() && in.compare(0, top.size(), top) == 0 && (top == "/" || in[top.size()] == '/');
 }
 
+// The file a package file's address names on a site of this machine, its links resolved, when
+// that lies inside the site's folder (its links resolved too): the installer reads that, so that
+// a link on the site cannot bring in a file from elsewhere. "" for a site on the web and for a
+// file that cannot be resolved (the copy then reports it); *out when it leads out.
+std::string resolvedsource(const pkgdescdf& pkg, int i, bool* out) {
+    *out = false;
+    if (pathisurl(pkg.site.c_str())) return "";
+    char real[PATH_MAX];
+    if (!::realpath(sys(addressof(pkg, i)).c_str(), real)) return "";
+    *out = !insidetree(pkg.site, addressof(pkg, i));
+    return real;
+}
+
 int verifywriteability(const pkgdescdf& pkg, const std::string& adod, const std::string& other) {
     bool first = true, othertested = false;
     for (int i = 0; i < pkg.nfiles(); i++) {
@@ -152,8 +167,12 @@ void editpkg(pkgdescdf& pkg, int keepinstall, int keepancillary) {
 int loadcomponents(pkgdescdf& pkg) {
     // Every address must stay on the package's site, inside its folder, and every installed
     // name must be a file name, before anything is fetched.
+    // On a site of this machine the same holds once links are resolved.
+    std::vector<std::string> real(static_cast<size_t>(pkg.nfiles()));
     for (int i = 0; i < pkg.nfiles(); i++) {
-        if (pathclimbs(sourceof(pkg, i))) {
+        bool out = pathclimbs(sourceof(pkg, i));
+        if (!out) real[static_cast<size_t>(i)] = resolvedsource(pkg, i, &out);
+        if (out) {
             keep<u8> lev(c_outlev, LEV_ERROR);
             spout21(("file " + sourceof(pkg, i) + " leads out of " + pkg.site + "\n").c_str());
             return error(RC_PKGINVALID);
@@ -168,7 +187,8 @@ int loadcomponents(pkgdescdf& pkg) {
         mktmpfn(tmp);
         pkg.status[k] = tmpfctr;
         const std::string addr = addressof(pkg, i);
-        if (int rc = kv_usercopyfile(addr.c_str(), tmp, 0)) {
+        const std::string& from = real[k].empty() ? addr : real[k];
+        if (int rc = kv_usercopyfile(from.c_str(), tmp, 0)) {
             spoutkdm("could not copy ");
             spouthi(2, addr.c_str());
             spoutkdm("\n");

@@ -21,7 +21,7 @@ std::string eol() { return std::string(eolchar, static_cast<size_t>(szeolchar));
 
 void textflush(trtextdf* r, std::string& s) {
     if (s.empty() || r->fd < 0) return;
-    dorir_write(r->fd, s.data(), s.size());
+    if (!r->failed && dorir_write(r->fd, s.data(), s.size()) != static_cast<long>(s.size())) r->failed = true;
     s.clear();
 }
 

@@ -33,6 +33,7 @@ struct trtextdf {
     u8 cmdnumber = 1;   // command lines numbered in the margin
     prinhdrdf hdr{};    // header, user and project texts (at most 47 characters each)
     u8 lineno = 0;      // job: a command number was just written
+    bool failed = false;  // job: a write failed
 };
 
 // Settings of a PostScript translator (zazi2ps and the window translators carry schemes).

@@ -35,7 +35,7 @@ file write f "the x file" _n
 file close f
 !mkdir -p data/sub && echo b > data/sub/b.txt && echo a > data/a.txt
 zipfile ours.zip data x.txt
-* written beside the name and renamed over it: a link standing there is replaced, not followed
+* written beside the file a link names and renamed over it: the link stays
 !echo kept > target.txt && ln -s target.txt linked.zip
 zipfile linked.zip x.txt, overwrite
 forvalues i = 1/2000 {

@@ -59,9 +59,9 @@ assert len(cells) == 5, len(cells)
 # numbers with every digit they need to read back as the same double
 assert [c[3] for c in cells[1:]] == [('Number', '-118.625'), None, ('Number', '1e+250'), ('Number', '1e-30')], cells
 assert float(cells[1][2][1]) == float(struct.unpack('f', struct.pack('f', 0.1))[0]), cells[1]
-# an archive written where a link stood: the link replaced by the archive, its target untouched
-assert not os.path.islink('linked.zip') and open('target.txt').read() == 'kept\n'
-with zipfile.ZipFile('linked.zip') as z:
+# an archive written through a link: the file the link names is the archive, the link stays
+assert os.path.islink('linked.zip') and os.readlink('linked.zip') == 'target.txt'
+with zipfile.ZipFile('target.txt') as z:
     assert z.testzip() is None and z.read('x.txt') == b'the x file\n'
 
 

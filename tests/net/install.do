@@ -77,12 +77,23 @@ assert _rc == 198
 capture noisily net install hello, nosuch
 assert _rc == 198
 
-* a local site: its packages may not reach outside its folder either
+* a local site: its packages may not reach outside its folder either, whether by name or
+* through a link (to a file, or a folder, beside the site); a link that stays in the site is
+* read where it leads
+!ln -s ../outside/lsecret.ado lsite/lnk.ado && ln -s ../outside lsite/lfolder && ln -s inreal.ado lsite/inlink.ado
 net from `here'/lsite
 foreach cmd in install get {
     capture noisily net `cmd' up, all
     assert _rc == 641
 }
+foreach p in lnk lfold {
+    capture noisily net install `p'
+    assert _rc == 641
+}
+net set ado `here'/myado
+net install inlink
+type `"`here'/myado/i/inlink.ado"'
+net set ado PLUS
 quietly net from `U'/site
 
 * another installation directory

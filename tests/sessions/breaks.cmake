@@ -5,6 +5,8 @@
 #     command), and the do-file goes on after the block; the run is repeated, as the outcome once
 #     depended on where the loop was when the signal came;
 #   - while a dataset that is a FIFO without a writer is opened: the open ends with r(1);
+#   - while the file command waits for a line from a FIFO that gives none: the read ends with
+#     r(1) and no message, and the handle, which nothing went wrong with, closes quietly;
 # Each run has a time limit: a run that Break cannot stop fails instead of hanging the tests.
 # Uses the system's sh, kill and mkfifo.
 file(REMOVE_RECURSE ${WORKDIR})
@@ -86,6 +88,14 @@ endforeach()
 execute_process(COMMAND mkfifo ${WORKDIR}/pipe.dta)
 interrupted("capture use pipe.dta\ndisplay \"use: \" _rc\n" 1)
 expect("use: 1" "FIFO dataset")
+
+# ---- a file handle on a FIFO that gives nothing ------------------------------------------------------
+
+execute_process(COMMAND mkfifo ${WORKDIR}/feed.fifo)
+interrupted("file open fh using feed.fifo, read\ncapture noisily file read fh line\ndisplay \"read: \" _rc\ncapture noisily file close fh\ndisplay \"close: \" _rc\n" 1)
+expect("read: 1" "file read on a FIFO")
+expect("close: 0" "file close after a Break")
+refuse("I/O error" "file read on a FIFO")
 
 # ---- waiting for a line on a pipe ------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/data/sort.h"
+#include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
 #include "engine/kernel/byprefix.h"
 #include "engine/parse/macro.h"
@@ -151,37 +152,86 @@ void pump_then_break() {
     if (--pumps_left == 0) stopflag = 1;
 }
 
-// Break during generate or replace under by ends the run with 1 where the group that was
-// running ends: the groups before it and that group are done whole, the ones after untouched.
-// Neither a new variable nor the marks of keep stay (keep deletes nothing): a variable made
-// for part of the groups would hold no values of its own in the others.
-TEST(ByPrefix, BreakStopsAtTheEndOfAGroup) {
-    const int ends[] = {0, 300, 301, 306, 1806, 1808, 1809, 2509};
-    for (const char* line : {"by g: replace x = -1", "by g: replace x = -1 if _n > 2"}) {
-        int most = 0;  // the most groups done by a run
-        for (int pumps : {2, 4, 7, 12}) {
-            groupeddata();
-            const std::vector<double> before = column("x");
+// The bytes of every cell of variable name, observation by observation, and its type.
+std::string cellsof(const char* name) {
+    const int v = sysfindvar(name);
+    std::string b = std::to_string(typlist[v - 1]) + ":";
+    for (int j = 1; j <= nobs; j++) b.append(dtaptr(v, j), static_cast<size_t>(bytlenc(typlist[v - 1])));
+    return b;
+}
+
+// Presses Break as a user does (held while Break checking is off), noting whether the variable
+// watched had changed by then, for a test to tell that groups were done before the Break.
+const char* watched = "";
+std::string watchedbefore;
+bool changedatbreak = false;
+void pump_then_break_noting() {
+    if (--pumps_left == 0) {
+        pressbreak();
+        changedatbreak = cellsof(watched) != watchedbefore;
+    }
+}
+
+// Break during replace under by ends the run with 1 and leaves the variable as it was before
+// the run, in every cell and in its storage type (a promotion taken back), however many groups
+// were done and whether the command took the following groups itself (a float or double), or
+// was dispatched once a group (an integer or a string variable, whose values may promote it);
+// the sort order stays. Run whole, the same lines change the variable.
+TEST(ByPrefix, BreakDuringReplaceLeavesTheVariableAsItWas) {
+    const struct {
+        const char* line;
+        const char* var;
+    } runs[] = {{"by g: replace x = -1", "x"},
+                {"by g: replace x = x * 2 + _n if _n > 2", "x"},
+                {"by g: replace i = i + 1000 * _n", "i"},
+                {"by g: replace s = s + \"longer than before\" if _n > 1", "s"},
+                {"by g: replace g = g + 100", "g"}};
+    auto setup = [] {
+        groupeddata();
+        std::vector<double> i;
+        for (int j = 1; j <= nobs; j++) i.push_back(j % 7);
+        mkvar("i", i, ST_BYTE);
+        ASSERT_EQ(testkit::run("quietly generate str3 s = string(mod(_n, 13))"), Lines{});
+        ASSERT_EQ(testkit::run("sort g"), Lines{});
+    };
+    for (const auto& r : runs) {
+        int late = 0;  // the runs whose Break came after groups were done
+        for (int pumps : {2, 3, 4, 7, 12, 40, 2700, 5200}) {
+            setup();
+            const std::string before = cellsof(r.var), others = cellsof("x") + cellsof("i") + cellsof("s");
             keep<u8> console(dorir_console, u8{0});
             keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
             keep<frontenddf> front(frontend);
-            frontend.pump_events = pump_then_break;
+            frontend.pump_events = pump_then_break_noting;
             pumps_left = pumps;
-            const Lines out = testkit::run(line);
-            stopflag = 0;
+            watched = r.var;
+            watchedbefore = before;
+            changedatbreak = false;
+            const Lines out = testkit::run(r.line);
+            const bool broke = pumps_left <= 0;
+            stopflag = altstopflag = 0;
             front.restore();
-            ASSERT_EQ(testkit::rcof(out), 1) << line << " " << pumps << ": " << joined(out);
-            const bool all = std::string(line).find(" if ") == std::string::npos;
-            const std::vector<double> now = column("x");
-            int done = 0;  // the cells up to the last that changed
-            for (int j = 0; j < nobs; j++)
-                if (std::memcmp(&now[static_cast<size_t>(j)], &before[static_cast<size_t>(j)], sizeof(double)) != 0) done = j + 1;
-            EXPECT_NE(std::find(std::begin(ends), std::end(ends), done), std::end(ends)) << line << " " << pumps << ": " << done;
-            for (int j = 0; all && j < done; j++) ASSERT_EQ(now[static_cast<size_t>(j)], -1) << line << " " << pumps << " at " << j + 1;
-            most = std::max(most, done);
+            if (!broke) continue;  // done before the Break could come
+            late += changedatbreak;
+            ASSERT_EQ(testkit::rcof(out), 1) << r.line << " " << pumps << ": " << joined(out);
+            EXPECT_TRUE(cellsof(r.var) == before) << r.line << " " << pumps;
+            EXPECT_TRUE(cellsof("x") + cellsof("i") + cellsof("s") == others) << r.line << " " << pumps;
+            EXPECT_TRUE(sortedby(std::vector<int>{sysfindvar("g")})) << r.line << " " << pumps;
+            EXPECT_EQ(nvar, 4) << r.line << " " << pumps;
         }
-        EXPECT_GE(most, 306) << line;
+        EXPECT_GE(late, 1) << r.line;
+        setup();
+        const std::string before = cellsof(r.var);
+        EXPECT_EQ(testkit::rcof(testkit::run(r.line)), 0) << r.line;
+        EXPECT_FALSE(cellsof(r.var) == before) << r.line;
     }
+    testkit::printed();
+}
+
+// Break during generate under by ends the run with 1, and the new variable goes: made for part
+// of the groups it would hold no values of its own in the others. Nor do the marks of keep
+// stay (keep deletes nothing).
+TEST(ByPrefix, BreakStopsAtTheEndOfAGroup) {
     // (keep looks for Break between its groups only)
     const std::pair<const char*, int> runs[] = {
         {"by g: generate double y = -1", 2}, {"by g: generate double y = -1", 7}, {"by g: keep if _n == 1 & x[_N] > sum(x)", 2}};

@@ -6,10 +6,14 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -338,4 +342,171 @@ TEST(NewFiles, ANameAsLongAsAFolderTakesIsWrittenBesideItself) {
     ASSERT_EQ(::write(f.fd, "new", 3), 3);
     ASSERT_EQ(kv_commit(&f), 0);
     EXPECT_EQ(testkit::readfile(t), "new");
+}
+
+namespace {
+
+std::vector<std::string> entriesof(const std::string& dir) {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::string linkof(const std::string& path) {
+    char b[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), b, sizeof b);
+    return n < 0 ? "" : std::string(b, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+// A name that is a symbolic link to a regular file (through more links, too) stays that link:
+// the file it names is written beside itself and replaced, keeping its mode and owner, whichever
+// writer replaces it. A link that leads nowhere is replaced by the new file, and so is one that
+// someone else planted in a folder everyone may write (as /tmp), as the system itself would not
+// follow it for this process: what it points to stays as it was.
+TEST(NewFiles, TheFileALinkNamesIsReplacedAndTheLinkStays) {
+    testkit::boot();
+    for (writer how : {writer::whole, writer::streamed, writer::copy}) {
+        const std::string dir = freshdir("links");
+        ::mkdir((dir + "/real").c_str(), 0700);
+        const std::string real = dir + "/real/p.dta";
+        put(real, "old");
+        ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+        if (root()) {
+            ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::symlink("real/p.dta", (dir + "/p.dta").c_str()), 0);
+        ASSERT_EQ(::symlink("p.dta", (dir + "/q.dta").c_str()), 0);
+        for (const char* name : {"p.dta", "q.dta"}) {
+            const std::string text = std::string("new through ") + name;
+            replace(how, dir + "/" + name, text);
+            EXPECT_EQ(testkit::readfile(real), text) << name;
+            const struct stat st = statof(real);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+            if (root()) {
+                EXPECT_EQ(st.st_uid, 65534u) << name;
+            }
+        }
+        EXPECT_EQ(linkof(dir + "/p.dta"), "real/p.dta");
+        EXPECT_EQ(linkof(dir + "/q.dta"), "p.dta");
+        EXPECT_EQ(entriesof(dir + "/real"), std::vector<std::string>{"p.dta"});
+        // a link that leads nowhere
+        ASSERT_EQ(::symlink("real/none.dta", (dir + "/d.dta").c_str()), 0);
+        replace(how, dir + "/d.dta", "new");
+        EXPECT_TRUE(S_ISREG(statof(dir + "/d.dta").st_mode));
+        EXPECT_EQ(testkit::readfile(dir + "/d.dta"), "new");
+        EXPECT_FALSE(testkit::pathexists(dir + "/real/none.dta"));
+        // another user's link in a folder everyone may write
+        if (root()) {
+            const std::string shared = dir + "/shared";
+            ::mkdir(shared.c_str(), 0777);
+            ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+            ASSERT_EQ(::symlink("../real/p.dta", (shared + "/l.dta").c_str()), 0);
+            ASSERT_EQ(::lchown((shared + "/l.dta").c_str(), 65534, 65534), 0);
+            replace(how, shared + "/l.dta", "planted");
+            EXPECT_TRUE(S_ISREG(statof(shared + "/l.dta").st_mode));
+            EXPECT_EQ(testkit::readfile(real), "new through q.dta");
+        }
+    }
+}
+
+namespace {
+
+// The access list "u::rw-, u:65534:rw-, g::---, m::rw-, o::---" in the form the system keeps it
+// in a file's attribute (a version word, then tag, permissions and id of each entry).
+std::string aclbytes() {
+    std::string b;
+    auto word = [&b](u32 v, int n) {
+        for (int i = 0; i < n; i++) b += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    word(2, 4);
+    const u32 entries[][3] = {{0x01, 6, 0xffffffffu}, {0x02, 6, 65534}, {0x04, 0, 0xffffffffu}, {0x10, 6, 0xffffffffu}, {0x20, 0, 0xffffffffu}};
+    for (const auto& e : entries) {
+        word(e[0], 2);
+        word(e[1], 2);
+        word(e[2], 4);
+    }
+    return b;
+}
+
+}  // namespace
+
+// A replaced file keeps its access control list (the group entry's bits stay its own, not the
+// mask's), whichever writer replaces it.
+TEST(NewFiles, AReplacedFileKeepsItsAccessList) {
+    testkit::boot();
+    const std::string dir = freshdir("acl");
+    const std::string acl = aclbytes();
+    static const char* const attr = "system.posix_acl_access";
+    for (writer how : {writer::whole, writer::streamed, writer::copy}) {
+        const std::string f = dir + "/f" + std::to_string(static_cast<int>(how));
+        put(f, "old");
+        if (::setxattr(f.c_str(), attr, acl.data(), acl.size(), 0) != 0) GTEST_SKIP() << "no access lists here";
+        replace(how, f, "new");
+        std::string got(256, '\0');
+        const ssize_t n = ::getxattr(f.c_str(), attr, got.data(), got.size());
+        ASSERT_GT(n, 0) << f << ": the list went";
+        got.resize(static_cast<size_t>(n));
+        EXPECT_EQ(got, acl) << f;
+        EXPECT_EQ(statof(f).st_mode & 0777, 0660u) << f;  // the group bits show the mask
+        EXPECT_EQ(testkit::readfile(f), "new");
+    }
+}
+
+namespace {
+
+// While it lives the process may not write where the permission bits forbid it, root too (the
+// capability to override them is dropped from the thread's effective set, and taken back).
+struct nooverride {
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    bool dropped = false;
+    nooverride() {
+        if (::syscall(SYS_capget, &head, data) != 0) return;
+        __user_cap_data_struct less[2] = {data[0], data[1]};
+        less[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        dropped = ::syscall(SYS_capset, &head, less) == 0;
+    }
+    ~nooverride() {
+        if (dropped) ::syscall(SYS_capset, &head, data);
+    }
+};
+
+}  // namespace
+
+// A file that cannot be made because its folder cannot be written says so, naming the folder:
+// the folder part of the name, or the working directory.
+TEST(NewFiles, AFolderThatCannotBeWrittenIsNamed) {
+    testkit::boot();
+    // what was printed as one text, its lines and runs of blanks joined by one blank
+    const auto said = [] {
+        std::string t;
+        for (const std::string& l : testkit::printed()) t += " " + l;
+        std::string out;
+        for (char c : t)
+            if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+        return out;
+    };
+    const std::string dir = freshdir("ro");
+    ::mkdir((dir + "/ro").c_str(), 0700);
+    put(dir + "/ro/p.dta", "old");
+    ASSERT_EQ(::chmod((dir + "/ro").c_str(), 0555), 0);
+    {
+        nooverride guard;
+        testkit::printed();
+        kvnewfiledf f;
+        EXPECT_EQ(kv_create(&f, (dir + "/ro/p.dta").c_str(), KV_REPLACE), 603);
+        EXPECT_EQ(said(), "file " + dir + "/ro/p.dta could not be opened; cannot write in directory " + dir + "/ro/");
+        char cwd[PATH_MAX];
+        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(::chdir((dir + "/ro").c_str()), 0);
+        EXPECT_EQ(kv_create(&f, "new.dta", 0), 603);
+        const std::string out = said();
+        EXPECT_EQ(::chdir(cwd), 0);
+        EXPECT_EQ(out, "file new.dta could not be opened; cannot write in directory " + dir + "/ro");
+    }
+    ::chmod((dir + "/ro").c_str(), 0700);
+    EXPECT_EQ(testkit::readfile(dir + "/ro/p.dta"), "old");
 }

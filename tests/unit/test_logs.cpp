@@ -251,9 +251,9 @@ TEST(LogCommand, FilesAreCreatedSafely) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat((d / "shared.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
-    // A symbolic link planted where a log is to be is never followed: a new log is refused
-    // because the name exists, append refuses the link, and replace replaces the link itself
-    // with a file of its own.
+    // A symbolic link planted where a log is to be that leads nowhere is never followed: a new
+    // log is refused because the name exists, append refuses the link, and replace replaces the
+    // link itself with a file of its own.
     std::string target = d / "elsewhere";
     auto isfile = [](const std::string& p) {
         struct stat ls;
@@ -288,7 +288,7 @@ TEST(LogCommand, FilesAreCreatedSafely) {
         ::unlink(link.c_str());
     }
     // A link to a file that exists: append refuses the link, a new log the existing name, and
-    // replace replaces the link; the file it points to keeps its contents.
+    // replace replaces the file the link points to where it is, and the link stays.
     std::string real = d / "real.log";
     std::string link = d / "link.log";
     { std::ofstream(real) << "old\n"; }
@@ -298,8 +298,9 @@ TEST(LogCommand, FilesAreCreatedSafely) {
     run("quietly log using " + link + ", replace text");
     run("display \"new\"");
     run("quietly log close");
-    EXPECT_EQ(slurp(real), "old\n");
-    EXPECT_TRUE(isfile(link));
+    EXPECT_TRUE(isfile(real));
+    EXPECT_FALSE(isfile(link));
+    EXPECT_EQ(slurp(real).find("old"), std::string::npos);
     EXPECT_NE(slurp(link).find("new"), std::string::npos);
 }
 

@@ -4,6 +4,9 @@
 // any of their polls; a command that ends whole keeps what it read.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -144,4 +147,81 @@ TEST(ReaderBreak, DataAsTheyWereBeforeTheCommand) {
             }
             EXPECT_GT(breaks, 2) << line;
         }
+}
+
+namespace {
+
+// While it lives no file the process writes may grow beyond a few bytes (a full disk, for the
+// copy the readers keep of the data in the temporary folder).
+struct fulldisk {
+    struct rlimit was {};
+    void (*handler)(int) = SIG_DFL;
+    fulldisk() {
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        handler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = 256;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~fulldisk() {
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        ::signal(SIGXFSZ, handler);
+    }
+};
+
+}  // namespace
+
+// When the copy of the data cannot be written, a reader that replaces them reads its file all
+// the same without a word about the copy; a Break then leaves no data (not half of the file's),
+// and says that the data before could not be put back, unless it came before they were touched.
+TEST(ReaderBreak, WithoutRoomForTheCopy) {
+    testkit::boot();
+    const std::string& d = files();
+    const std::string lines[] = {"insheet using " + d + "f.csv, clear", "infile x k using " + d + "f.raw, clear",
+                                 "infix a 1-3 b 4-6 using " + d + "fixed.raw, clear", "xmluse " + d + "f.xml, clear"};
+    keep front(frontend);
+    keep console(dorir_console);
+    keep rate(poll_rate);
+    keep time(poll_time);
+    for (const std::string& line : lines) {
+        before();
+        const std::string was = state();
+        std::vector<std::string> out;
+        {
+            fulldisk full;
+            out = testkit::run(line);
+        }
+        EXPECT_EQ(testkit::rcof(out), 0) << line << "\n" << datakit::joined(out);
+        EXPECT_EQ(datakit::joined(out).find("disk space"), std::string::npos) << line << "\n" << datakit::joined(out);
+        EXPECT_EQ(nobs, 12) << line;
+        int breaks = 0, emptied = 0;
+        for (int k = 1;; k += k < 24 ? 1 : k / 4) {
+            before();
+            dorir_console = 0;
+            poll_rate = 1;
+            poll_time = 0;
+            frontend.pump_events = pump_then_break;
+            pumps_left = k;
+            {
+                fulldisk full;
+                out = testkit::run(line);
+            }
+            const bool stopped = pumps_left <= 0;
+            frontend.pump_events = front.old().pump_events;
+            dorir_console = console.old();
+            stopflag = altstopflag = 0;
+            if (!stopped) break;
+            if (testkit::rcof(out) == 0) continue;  // Break at the very end: the data are whole
+            breaks++;
+            const std::string where = line + ", Break at poll " + std::to_string(k);
+            EXPECT_EQ(testkit::rcof(out), 1) << where << "\n" << datakit::joined(out);
+            if (state() == was) continue;  // Break before the data were touched
+            emptied++;
+            EXPECT_EQ(nvar, 0) << where;
+            EXPECT_EQ(nobs, 0) << where;
+            EXPECT_TRUE(testkit::contains(out, "unable to put back the data in memory before the Break")) << where << "\n" << datakit::joined(out);
+        }
+        EXPECT_GT(emptied, 0) << line;
+        EXPECT_GT(breaks, 2) << line;
+    }
 }

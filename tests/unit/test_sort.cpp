@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "datakit.h"
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/data/memory.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
@@ -346,6 +349,50 @@ TEST(Sort, LargeSortsTakeTheOrderOfTheQuicksortOnTheMap) {
         EXPECT_EQ(got, want) << label << (plain ? " (plain marks)" : "");
     }
     sortplainmarks(false);
+}
+
+int pumps_left = 0;
+void pump_then_break() {
+    if (--pumps_left == 0) pressbreak();
+}
+
+// Break during a sort leaves the observations in the order they had (and the sort order they
+// were known to have), wherever it comes: in the test for an order, in the shuffle and quicksort
+// of packed keys, of records of one word, of keys put in order at once (the radix sort) or a
+// range at a time; the sort is whole or not made. Run to its end, the same sort orders them.
+TEST(Sort, BreakLeavesTheOrderAsItWas) {
+    const int n = 3000;
+    const std::vector<std::vector<const char*>> cases = {{"d"}, {"s12"}, {"b"}, {"lt"}, {"lw"}, {"ud"}, {"i", "f", "l"}};
+    for (const auto& names : cases) {
+        std::string label;
+        for (const char* nm : names) label += std::string(nm) + " ";
+        int broken = 0;  // the runs that a Break stopped
+        for (int pumps : {3, 5, 20, 60, 150, 250, 290, 600, 1200, 2000, 2400}) {
+            tiedata t = mktied(n);
+            ASSERT_EQ(sortby({t.r}), 0);
+            std::vector<int> keys;
+            for (const char* nm : names) keys.push_back(sysfindvar(nm));
+            const std::vector<double> before = column(t.id);
+            keep<u8> console(dorir_console, u8{0});
+            keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
+            keep<frontenddf> front(frontend);
+            frontend.pump_events = pump_then_break;
+            pumps_left = pumps;
+            const int rc = sortby(keys);
+            const bool broke = pumps_left <= 0;
+            stopflag = altstopflag = 0;
+            front.restore();
+            if (!broke) {
+                EXPECT_EQ(rc, 0) << label << pumps;
+                continue;
+            }
+            broken++;
+            EXPECT_EQ(rc, 1) << label << pumps;
+            EXPECT_TRUE(column(t.id) == before) << label << pumps;
+            EXPECT_EQ(sortlist(), std::vector<int>{t.r}) << label << pumps;
+        }
+        EXPECT_GE(broken, 1) << label;
+    }
 }
 
 // After dropped observations the rows in use are not the lowest ones: the rows are still put

@@ -28,6 +28,7 @@
 #include "engine/files/dta/postfile.h"
 #include "engine/files/fileio.h"
 #include "engine/files/kvnewfile.h"
+#include "engine/base/leftover.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
@@ -164,13 +165,16 @@ int postfile() {
         std::snprintf(pv.names[i], 33, "%s", names[static_cast<size_t>(i)].c_str());
         at += bytlenc(types[static_cast<size_t>(i)]);
     }
-    // The empty dataset is written beside its name, which it takes once whole: a file it
-    // replaces stays as it was when not even that can be written.
-    kvnewfiledf out;
-    if (int rc = kv_create(&out, fname.c_str(), replace ? KV_REPLACE : 0)) {
-        dmrm(p);
+    // The empty dataset is written beside its name. A new file takes the name once whole, and
+    // the rows go there; a file it replaces stays as it was until postclose gives the new file
+    // its name, the rows going to the new file meanwhile.
+    kvnewfiledf& out = *newfile(p);
+    if (int rc = kv_create(&out, fname.c_str(), (replace ? KV_REPLACE : 0) | KV_RDWR)) {
+        drophandle(p);
         return rc;
     }
+    struct stat old;
+    const bool replacing = !out.tmpentry.empty() && entrystat(out.dirfd, out.entry.c_str(), &old) == 0;
     const int fd = out.fd;
     wrinit();
     dtahdrdf h{};
@@ -197,10 +201,11 @@ int postfile() {
         pv.h->ino = static_cast<u64>(st.st_ino);
     }
     out.quiet = true;
-    if (bad || kv_commit(&out)) {
-        dmrm(p);
+    if (bad || (!replacing && kv_commit(&out))) {
+        drophandle(p);
         return fierr(RC_DISKFULL, fname.c_str());
     }
+    if (!replacing) forgetnewfile(p);
     return 0;
 }
 
@@ -275,7 +280,7 @@ int post() {
     if (k < n) return fail(countmsg("only", k));
     if (++pv.h->pending >= pv.h->factor) {
         if (int rc = flushbuf(p)) {
-            dmrm(p);
+            drophandle(p);
             return rc;
         }
     }

@@ -49,9 +49,10 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all);
 // were no value-label sets, which are copied with no data too): a Break
 // leaves the data as they were, where half a file read would be no dataset. The copy goes
 // when the record does. When data are in memory and wanted is false (the command will not
-// clear them) nothing is kept; a copy that cannot be written leaves the command as it was
-// without one. A failed allocation that ends the command puts nothing back (the command's own
-// guards leave its empty dataset).
+// clear them) nothing is kept. A copy that cannot be written (a full temporary folder) leaves
+// the command to go on without a word; a Break then empties the data, saying that those before
+// could not be put back. A failed allocation that ends the command puts nothing back (the
+// command's own guards leave its empty dataset).
 class breakcopy {
 public:
     explicit breakcopy(bool wanted = true);
@@ -71,6 +72,7 @@ private:
     std::string date_;
     int updata_ = 0;
     bool whole_ = false;  // the command reported its data whole
+    bool nocopy_ = false; // there were data to keep, and the copy could not be written
     int unwinding_ = 0;   // errors in flight when the record was made
 };
 

@@ -2,12 +2,17 @@
 // file at every moment: it starts with no observations, and each full buffer of rows is
 // appended before the header is rewritten with the new count, so that the header never claims
 // rows the file lacks (see postfile.h; the commands are commands/files/dta/postfilecmd.cpp).
+// A handle that replaces a file writes a new file beside it, kept open here under its number,
+// which takes the old file's name at postclose; a handle that makes a new file writes it under
+// its name from the start, so that the rows flushed are there whatever happens later.
 #include "engine/files/dta/postfile.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,18 +20,78 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/base/textout.h"
 #include "engine/data/dm.h"
 #include "engine/data/vartype.h"
 #include "engine/files/dta/dta.h"
 #include "engine/files/dta/dtafile.h"
 #include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/files/paths.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
 
 namespace postbuf {
+
+namespace {
+
+// The new files of the handles that replace a file, by number.
+struct pendingdf {
+    u64 number = 0;
+    kvnewfiledf file;
+};
+std::vector<std::unique_ptr<pendingdf>> pendings;
+u64 lastnumber = 0;
+
+// The new file of number, or null.
+kvnewfiledf* fileof(u64 number) {
+    for (auto& p : pendings)
+        if (number && p->number == number) return &p->file;
+    return nullptr;
+}
+
+void forget(u64 number) {
+    for (size_t i = 0; i < pendings.size(); i++)
+        if (pendings[i]->number == number) {
+            pendings.erase(pendings.begin() + static_cast<long>(i));  // discards the file unless committed
+            return;
+        }
+}
+
+// The new files of handles no longer there (dropped with the named objects: discard) go.
+void sweepfiles() {
+    std::vector<u64> live;
+    for (void* p = dmnext(nullptr, {}, DM_POSTFILE, nullptr); p; p = dmnext(p, {}, DM_POSTFILE, nullptr))
+        live.push_back(view(p).h->newfile);
+    for (size_t i = pendings.size(); i-- > 0;) {
+        bool found = false;
+        for (u64 n : live) found = found || n == pendings[i]->number;
+        if (!found) pendings.erase(pendings.begin() + static_cast<long>(i));
+    }
+}
+
+void releasefiles() { pendings.clear(); }
+
+}  // namespace
+
+static const resetter reset_here({lastnumber}, releasefiles);
+
+kvnewfiledf* newfile(void* payload) {
+    sweepfiles();
+    auto p = std::make_unique<pendingdf>();
+    p->number = ++lastnumber;
+    view(payload).h->newfile = p->number;
+    pendings.push_back(std::move(p));
+    return &pendings.back()->file;
+}
+
+void forgetnewfile(void* payload) {
+    posthdrdf* h = view(payload).h;
+    forget(h->newfile);
+    h->newfile = 0;
+}
 
 size_t payloadsize(int n, int factor, int width) {
     return sizeof(posthdrdf) + static_cast<size_t>(n) * (2 + 1 + 33) +
@@ -118,9 +183,15 @@ int flushbuf(void* payload) {
     const int add = h.pending;
     h.pending = 0;
     wrinit();
-    const std::string path = dorir2applefn(h.fname);
-    fdguard fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    kvnewfiledf* kept = fileof(h.newfile);
+    fdguard fd;
     struct stat st;
+    if (kept) {
+        fd = fdguard(::fcntl(kept->fd, F_DUPFD_CLOEXEC, 0));
+    } else {
+        const std::string path = dorir2applefn(h.fname);
+        fd = fdguard(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    }
     if (!fd.open() || ::fstat(fd.get(), &st) != 0 || static_cast<u64>(st.st_dev) != h.dev ||
         static_cast<u64>(st.st_ino) != h.ino) {
         keep lev(c_outlev, u8{LEV_ERROR});
@@ -131,6 +202,7 @@ int flushbuf(void* payload) {
     dtareaderdf r;
     r.fd = fd.get();
     r.name = h.fname;
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0) return fierr(RC_READERR, h.fname);
     int rc = rdhdr(&r);
     r.fd = -1;  // closed here, not by the reader
     if (rc) return rc;
@@ -153,17 +225,28 @@ int flushbuf(void* payload) {
     return stopflag;
 }
 
-// Writes the pending rows and drops the handle; flushbuf's code.
 int closehandle(void* payload) {
     int rc = flushbuf(payload);
+    posthdrdf* h = view(payload).h;
+    if (kvnewfiledf* kept = fileof(h->newfile); kept && !rc) {
+        kept->quiet = false;
+        rc = kv_commit(kept);
+    }
+    forgetnewfile(payload);
     dmrm(payload);
     return rc;
+}
+
+void drophandle(void* payload) {
+    forgetnewfile(payload);
+    dmrm(payload);
 }
 
 }  // namespace postbuf
 
 void post_shutdown() {
     while (void* p = dmnext(nullptr, {}, DM_POSTFILE, nullptr)) postbuf::closehandle(p);
+    postbuf::sweepfiles();
 }
 
 }  // namespace dorir

@@ -235,8 +235,13 @@ breakcopy::breakcopy(bool wanted) : unwinding_(std::uncaught_exceptions()) {
         const int was = setbreak(0);
         onexit checking([was] { setbreak(was); });
         setfilesp(buf);
-        keep quiet(s_outlev, std::max<u8>(s_outlev, 3));
-        if (syssave(1, 1, 1, 0, 1)) return;
+        // A copy that cannot be written (a full temporary folder) is the command's own affair:
+        // it goes on without a word, and only a Break tells.
+        keep quiet(s_outlev, u8{5});
+        if (syssave(1, 1, 1, 0, 1)) {
+            nocopy_ = true;
+            return;
+        }
     }
     path_ = buf;
 }
@@ -246,6 +251,14 @@ breakcopy::~breakcopy() noexcept(false) {
     if (whole_ || !stopflag || std::uncaught_exceptions() > unwinding_) return;
     if (empty_) {
         drop_all(0);
+        return;
+    }
+    if (nocopy_) {
+        // Without the copy the data before cannot come back: no data rather than part of them.
+        drop_all(0);
+        i_nvar = nvar;
+        keep lev(c_outlev, u8{LEV_ERROR});
+        spoutkdm("unable to put back the data in memory before the Break\n");
         return;
     }
     if (path_.empty()) return;

@@ -409,14 +409,20 @@ bool splitname(const std::string& name, std::vector<std::string>* parts) {
 }
 
 // Opens (creating as needed, mode 0775) the folders of parts[0 .. n) below the working
-// directory, never following a symbolic link; the descriptor of the last, or -1.
+// directory, never following a symbolic link; the descriptor of the last, or -1 with errno set
+// (ELOOP for a link on the way).
 int openfolders(const std::vector<std::string>& parts, size_t n) {
     int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (size_t i = 0; i < n && dir >= 0; i++) {
         int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && ::mkdirat(dir, parts[i].c_str(), 0775) == 0)
             next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat ls;
+        if (next < 0 && (errno == ENOTDIR || errno == ELOOP))
+            errno = ::fstatat(dir, parts[i].c_str(), &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode) ? ELOOP : ENOTDIR;
+        const int err = errno;
         ::close(dir);
+        errno = err;
         dir = next;
     }
     return dir;
@@ -535,6 +541,18 @@ std::string badmembername(const std::string& name, std::vector<std::string>* par
     return "";
 }
 
+// A member refused by name, its message written: unzip fails with 691 without a message of its
+// own.
+constexpr int REFUSED = -691;
+
+// A member's name as it is written below the folder (its components joined by "/"), as the
+// messages about the file show it.
+std::string writtenname(const std::vector<std::string>& parts, bool folder) {
+    std::string n;
+    for (const std::string& p : parts) n += (n.empty() ? "" : "/") + p;
+    return shownname(folder ? n + "/" : n);
+}
+
 // Extracts the member the archive is positioned at; 0 or a code. The file is written under a
 // temporary name in its folder and renamed when complete: a failure (a damaged member, a wrong
 // check value, a full disk) removes it and leaves any file of that name as it was.
@@ -551,20 +569,27 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     std::vector<std::string> parts;
     const bool folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
     const std::string why = badmembername(name, &parts);
-    if (!why.empty() || (parts.empty() && !folder)) {
-        if (!quiet) {
-            // A ".." element fails as a file that cannot be created; other names are told why.
-            if (why.empty() || why == "leads out of the folder")
-                fierr(RC_FILEOPEN, shownname(name).c_str());
-            else
-                msg(3, "    member " + shownname(name) + " " + why + "; not unpacked\n");
-        }
+    if (!why.empty()) {
+        if (!quiet) msg(3, "    member " + shownname(name) + " " + why + "; not unpacked\n");
+        return REFUSED;
+    }
+    if (parts.empty() && !folder) {
+        if (!quiet) fierr(RC_FILEOPEN, shownname(name).c_str());
         return RC_FILEOPEN;
     }
+    // Below here the member is named as it is written: below the folder, with "/" between the
+    // elements (a name from the root loses its leading separators).
+    const std::string shown = writtenname(parts, folder);
+    // A folder on the way that is a link is not followed.
+    const auto throughlink = [&quiet, &shown] {
+        if (!quiet) msg(3, "    member " + shown + " would be written through a link; not unpacked\n");
+        return REFUSED;
+    };
     if (folder) {
         const int d = openfolders(parts, parts.size());
         if (d < 0) {
-            if (!quiet) fierr(RC_FILEOPEN, shownname(name).c_str());
+            if (errno == ELOOP) return throughlink();
+            if (!quiet) fierr(RC_FILEOPEN, shown.c_str());
             return RC_FILEOPEN;
         }
         ::close(d);
@@ -574,7 +599,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     // of any other method as if they were the file.
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
         if (!quiet) {
-            msg(3, "    error unzipping file: " + shownname(name) + "\n");
+            msg(3, "    error unzipping file: " + shown + "\n");
             msg(3, "    compression method " + std::to_string(info.compression_method) +
                        " not supported; only stored and deflated members can be unpacked\n");
         }
@@ -590,13 +615,17 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     }
     if (orc != UNZ_OK) {
         if (!quiet) {
-            msg(3, "    error unzipping file: " + shownname(name) + "\n");
+            msg(3, "    error unzipping file: " + shown + "\n");
             if (job.password) msg(3, "    password may be incorrect\n");
             errsay(RC_FILEOPEN);
         }
         return RC_FILEOPEN;
     }
     fdguard dir(openfolders(parts, parts.size() - 1));
+    if (!dir.open() && errno == ELOOP) {
+        unzCloseCurrentFile(uf);
+        return throughlink();
+    }
     const std::string& leaf = parts.back();
     // What stands at the leaf, a link itself rather than what it points to: the leaf opened as a
     // path only, never followed, and its status read from that descriptor.
@@ -608,20 +637,24 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     }
     // Anything already there, a link included (never followed), is kept.
     if (!job.overwrite && there) {
-        if (!quiet) msg(1, "    can't overwrite \"" + shownname(name) + "\"; skipping\n");
+        if (!quiet) msg(1, "    can't overwrite \"" + shown + "\"; skipping\n");
         unzCloseCurrentFile(uf);
         return 0;
     }
     // The member is written beside the file it replaces (a link or a folder standing there is
     // refused) and takes its name once whole.
+    if (there && S_ISLNK(st.st_mode)) {
+        unzCloseCurrentFile(uf);
+        return throughlink();
+    }
     kvnewfiledf out;
-    if (!dir.open() || (there && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode))) ||
-        kv_createat(&out, dir.get(), leaf, KV_REPLACE | KV_NOMSG, shownname(name).c_str())) {
-        if (!quiet) fierr(RC_FILEOPEN, shownname(name).c_str());
+    if (!dir.open() || (there && S_ISDIR(st.st_mode)) ||
+        kv_createat(&out, dir.get(), leaf, KV_REPLACE | KV_NOMSG, shown.c_str())) {
+        if (!quiet) fierr(RC_FILEOPEN, shown.c_str());
         unzCloseCurrentFile(uf);
         return RC_FILEOPEN;
     }
-    if (!quiet) msg(1, "    inflating: " + shownname(name) + "\n");
+    if (!quiet) msg(1, "    inflating: " + shown + "\n");
     int werr = 0;
     auto write = [&out, &werr](const void* p, size_t n) {
         if (n == 0) return true;
@@ -666,13 +699,13 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
     if (rc == RC_WRITEERR && (werr == ENOSPC || werr == EDQUOT || werr == EFBIG)) rc = RC_DISKFULL;
     if (!quiet) {
         if (badcheck)
-            msg(3, "    " + shownname(name) + ": data do not match the member's check value (CRC)\n");
+            msg(3, "    " + shown + ": data do not match the member's check value (CRC)\n");
         else if (rc == RC_DISKFULL)
-            msg(3, "    " + shownname(name) + ": insufficient disk space\n");
+            msg(3, "    " + shown + ": insufficient disk space\n");
         else
-            fierr(rc, shownname(name).c_str());
+            fierr(rc, shown.c_str());
         if (rc == RC_READERR && job.password) msg(3, "error may be caused by incorrect password\n");
-        msg(3, "    " + shownname(name) + " not unpacked\n");
+        msg(3, "    " + shown + " not unpacked\n");
     }
     return rc;
 }
@@ -744,6 +777,7 @@ int unzip(KvZipfile* job, const char* member, bool quiet) {
     unzClose(uf);
     if (rc == 0 || rc == 1) return rc;
     if (rc == RC_BADFORMAT) return rc;  // a member this system cannot unpack (told by name)
+    if (rc == REFUSED) return RC_IO;    // a member refused by name
     return quiet ? 691 : error(RC_IO);
 }
 

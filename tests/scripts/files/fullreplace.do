@@ -42,6 +42,9 @@ forvalues i = 2/1500 {
 }
 replaced g.gph graph7 y x, saving(g, replace)
 replaced t.ps translate medium.gph t.ps, replace
+* the text translators: a log and a text file
+replaced lt.log translate big.zazi lt.log, replace
+replaced lt.txt translate big.zazi lt.txt, replace translator(zazi2txt)
 replaced lx.vlib vuro_vlib create lx, replace
 replaced bigf.vo vuro_mosave bigf(), replace
 replaced lab.do label save many using lab, replace

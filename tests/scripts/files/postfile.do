@@ -1,5 +1,6 @@
 * postfile: the file is a dataset at once, rows are stored in their types, a failed post
-* closes the postfile, and every(#) writes rows through.
+* closes the postfile, and every(#) writes rows through (into the new file that replaces an
+* old one at postclose).
 postfile h a b using pf
 _describe using pf, short nodate
 post h (1) (2)
@@ -39,6 +40,18 @@ postfile h b using pf, replace
 postutil clear
 postutil dir
 post h (1)
+* over an existing file the old one stays until postclose, which gives the new one its name
+postfile h x using pk
+post h (1)
+postclose h
+postfile h x using pk, replace every(1)
+post h (7)
+post h (8)
+use pk, clear
+list
+postclose h
+use pk, clear
+list
 * rows go only to the file postfile made: one that has taken its name since is left alone, the
 * posted rows are reported lost, and the first file keeps the rows flushed before
 postfile h x using moved, replace every(2)

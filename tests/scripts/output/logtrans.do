@@ -28,10 +28,11 @@ log translate sample.zazi x.txt, ll(256)
 log translate sample.zazi x.txt, yebf
 log html sample.zazi x.html, links
 * an existing target, also a link, is refused without replace and left as it was; with replace
-* the link is replaced and the file it pointed at stays
+* the file the link points to is replaced where it is, and the link stays
 log html sample.zazi sample.html
 log html sample.zazi link.html
 log html sample.zazi link.html, replace
 type target.html
+!test -L link.html && echo link.html is still a link
 log translate nosuch.zazi x.txt
 cmdlog translate sample.zazi cmd.txt

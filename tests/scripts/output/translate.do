@@ -45,12 +45,13 @@ file close f
 translate longline.zazi longline.txt
 hexdump longline.txt, analyze
 * an existing target, or a link to another file, is refused without replace and left alone;
-* with replace a link is replaced, the file it pointed at is not written
+* with replace the file a link points to is replaced where it is, and the link stays
 translate sample.zazi old.txt
 type old.txt
 translate sample.zazi link.txt
 translate sample.zazi link.txt, replace logo(off)
 type target.txt
+!test -L link.txt && echo link.txt is still a link
 * an option that fails leaves the old file
 translate sample.zazi old.txt, replace linesize(30)
 type old.txt

@@ -57,8 +57,9 @@ unzipfile ../theirs.zip
 showfile dir/stored.txt
 !date -r deflated.txt "+%Y-%m-%d %H:%M:%S" > when.txt
 showfile when.txt
-* member names that would leave the folder are refused; leading separators are dropped; a link
-* standing in the folder is not followed
+* member names that would leave the folder are refused by name; leading separators are dropped,
+* and the members named as they are written; a link standing in the folder is not followed (the
+* member refused by name)
 !mkdir inner
 quietly cd inner
 unzipfile ../../dotdot.zip
@@ -68,6 +69,9 @@ showfile abs/inside.txt
 showfile win/path.txt
 !ln -s .. up
 unzipfile ../../throughlink.zip
+!rm ok.txt && ln -s nowhere.txt ok.txt
+unzipfile ../../dotdot.zip, overwrite
+!test -L ok.txt && test ! -e nowhere.txt && echo the link stays, leading nowhere
 quietly cd ..
 foreach f in escape.txt escape2.txt escape3.txt ../escape2.txt {
 	capture confirm file `f'
@@ -93,12 +97,13 @@ showfile bad.txt
 showfile good.txt
 !ls -a | grep -c unzip
 quietly cd ..
-* the archive is written beside its name and renamed over it: a link standing at the name is
-* replaced, never followed (whether it dangles or points to a file), and needs overwrite
+* the archive is written beside its name and renamed over it, and needs overwrite where a
+* name stands: a link that dangles is replaced; the file a link points to is replaced where it
+* is, and the link stays
 !ln -s nowhere/gone.zip dangling.zip && echo kept > target.txt && ln -s target.txt linked.zip
 zipfile dangling.zip x.txt
 zipfile dangling.zip x.txt, overwrite
 zipfile linked.zip x.txt, overwrite
-showfile target.txt
-!test -L linked.zip || test -L dangling.zip || echo both names hold archives now
+!test -L dangling.zip || echo dangling.zip holds an archive now
+!test -L linked.zip && head -c 2 target.txt && echo " (target.txt holds the archive)"
 unzipfile linked.zip, overwrite

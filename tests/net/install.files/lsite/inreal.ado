@@ -1,0 +1,3 @@
+program inlink
+	display "inlink runs"
+end

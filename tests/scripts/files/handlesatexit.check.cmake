@@ -1,0 +1,16 @@
+# What the handles left open at the end of each session held is in their files.
+function(expectfile path want)
+  file(READ ${path} got)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${path} holds \"${got}\", not \"${want}\"")
+  endif()
+endfunction()
+expectfile(${WORKDIR}/out.txt "hello\n")
+expectfile(${WORKDIR}/out.bin "abcd")
+# A batch do-file that ends without exit.
+file(WRITE ${WORKDIR}/ends.do "file open fh using ends.txt, write replace\nfile write fh \"at the end\" _n\n")
+execute_process(COMMAND ${PROGRAM} -q -b do ends.do WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE s)
+if(NOT s EQUAL 0)
+  message(FATAL_ERROR "the second session ended with ${s}")
+endif()
+expectfile(${WORKDIR}/ends.txt "at the end\n")

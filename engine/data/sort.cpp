@@ -1230,13 +1230,6 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
     const int t0 = keys.size() == 1 ? typlist[keys[0] - 1] : 0;
     const bool oneint = t0 == ST_BYTE || t0 == ST_INT || t0 == ST_LONG;
     u64 mn = 0, mx = 0;
-    // The plain sort: the same shuffle and quicksort on the map itself.
-    if (plainpath(PLAIN_RADIX)) {
-        shuffle(lo, hi, hi - lo + 1, exch);
-        return sortwrk(keys, lo, hi);
-    }
-    const bool packed = oneint ? pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)
-                               : pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof);
     // On the map itself: a Break puts back the map the sort began with.
     const auto onmap = [keys, lo, hi] {
         std::vector<i32> was(static_cast<size_t>(hi - lo + 1));
@@ -1247,6 +1240,10 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
             for (int p = lo; p <= hi; p++) setmaprow(p - 1, was[static_cast<size_t>(p - lo)]);
         return rc;
     };
+    // The plain sort, with the fast paths turned off: the same shuffle and quicksort on the map.
+    if (plainpath(PLAIN_RADIX)) return onmap();
+    const bool packed = oneint ? pk.packword(keys[0], lo, hi, rowof, payof, &mn, &mx)
+                               : pk.pack(keys.data(), static_cast<int>(keys.size()), lo, hi, rowof, payof);
     if (!packed) return onmap();
     int rc = 0;
     const int distinct = oneint ? sortdistinctof<1>(&pk, mn, mx) : 0;

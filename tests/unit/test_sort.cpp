@@ -14,6 +14,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/data/memory.h"
+#include "engine/base/plainpaths.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/expr.h"
@@ -363,8 +364,11 @@ void pump_then_break() {
 TEST(Sort, BreakLeavesTheOrderAsItWas) {
     const int n = 3000;
     const std::vector<std::vector<const char*>> cases = {{"d"}, {"s12"}, {"b"}, {"lt"}, {"lw"}, {"ud"}, {"i", "f", "l"}};
+    // With the packed keys, and with the plain sort on the map itself (the fast paths off).
+    for (unsigned plain : {0u, unsigned{PLAIN_RADIX}})
     for (const auto& names : cases) {
-        std::string label;
+        const keep<unsigned> paths(plainpaths, plain);
+        std::string label = plain ? "plain: " : "";
         for (const char* nm : names) label += std::string(nm) + " ";
         int broken = 0;  // the runs that a Break stopped
         for (int pumps : {3, 5, 20, 60, 150, 250, 290, 600, 1200, 2000, 2400}) {

@@ -411,13 +411,20 @@ class SetObs(Step):
         extra = min(self.extra, m.cap - n)
         if extra < 1 or n == 0:
             return []
-        mx = m.maxid()
-        wrap(m, "id>%d" % mx, lambda v, var: missing_of(var))
-        for k in range(extra):
-            row = {v: None for v in m.known()}
-            row["id"] = mx + n + k + 1
-            m.rows.append(row)
-        return ["set obs %d" % (n + extra), "replace id = %d + _n if id == ." % mx]
+        return newobs(m, extra)
+
+
+def newobs(m, extra):
+    """set obs for extra observations more, whose ids follow every id of the data; every other
+    variable is missing in them."""
+    n = len(m.rows)
+    mx = m.maxid()
+    wrap(m, "id>%d" % mx, lambda v, var: missing_of(var))
+    for k in range(extra):
+        row = {v: None for v in m.known()}
+        row["id"] = mx + n + k + 1
+        m.rows.append(row)
+    return ["set obs %d" % (n + extra), "replace id = %d + _n if id == ." % mx]
 
 
 def sortkey(m, first):
@@ -698,14 +705,7 @@ class SaveMergePart(Step):
         m.remove([v for v in m.vars if v not in stay])
         # Observations of its own, past every id of the data.
         if self.extra:
-            n = len(m.rows)
-            mx = m.maxid()
-            wrap(m, "id>%d" % mx, lambda v, var: missing_of(var))
-            for k in range(self.extra):
-                row = {v: None for v in m.known()}
-                row["id"] = mx + n + k + 1
-                m.rows.append(row)
-            out += ["set obs %d" % (n + self.extra), "replace id = %d + _n if id == ." % mx]
+            out += newobs(m, self.extra)
         out += self.new.render(m)
         sortrows(m, ["id"])
         out += ["sort id", "save q%d, replace" % self.part, "restore"]

@@ -587,24 +587,27 @@ def refresh(m, r):
     return out
 
 
-class SavePart(Step):
-    """A part of the data saved with a marker oN = 1, for append."""
+class PartStep(Step):
+    """A file made from a part of the data between preserve and restore: the observations
+    the condition cond() makes keeps (all when None), made over by fill, saved as the prefix and
+    the part's number, for a step after it."""
 
-    def __init__(self, r, m):
+    kind, prefix = None, None
+
+    def __init__(self, r, m, cond):
         super().__init__(r)
         m.pcount = getattr(m, "pcount", 0) + 1
         self.part = m.pcount
-        self.cond = Cond(r, []) if r.random() < 0.6 else None
-        d = m.droppable()
-        self.gone = r.sample(d, r.randint(0, len(d) // 2)) if d else []
+        self.cond = cond()
+
+    def usable(self, m):
+        return m.preserved is None and bool(m.rows)
 
     def render(self, m):
-        if m.preserved is not None or not m.rows:
+        if not self.usable(m):
             return []
-        name = "o%d" % self.part
-        out = ["preserve"]
         snap = m.snapshot()
-        out += dropenc(m)
+        out = ["preserve"] + dropenc(m)
         if self.cond:
             rows = [row for row in m.rows if self.cond.holds(row)]
             if not rows:
@@ -612,17 +615,34 @@ class SavePart(Step):
                 return []
             m.rows = rows
             out.append("keep if " + self.cond.text())
+        out += self.fill(m)
+        out += ["save %s%d, replace" % (self.prefix, self.part), "restore"]
+        m.parts[self.part] = (self.kind, m.snapshot())
+        m.restore(snap)
+        return out
+
+
+class SavePart(PartStep):
+    """A part of the data saved with a marker oN = 1, for append."""
+
+    kind, prefix = "append", "p"
+
+    def __init__(self, r, m):
+        super().__init__(r, m, lambda: Cond(r, []) if r.random() < 0.6 else None)
+        d = m.droppable()
+        self.gone = r.sample(d, r.randint(0, len(d) // 2)) if d else []
+
+    def fill(self, m):
+        out = []
         gone = [v for v in self.gone if v in m.droppable()]
         if gone:
             out.append("drop " + " ".join(gone))
             m.remove(gone)
+        name = "o%d" % self.part
         for row in m.rows:
             row[name] = 1
         m.add(name, Var("known", "byte"))
-        out += ["gen byte %s = 1" % name, "save p%d, replace" % self.part, "restore"]
-        m.parts[self.part] = ("append", m.snapshot())
-        m.restore(snap)
-        return out
+        return out + ["gen byte %s = 1" % name]
 
 
 def inherit(var, other):
@@ -677,41 +697,29 @@ class Append(Step):
         return out
 
 
-class SaveMergePart(Step):
+class SaveMergePart(PartStep):
     """A file of some observations' id, k and pure variables with new ones, for merge."""
 
+    kind, prefix = "merge", "q"
+
     def __init__(self, r, m):
-        super().__init__(r)
-        m.pcount = getattr(m, "pcount", 0) + 1
-        self.part = m.pcount
-        self.cond = Cond(r, [])
+        super().__init__(r, m, lambda: Cond(r, []))
         self.new = Gen(r, m, r.randint(1, 4))
         self.extra = r.randint(0, 20)
 
-    def render(self, m):
-        if m.preserved is not None or not m.rows or not m.uniqueids():
-            return []
-        snap = m.snapshot()
-        out = ["preserve"]
-        out += dropenc(m)
-        rows = [row for row in m.rows if self.cond.holds(row)]
-        if not rows:
-            m.restore(snap)
-            return []
-        m.rows = rows
-        out.append("keep if " + self.cond.text())
+    def usable(self, m):
+        return super().usable(m) and m.uniqueids()
+
+    def fill(self, m):
         stay = [v for v in m.vars if v in ("id", "k") or (m.info[v].kind != "known" and refs(m.info[v].formula) <= {"id"})]
-        out.append("keep " + " ".join(stay))
+        out = ["keep " + " ".join(stay)]
         m.remove([v for v in m.vars if v not in stay])
         # Observations of its own, past every id of the data.
         if self.extra:
             out += newobs(m, self.extra)
         out += self.new.render(m)
         sortrows(m, ["id"])
-        out += ["sort id", "save q%d, replace" % self.part, "restore"]
-        m.parts[self.part] = ("merge", m.snapshot())
-        m.restore(snap)
-        return out
+        return out + ["sort id"]
 
 
 class Merge(Step):

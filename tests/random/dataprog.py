@@ -645,6 +645,24 @@ class SavePart(PartStep):
         return out + ["gen byte %s = 1" % name]
 
 
+def takefile(m, pvars, pinfo, common, fileonly):
+    """The formulas once a file's observations come in: a variable of the data takes the file's
+    value (missing where the file has no such variable) where the test common holds; a variable
+    of the file alone has the file's value where fileonly holds and is missing elsewhere."""
+    for v in m.formulas():
+        var = m.info[v]
+        t = pinfo[v].formula if v in pinfo else missing_of(var)
+        var.formula = "cond(%s,%s,%s)" % (common, t, var.formula)
+        if v in pinfo:
+            inherit(var, pinfo[v])
+    for v in pvars:
+        if v not in m.info:
+            pv = copy.deepcopy(pinfo[v])
+            if pv.kind != "known":
+                pv.formula = "cond(%s,%s,%s)" % (fileonly, pv.formula, missing_of(pv))
+            m.add(v, pv)
+
+
 def inherit(var, other):
     """A variable that takes the values of another file's variable of its name: what those
     values need (a text's width, a type compress may have made smaller)."""
@@ -674,18 +692,7 @@ class Append(Step):
         if any(pinfo[v].kind != m.info[v].kind for v in pvars if v in m.info and v != marker):
             return []
         out = dropenc(m) + refresh(m, self.rng())
-        for v in m.formulas():
-            var = m.info[v]
-            t = pinfo[v].formula if v in pinfo else missing_of(var)
-            var.formula = "cond(%s==1,%s,%s)" % (marker, t, var.formula)
-            if v in pinfo:
-                inherit(var, pinfo[v])
-        for v in pvars:
-            if v not in m.info:
-                pv = copy.deepcopy(pinfo[v])
-                if pv.kind != "known":
-                    pv.formula = "cond(%s==1,%s,%s)" % (marker, pv.formula, missing_of(pv))
-                m.add(v, pv)
+        takefile(m, pvars, pinfo, "%s==1" % marker, "%s==1" % marker)
         for row in m.rows:
             row[marker] = None
         known = m.known()
@@ -746,18 +753,7 @@ class Merge(Step):
         out = dropenc(m) + refresh(m, self.rng())
         sortrows(m, ["id"])
         out.append("sort id")
-        for v in m.formulas():
-            var = m.info[v]
-            t = pinfo[v].formula if v in pinfo else missing_of(var)
-            var.formula = "cond(%s==2,%s,%s)" % (marker, t, var.formula)
-            if v in pinfo:
-                inherit(var, pinfo[v])
-        for v in pvars:
-            if v not in m.info:
-                pv = copy.deepcopy(pinfo[v])
-                if pv.kind != "known":
-                    pv.formula = "cond(%s==1,%s,%s)" % (marker, missing_of(pv), pv.formula)
-                m.add(v, pv)
+        takefile(m, pvars, pinfo, "%s==2" % marker, "%s!=1" % marker)
         known = m.known()
         for row in m.rows:
             u = pids.get(row["id"])

@@ -468,33 +468,7 @@ void gpstextout(gpsstatedf* st, int x, int y, int length, const char* text) {
 // ---- serset opcodes -------------------------------------------------------------------------------
 
 void gpspointcloud(gpsstatedf* st, const goptdf& o) {
-    ginfodf* gi = st->gi;
-    int saved;
-    serset_borrow(&saved);
-    if (serset_set(o.id) == 0) {
-        // scpscal: slope and intercept that map lo to a and hi to b; a zero range maps every
-        // point to the middle of the box.
-        auto scal = [](double lo, double hi, double a, double b, double* s, double* c) {
-            if (lo == hi || lo >= misval || hi >= misval) {
-                *s = 0;
-                *c = (a + b) / 2;
-                return;
-            }
-            *s = (a - b) / (lo - hi);
-            *c = a - *s * lo;
-        };
-        double ax, bx, ay, by;
-        scal(serset_min(o.xvar), serset_max(o.xvar), o.gb.xmin, o.gb.xmax, &ax, &bx);
-        scal(serset_min(o.yvar), serset_max(o.yvar), o.gb.ymin, o.gb.ymax, &ay, &by);
-        int N = serset_no();
-        for (int i = 0; i < N; i++) {
-            double x = serset_data(o.xvar, i), y = serset_data(o.yvar, i);
-            if (x >= misval || y >= misval) continue;
-            gpspoint(st, gdl_trunc(y * ay + by), gdl_trunc(x * ax + bx));
-        }
-    }
-    serset_return(saved);
-    (void)gi;
+    pointcloud(o, [st](int y, int x) { gpspoint(st, y, x); });
 }
 
 void serset_opcode(gpsstatedf* st, int code) {

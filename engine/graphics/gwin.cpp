@@ -500,30 +500,10 @@ void xgdltextout(ginfodf* gi, int x, int y, int length, const char* text) {
 // ---- serset opcodes ----------------------------------------------------------------------------
 
 void xgdlpointcloud(ginfodf* gi, const goptdf& o) {
-    int saved;
-    serset_borrow(&saved);
-    if (serset_set(o.id) == 0) {
-        auto scal = [](double lo, double hi, double a, double b, double* s, double* c) {
-            if (lo == hi || lo >= misval || hi >= misval) {
-                *s = 0;
-                *c = (a + b) / 2;
-                return;
-            }
-            *s = (a - b) / (lo - hi);
-            *c = a - *s * lo;
-        };
-        double ax, bx, ay, by;
-        scal(serset_min(o.xvar), serset_max(o.xvar), o.gb.xmin, o.gb.xmax, &ax, &bx);
-        scal(serset_min(o.yvar), serset_max(o.yvar), o.gb.ymin, o.gb.ymax, &ay, &by);
-        int N = serset_no();
-        for (int i = 0; i < N; i++) {
-            double x = serset_data(o.xvar, i), y = serset_data(o.yvar, i);
-            if (x >= misval || y >= misval) continue;
-            xgdlpoint(gi, gdl_trunc(y * ay + by), gdl_trunc(x * ax + bx));
-            disp_graph(gi);
-        }
-    }
-    serset_return(saved);
+    pointcloud(o, [gi](int y, int x) {
+        xgdlpoint(gi, y, x);
+        disp_graph(gi);
+    });
 }
 
 void serset_opcode(ginfodf* gi, int code) {

@@ -25,6 +25,43 @@ int jseed();
 // out by a string format), at most 511 characters; "" when the format does not suit.
 void ser_valuetext(int v, int i, const char* fmt, std::span<char> out);
 
+// The slope and intercept of the line that takes lo to a and hi to b: the place on a graph's box
+// of a value of an axis whose range is lo to hi. The old graph commands have it too (scpscal),
+// with their boxes' edges the other way round.
+inline void linthrough(double lo, double hi, double a, double b, double* slope, double* intercept) {
+    *slope = (b - a) / (hi - lo);
+    *intercept = a - *slope * lo;
+}
+
+// A point cloud: serset o.id current for its duration (an unknown serset draws nothing), and
+// every observation whose x and y are present given to fn(Y, X), placed in the box o.gb by the
+// ranges of its variables; a range of one value (or none) puts the points at the box's middle.
+template <class Fn>
+void pointcloud(const goptdf& o, Fn fn) {
+    int saved;
+    serset_borrow(&saved);
+    if (serset_set(o.id) == 0) {
+        auto scal = [](double lo, double hi, double a, double b, double* s, double* c) {
+            if (lo == hi || lo >= misval || hi >= misval) {
+                *s = 0;
+                *c = (a + b) / 2;
+                return;
+            }
+            linthrough(lo, hi, a, b, s, c);
+        };
+        double ax, bx, ay, by;
+        scal(serset_min(o.xvar), serset_max(o.xvar), o.gb.xmin, o.gb.xmax, &ax, &bx);
+        scal(serset_min(o.yvar), serset_max(o.yvar), o.gb.ymin, o.gb.ymax, &ay, &by);
+        const int N = serset_no();
+        for (int i = 0; i < N; i++) {
+            const double x = serset_data(o.xvar, i), y = serset_data(o.yvar, i);
+            if (x >= misval || y >= misval) continue;
+            fn(gdl_trunc(y * ay + by), gdl_trunc(x * ax + bx));
+        }
+    }
+    serset_return(saved);
+}
+
 // The walks; each makes serset id current for its duration (an unknown serset draws nothing)
 // and gives the observations whose x and y are present to the sink, positioned by the graph's
 // maps (truncated, held to the stream's 16-bit range).

@@ -25,6 +25,7 @@
 #include "engine/data/vlabel.h"
 #include "engine/expr/rng.h"
 #include "engine/graphics/gci.h"
+#include "engine/graphics/serdraw.h"
 #include "engine/oldgraph/oghooks.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
@@ -286,8 +287,7 @@ int scpbyvar(int min, int* var) {
 }
 
 void scpscal(double lo, double hi, double a, double b, double* slope, double* intercept) {
-    *slope = (a - b) / (hi - lo);
-    *intercept = b - *slope * lo;
+    linthrough(lo, hi, b, a, slope, intercept);
 }
 
 int scprnum(int a, int b) { return a + static_cast<int>(strandom() * (b - a + 1)); }

@@ -45,6 +45,7 @@ int donum(int v) {
     }
     if (cand == type) return 0;
     if (int rc = change_vartype(v, cand, nobs)) return rc;
+    s_updata(v);  // a storage type is kept with the data
     tmsg(varlist[v - 1], type, cand);
     return 0;
 }
@@ -61,6 +62,7 @@ int dostr(int v) {
         if (len > longest) longest = len;
     }
     if (int rc = change_vartype(v, longest, nobs)) return rc;
+    s_updata(v);
     tmsg(varlist[v - 1], type, longest);
     return 0;
 }

@@ -1260,8 +1260,9 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
     return rc;
 }
 
-int syssort_u(std::span<const int> keys, int lo, int hi, int stable) {
+int syssort_u(std::span<const int> keys, int lo, int hi, int stable, bool* moved) {
     int order = lo < hi ? ordertest(lo, hi, [keys](int i, int j) { return sortcmpr(keys, i, j); }) : 0;
+    if (moved) *moved = order == 1 || order == 2;
     if (order == -2) {
         srtlist[0] = 0;
         return stopflag;
@@ -1282,8 +1283,9 @@ int syssort_u(std::span<const int> keys, int lo, int hi, int stable) {
     return 0;
 }
 
-int syssort(std::span<const int> keys, int lo, int hi, int stable) {
-    if (lo >= hi || !stable) return syssort_u(keys, lo, hi, 0);
+int syssort(std::span<const int> keys, int lo, int hi, int stable, bool* moved) {
+    if (moved) *moved = false;
+    if (lo >= hi || !stable) return syssort_u(keys, lo, hi, 0, moved);
     if (static_cast<int>(keys.size()) + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     addwrkvar(0, 0);
     int w = addwrkvar(ST_LONG, 1);
@@ -1291,12 +1293,14 @@ int syssort(std::span<const int> keys, int lo, int hi, int stable) {
     for (int k = lo; k <= hi; k++) istore(w, k, k);
     std::vector<int> withw(keys.begin(), keys.end());
     withw.push_back(w);
-    int rc = syssort_u(withw, lo, hi, 1);
+    int rc = syssort_u(withw, lo, hi, 1, moved);
     if (w == nvar) nvar--;
     return rc;
 }
 
-int syssort(const cmdline& line, int stable) { return syssort(sortkeys(line), line.first, line.last, stable); }
+int syssort(const cmdline& line, int stable, bool* moved) {
+    return syssort(sortkeys(line), line.first, line.last, stable, moved);
+}
 
 // ---- sort by an index variable ------------------------------------------------------------------------
 

@@ -139,7 +139,8 @@ TEST(Plugin, LoadsAndCallsAPlugin) {
     void* p = pgmfind("pv2", "", 2);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(static_cast<plugindf*>(p)->major, 2);
-    EXPECT_TRUE(testkit::contains(testkit::run("program dir"), std::string("|") + TEST_PLUGIN2 + "|"));
+    // The plug-in's line holds its path, which breaks at the line width when the tree is deep.
+    EXPECT_TRUE(testkit::contains(testkit::unwrapped(testkit::run("program dir")), std::string("|") + TEST_PLUGIN2 + "|"));
     // Calling it runs its entry point, whose result is the return code.
     EXPECT_EQ(testkit::run("pv2").back(), "r(7);");
     EXPECT_EQ(testkit::run(std::string("program define pv2, plugin using(") + TEST_PLUGIN2 + ")").back(), "r(110);");

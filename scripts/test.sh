@@ -24,7 +24,8 @@ cmake --build "$top/build/rel"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The font and toolkit libraries keep process-long caches that the leak check would report.
-export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+# The file's path is quoted for the sanitizers' option reader, which ends a value at a blank.
+export LSAN_OPTIONS="suppressions='$top/tests/lsan.supp':print_suppressions=0"
 # The tests run many programs at once: one BLAS thread each keeps them from crowding the machine.
 export OPENBLAS_NUM_THREADS=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

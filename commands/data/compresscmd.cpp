@@ -107,6 +107,7 @@ int compress() {
             if (!v) continue;
             const int type = typlist[v - 1];
             if (int rc = change_vartype(v, d.type, nobs)) return rc;
+            s_updata(v);  // a storage type is kept with the data
             tmsg(varlist[v - 1], type, d.type);
         }
     }

@@ -79,12 +79,17 @@ int labvar() {
     if (int rc = getvar(&v)) return rc;
     std::string text;
     if (int rc = getlabel80(&text)) return rc;
-    return putvarlab(varlist[v - 1], text.c_str());
+    const char* had = getvarlab(varlist[v - 1]);
+    const bool same = text == (had ? had : "");
+    if (int rc = putvarlab(varlist[v - 1], text.c_str())) return rc;
+    if (!same) s_updata(v);
+    return 0;
 }
 
 int labdat() {
     std::string text;
     if (int rc = getlabel80(&text)) return rc;
+    if (text != datalbl && i_nvar > 0) bumpupdata();  // without variables no file keeps it
     copyz(datalbl, sizeof datalbl, text);
     newdata = 1;
     return 0;
@@ -103,6 +108,7 @@ int labvls() {
     if (is_strtype(typlist[v - 1])) return errret("may not label strings\n", RC_LABELSTRING);
     std::string name = gettok(prsestd);
     if (name.empty()) {
+        if (lbllist[v - 1][0]) s_updata(v);
         lbllist[v - 1][0] = 0;
         newdata = 1;
         return 0;
@@ -122,6 +128,7 @@ int labvls() {
             if (!more.empty()) return notalow(more.c_str());
         }
     }
+    if (name != lbllist[v - 1]) s_updata(v);
     copyz(lbllist[v - 1], sizeof(varname_t), name);
     newdata = 1;
     if (fix) fixfmts(v, v);
@@ -496,9 +503,15 @@ int labelcmd() {
     if (cmdcmp(s, "data", 2)) return labdat();
     if (cmdcmp(s, "dir", 2)) return labdir();
     if (cmdcmp(s, "list", 1)) return lablist();
-    if (cmdcmp(s, "drop", 4)) return labdrop();
-    if (cmdcmp(s, "define", 2)) return labgen();
-    if (cmdcmp(s, "copy", 4)) return labcopy();
+    // The value labels are kept with the data: a change to them changes the data, once there
+    // are variables (a dataset without any is not saved, so nothing would be lost).
+    auto changed = [](int rc) {
+        if (rc == 0 && i_nvar > 0) bumpupdata();
+        return rc;
+    };
+    if (cmdcmp(s, "drop", 4)) return changed(labdrop());
+    if (cmdcmp(s, "define", 2)) return changed(labgen());
+    if (cmdcmp(s, "copy", 4)) return changed(labcopy());
     if (cmdcmp(s, "save", 4)) return labsave();
     if (cmdcmp(s, "language", 4)) return lablang();
     return error(RC_SYNTAX);

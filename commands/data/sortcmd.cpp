@@ -5,6 +5,7 @@
 //   sort varlist, index(name)
 #include "engine/base/errors.h"
 #include "engine/data/sort.h"
+#include "engine/data/varchange.h"
 #include "engine/parse/parse.h"
 
 namespace dorir {
@@ -20,7 +21,10 @@ int sort() {
         if (stable || orange) return error(RC_SYNTAX);
         return sysidxsort(sortkeys(line), index, 1);
     }
-    return syssort(line, stable);
+    bool moved = false;
+    const int rc = syssort(line, stable, &moved);
+    if (moved) bumpupdata();  // the order of the observations is the data's own
+    return rc;
 }
 
 }  // namespace dorir

@@ -3,6 +3,7 @@
 // (integers of 1, 2 or 4 bytes, floats, doubles, fixed-width strings in the handle's byte
 // order), read lines or binary values, move in the file and close it. Handles are named
 // objects of kind 36 whose payload is the record of fhandle.h.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -320,6 +321,30 @@ int isspec(itemsdf* it, const std::string& word, const char* full, int min, int 
     return 1;
 }
 
+// What one file write line puts out, gathered item by item and written once the line's items
+// are read, up to the one that failed when one did (a bad directive, an expression that does not
+// compile): nothing written before an error is taken back, and the failing item writes nothing.
+// Each run is a text and its repeat count, kept as such: a huge count takes no memory of its
+// size. The column is followed as the bytes will move it, for _column.
+struct outrun {
+    std::string text;  // the bytes
+    long times;        // repeats
+    bool endsline;     // a line or page end: the column starts again after it
+};
+
+struct outlist {
+    std::vector<outrun> runs;
+    long long col = 0;  // bytes since the last line or page end, once the runs are written
+
+    void put(std::string text, long times, bool endsline = false) {
+        if (times <= 0 || text.empty()) return;
+        const long long n = static_cast<long long>(text.size());
+        col = endsline ? 0 : (times > (LLONG_MAX - col) / n ? LLONG_MAX : col + n * times);
+        runs.push_back({std::move(text), times, endsline});
+    }
+    void rep(char c, long n) { put(std::string(1, c), n); }
+};
+
 // Writes n bytes times times; a long run stops at Break (code 1).
 int putbytes(fhandledf* h, const char* s, long n, long times) {
     for (long k = 0; k < times; k++) {
@@ -329,12 +354,23 @@ int putbytes(fhandledf* h, const char* s, long n, long times) {
     return 0;
 }
 
-// n copies of c, written in pieces: a huge count takes no memory of its size.
+// n copies of c, written in pieces.
 int repch(fhandledf* h, char c, long n) {
     constexpr long PIECE = 4096;
     const std::string piece(static_cast<size_t>(PIECE), c);
     for (; n > 0; n -= PIECE)
         if (int rc = putbytes(h, piece.data(), n < PIECE ? n : PIECE, 1)) return rc;
+    return 0;
+}
+
+// Writes the gathered runs.
+int putruns(fhandledf* h, const outlist& out) {
+    for (const outrun& r : out.runs) {
+        const int rc = r.text.size() == 1 ? repch(h, r.text[0], r.times)
+                                          : putbytes(h, r.text.data(), static_cast<long>(r.text.size()), r.times);
+        if (rc) return rc;
+        if (r.endsline) h->txt_col = 0;
+    }
     return 0;
 }
 
@@ -347,22 +383,33 @@ bool literal(itemsdf* it, std::string* out) {
     return true;
 }
 
-int compileitem(const std::string& text, exppgmdf* pgm, int mode) {
-    nsystak = nssystak = 0;
-    return compexp_u(text.c_str(), pgm, mode);
+// Compiles the parenthesised expression at the items' position, up to its closing
+// parenthesis, as the compiler reads any expression at the tokenizer (blanks and all), and
+// moves past it. *text keeps the expression's text for as long as the program is used; an
+// expression left open is compiled from its parenthesis to the line's end, for the compiler's
+// own message.
+int compileitem(itemsdf* it, exppgmdf* pgm, std::string* text) {
+    const char* start = it->p;
+    *text = it->paren();
+    settok(text->empty() ? start : text->c_str());
+    initialize_compexp_shared();
+    int rc = compexp(pgm, EXP_ANY, 0, 0);
+    if (!rc && (text->empty() || *wheretok())) rc = error(RC_SYNTAX);
+    return rc;
 }
 
-int stfile_write_txt(fhandledf* h, itemsdf* it) {
+int stfile_write_txt(fhandledf* h, itemsdf* it, outlist* out) {
     std::unique_ptr<exppgmdf> pgm(new exppgmdf());
     long dup = 1;
     std::string fmt = "%10.0g";
     bool userfmt = false;
+    out->col = h->bufisoutput ? h->txt_col : 0;  // the first byte after reading starts a column
     while (!it->done()) {
         int v;
         if (*it->p == '"' || (it->p[0] == '`' && it->p[1] == '"')) {
             std::string s;
             if (!literal(it, &s)) return error(RC_SYNTAX);
-            if (int rc = putbytes(h, s.data(), static_cast<long>(s.size()), dup)) return rc;
+            out->put(std::move(s), dup);
             dup = 1;
             continue;
         }
@@ -374,37 +421,36 @@ int stfile_write_txt(fhandledf* h, itemsdf* it) {
             continue;
         }
         if (*it->p == '(') {
-            std::string text = it->paren();
-            if (text.empty()) return error(RC_SYNTAX);
-            if (int rc = compileitem(text, pgm.get(), EXP_ANY)) return rc;
-            std::string out;
+            std::string exptext;
+            if (int rc = compileitem(it, pgm.get(), &exptext)) return rc;
+            std::string text;
             if (pgm->restype == 1) {
                 char s[EXP_STRLEN];
-                out = sxeq(pgm.get(), nobs1, s);
+                text = sxeq(pgm.get(), nobs1, s);
                 if (userfmt) {
                     fmtinfodf info{};
                     int w = chkfmt(fmt.c_str(), 13, &info) ? 0 : info.width;
-                    int pad = w - static_cast<int>(out.size());
+                    int pad = w - static_cast<int>(text.size());
                     if (pad > 0) {
                         if (fmt[1] == '-')
-                            out += std::string(static_cast<size_t>(pad), ' ');
+                            text += std::string(static_cast<size_t>(pad), ' ');
                         else if (fmt[1] == '~')
-                            out = std::string(static_cast<size_t>(pad / 2), ' ') + out +
-                                  std::string(static_cast<size_t>(pad - pad / 2), ' ');
+                            text = std::string(static_cast<size_t>(pad / 2), ' ') + text +
+                                   std::string(static_cast<size_t>(pad - pad / 2), ' ');
                         else
-                            out = std::string(static_cast<size_t>(pad), ' ') + out;
+                            text = std::string(static_cast<size_t>(pad), ' ') + text;
                     }
                 }
             } else {
                 char b[512];
-                out = safereforms(b, fmt.c_str(), xeq(pgm.get(), nobs1));
+                text = safereforms(b, fmt.c_str(), xeq(pgm.get(), nobs1));
                 if (!userfmt) {
-                    size_t a = out.find_first_not_of(' ');
-                    size_t z = out.find_last_not_of(' ');
-                    out = a == std::string::npos ? "" : out.substr(a, z - a + 1);
+                    size_t a = text.find_first_not_of(' ');
+                    size_t z = text.find_last_not_of(' ');
+                    text = a == std::string::npos ? "" : text.substr(a, z - a + 1);
                 }
             }
-            if (int rc = putbytes(h, out.data(), static_cast<long>(out.size()), dup)) return rc;
+            out->put(std::move(text), dup);
             dup = 1;
             fmt = "%10.0g";
             userfmt = false;
@@ -419,25 +465,22 @@ int stfile_write_txt(fhandledf* h, itemsdf* it) {
         }
         if ((r = isspec(it, w, "_char", 5, 1, &v))) {
             if (r < 0 || v < 0 || v > 255) return r < 0 ? 198 : error(RC_SYNTAX);
-            char c = static_cast<char>(v);
-            if (int rc = putbytes(h, &c, 1, dup)) return rc;
+            out->rep(static_cast<char>(v), dup);
         } else if ((r = isspec(it, w, "_newline", 2, 0, &v))) {
             if (r < 0) return RC_SYNTAX;
-            if (int rc = putbytes(h, eolchar, szeolchar, timesz(dup, v))) return rc;
-            h->txt_col = 0;
+            out->put(std::string(eolchar, static_cast<size_t>(szeolchar)), timesz(dup, v), true);
         } else if ((r = isspec(it, w, "_tab", 4, 0, &v))) {
             if (r < 0) return RC_SYNTAX;
-            if (int rc = repch(h, '\t', timesz(dup, v))) return rc;
+            out->rep('\t', timesz(dup, v));
         } else if ((r = isspec(it, w, "_skip", 5, 1, &v))) {
             if (r < 0) return RC_SYNTAX;
-            if (int rc = repch(h, ' ', timesz(dup, v))) return rc;
+            out->rep(' ', timesz(dup, v));
         } else if ((r = isspec(it, w, "_column", 4, 1, &v))) {
             if (r < 0) return RC_SYNTAX;
-            if (int rc = repch(h, ' ', v - h->txt_col - 1)) return rc;
+            if (v - out->col - 1 > 0) out->rep(' ', static_cast<long>(v - out->col - 1));
         } else if ((r = isspec(it, w, "_page", 5, 0, &v))) {
             if (r < 0) return RC_SYNTAX;
-            if (int rc = repch(h, '\f', timesz(dup, v))) return rc;
-            h->txt_col = 0;
+            out->put("\f", timesz(dup, v), true);
         } else {
             return error(RC_SYNTAX);
         }
@@ -549,7 +592,7 @@ void reverse(unsigned char* p, int n) {
     for (int i = 0, j = n - 1; i < j; i++, j--) std::swap(p[i], p[j]);
 }
 
-int stfile_write_bin(fhandledf* h, itemsdf* it) {
+int stfile_write_bin(fhandledf* h, itemsdf* it, outlist* out) {
     std::unique_ptr<exppgmdf> pgm(new exppgmdf());
     long dup = 1;
     while (!it->done()) {
@@ -573,9 +616,8 @@ int stfile_write_bin(fhandledf* h, itemsdf* it) {
             if (*it->p == '"' || (it->p[0] == '`' && it->p[1] == '"')) {
                 if (!literal(it, &s)) return error(RC_SYNTAX);
             } else if (*it->p == '(') {
-                std::string text = it->paren();
-                if (text.empty()) return error(RC_SYNTAX);
-                if (int rc = compileitem(text, pgm.get(), EXP_ANY)) return rc;
+                std::string exptext;
+                if (int rc = compileitem(it, pgm.get(), &exptext)) return rc;
                 if (pgm->restype != 1) return error(RC_TYPEMISMATCH);
                 char b[EXP_STRLEN];
                 s = sxeq(pgm.get(), nobs1, b);
@@ -583,17 +625,16 @@ int stfile_write_bin(fhandledf* h, itemsdf* it) {
                 return error(RC_SYNTAX);
             }
             s.resize(static_cast<size_t>(f.length), '\0');
-            if (int rc = putbytes(h, s.data(), f.length, dup)) return rc;
+            out->put(std::move(s), dup);
         } else {
             if (*it->p != '(') return error(RC_SYNTAX);
-            std::string text = it->paren();
-            if (text.empty()) return error(RC_SYNTAX);
-            if (int rc = compileitem(text, pgm.get(), EXP_ANY)) return rc;
+            std::string exptext;
+            if (int rc = compileitem(it, pgm.get(), &exptext)) return rc;
             if (pgm->restype != 0) return error(RC_TYPEMISMATCH);
             unsigned char b[8];
             binvalue(f, xeq(pgm.get(), nobs1), b);
             if (h->border == 1) reverse(b, f.length);
-            if (int rc = putbytes(h, reinterpret_cast<const char*>(b), f.length, dup)) return rc;
+            out->put(std::string(reinterpret_cast<const char*>(b), static_cast<size_t>(f.length)), dup);
         }
         dup = 1;
     }
@@ -605,9 +646,12 @@ int stfile_write() {
     std::string name;
     if (int rc = writesetup(&h, &name)) return rc;
     itemsdf it{wheretok()};
-    int rc = h->type ? stfile_write_bin(h, &it) : stfile_write_txt(h, &it);
+    outlist out;
+    int rc = h->type ? stfile_write_bin(h, &it, &out) : stfile_write_txt(h, &it, &out);
     settok(it.p);
-    return rc;
+    // The items before a failing one are written all the same.
+    const int wrc = putruns(h, out);
+    return rc ? rc : wrc;
 }
 
 // ---- read -------------------------------------------------------------------------------------

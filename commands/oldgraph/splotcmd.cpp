@@ -97,8 +97,11 @@ int splot(int flag) {
     cmdline line;
     if (int rc = parse(spec, &line)) return rc;
     if (charplot) return plotng(line);
-    const int w1 = addwrkvar(ST_LONG, 0);
-    const int w2 = addwrkvar(ST_LONG, 1);
+    // The first work variable is made afresh (a failure remembered from an earlier command does
+    // not count); the second gives back the first one's failure without trying, and printing,
+    // again.
+    const int w1 = addwrkvar(ST_LONG, 1);
+    const int w2 = addwrkvar(ST_LONG, 0);
     if (w1 < 0) return -w1;
     if (w2 < 0) return -w2;
     spwrkx = w1;

@@ -395,7 +395,7 @@ int packmem(int n) {
 // it moves in a few loads and stores of one size; K of 0 for any other width.
 template <size_t K>
 struct heldrow {
-    u64 w[K];
+    u64 w[K] = {};  // zeroed: the slots are copies of one made before any row is taken
     explicit heldrow(size_t) {}
     void take(const char* src, size_t used) {
         for (size_t k = 0; k + 1 < K; k++) std::memcpy(&w[k], src + 8 * k, 8);

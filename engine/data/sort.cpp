@@ -1269,8 +1269,9 @@ static int shufflesort(std::span<const int> keys, int lo, int hi) {
     return 0;
 }
 
-int syssort_u(std::span<const int> keys, int lo, int hi, int stable) {
+int syssort_u(std::span<const int> keys, int lo, int hi, int stable, bool* moved) {
     int order = lo < hi ? ordertest(lo, hi, [keys](int i, int j) { return sortcmpr(keys, i, j); }) : 0;
+    if (moved) *moved = false;
     // A Break leaves the observations, and so the order they are known to have, as they were.
     if (order == -2) return stopflag;
     if (order != 0 && order != 2) srtlist[0] = 0;
@@ -1282,12 +1283,14 @@ int syssort_u(std::span<const int> keys, int lo, int hi, int stable) {
         orderrows();
     }
     if (order == 1) orderrows();
+    if (moved) *moved = order == 1 || order == 2;
     if (lo == 1 && hi == nobs) setsortedby(keys.first(keys.size() - (stable ? 1 : 0)));
     return 0;
 }
 
-int syssort(std::span<const int> keys, int lo, int hi, int stable) {
-    if (lo >= hi || !stable) return syssort_u(keys, lo, hi, 0);
+int syssort(std::span<const int> keys, int lo, int hi, int stable, bool* moved) {
+    if (moved) *moved = false;
+    if (lo >= hi || !stable) return syssort_u(keys, lo, hi, 0, moved);
     if (static_cast<int>(keys.size()) + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     addwrkvar(0, 0);
     int w = addwrkvar(ST_LONG, 1);
@@ -1295,12 +1298,14 @@ int syssort(std::span<const int> keys, int lo, int hi, int stable) {
     for (int k = lo; k <= hi; k++) istore(w, k, k);
     std::vector<int> withw(keys.begin(), keys.end());
     withw.push_back(w);
-    int rc = syssort_u(withw, lo, hi, 1);
+    int rc = syssort_u(withw, lo, hi, 1, moved);
     if (w == nvar) nvar--;
     return rc;
 }
 
-int syssort(const cmdline& line, int stable) { return syssort(sortkeys(line), line.first, line.last, stable); }
+int syssort(const cmdline& line, int stable, bool* moved) {
+    return syssort(sortkeys(line), line.first, line.last, stable, moved);
+}
 
 // ---- sort by an index variable ------------------------------------------------------------------------
 

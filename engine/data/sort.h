@@ -28,14 +28,14 @@ int sort();
 // significant; a sort of observations 1..nobs records its keys as the sorted-by list.
 // The keys of a parsed command line: its variable list.
 std::span<const int> sortkeys(const cmdline& line);
-// Sorts observations lo..hi by keys; with stable, ties keep their order. 0, a return code or
-// the Break code.
-int syssort(std::span<const int> keys, int lo, int hi, int stable);
+// Sorts observations lo..hi by keys; with stable, ties keep their order. *moved, where given,
+// tells whether any observation changed its place. 0, a return code or the Break code.
+int syssort(std::span<const int> keys, int lo, int hi, int stable, bool* moved = nullptr);
 // syssort by the variable list of line over its observation range.
-int syssort(const cmdline& line, int stable);
+int syssort(const cmdline& line, int stable, bool* moved = nullptr);
 // The engine of syssort; stable says that the last key is a work variable that stays out of
 // the sorted-by list.
-int syssort_u(std::span<const int> keys, int lo, int hi, int stable);
+int syssort_u(std::span<const int> keys, int lo, int hi, int stable, bool* moved = nullptr);
 // Quicksort of observations lo..hi by keys; returns the Break flag.
 int sortwrk(std::span<const int> keys, int lo, int hi);
 // Observation i against j by keys: -1, 0 or 1.

@@ -21,6 +21,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/data/sort.h"
+#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/data/labfmt.h"
@@ -71,8 +72,11 @@ int parseby(int sortdefault, int* rc0) {
     int n = nblist ? blist[0] : line.nvars;
     if (n > maxvar) return error(RC_TOOMANYBYVARS);
     if (sorted && !sortedby(sortkeys(line))) {
-        // the sort orders the parsed list over the whole dataset
-        if ((rc = syssort(sortkeys(line), 1, nobs, 0))) return rc;
+        // the sort orders the parsed list over the whole dataset, and stays
+        bool moved = false;
+        rc = syssort(sortkeys(line), 1, nobs, 0, &moved);
+        if (moved) bumpupdata();
+        if (rc) return rc;
     }
     if (!sortedby(sortkeys(line))) return error(RC_NOTSORTED);
     for (int k = 0; k < n; k++) sysbylist[k] = static_cast<i16>(line.var(k));

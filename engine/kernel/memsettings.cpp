@@ -14,6 +14,7 @@
 #include "engine/base/strutil.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
+#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
@@ -178,6 +179,7 @@ int set_obs() {
                 safe_sstore(v, j, "");
         }
     levout(1, fillmsg(67, {std::to_string(nobs), std::to_string(n)}).c_str());
+    if (n > nobs && i_nvar > 0) bumpupdata();  // observations added to variables change the data
     nobs = n;
     return 0;
 }

@@ -368,7 +368,7 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
     bool iw = cl.weighted && cl.wgttype == 8;
     if (!(iw && !deviations)) anysumok = 0;
     if (!reuse || !fastaccess1)
-        if (int rc = setfa(cl, acc->have_e ? 1 : 0, 3, 0, extra_var, 0)) return rc;
+        if (int rc = setfa(cl, acc->have_e ? 1 : 0, 3, 0, extra_var, 0, acc->oneisnone)) return rc;
     if (int rc = buildraw(acc, cl, deviations)) return rc;
     double N = acc->at(0, 0);
     if (!anysumok) {

@@ -26,6 +26,9 @@ struct accumdf {
     // Set by an estimator that declared its estimation (dclestcmd): the sample is marked in
     // "(e)" rather than in a work variable.
     bool have_e = false;
+    // Set by regress: a sample of one observation is "no observations" (2000), as it is to the
+    // accumulation's own test, rather than the marking's "insufficient observations" (2001).
+    bool oneisnone = false;
 };
 
 // Each works on the variable list, range, if clause and weight of the command line cl.

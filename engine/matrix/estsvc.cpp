@@ -79,7 +79,7 @@ int createfa0(int have_e) {
     return 0;
 }
 
-int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, int mustvar3) {
+int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, int mustvar3, bool oneisnone) {
     // The list's variables are read as numbers: a string variable is refused before the marker
     // changes (the commands refuse it earlier still, before they clear any result).
     if (int rc = numvarlist()) return rc;
@@ -156,7 +156,7 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
     if (!anysumok) {
         bool ok = (cl.weighted && cl.wgttype == 8) ? isum > 0 : count > 1;
         if (!ok) {
-            int rc = count == 0 ? 2000 : 2001;
+            int rc = count == 0 || oneisnone ? 2000 : 2001;
             errsay(rc);  // 2000 is a note to error(): the code is the caller's
             return rc;
         }

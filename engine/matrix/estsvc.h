@@ -20,9 +20,11 @@ int createfa0(int have_e);
 // Marks the sample of cl in the marker (have_e: "(e)", else a work byte made here) and fills the
 // work variables: an observation is in when it lies in cl's range, meets its if clause, has
 // every variable of its list and mustvar1..3 (those given) nonmissing and a usable weight. kind
-// 3 also makes the long work variable. 0, 2000/2001 (too few), or a return code.
+// 3 also makes the long work variable. 0, 2000/2001 (too few), or a return code. With
+// oneisnone a sample of one observation is refused as none is ("no observations", 2000), for
+// the estimators whose rule that is (regress).
 struct cmdline;
-int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, int mustvar3);
+int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, int mustvar3, bool oneisnone = false);
 int ab_est(int dropsample);
 int ab_tmp();
 

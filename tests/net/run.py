@@ -1,7 +1,8 @@
 """Runs one net test: starts the test servers on 127.0.0.1, runs NAME.do in batch mode with
 dorir-wx (nostop), and compares its log with NAME.out after the servers' ports and the working
 directory are replaced by $PORT, $TLSPORT, $BADPORT (after a colon) and $WORK, the system
-directory of the checkout by $SYSDIR, today's date as installations record it by $DATE.
+directory of the checkout (which the program reaches through a link of fixed length) by
+$SYSDIR, today's date as installations record it by $DATE.
 NAME.check.py, when present, then looks at the files the run left (arguments: the working
 directory and the site fixture's directory).
 
@@ -38,15 +39,22 @@ def main():
     # The run's folder has a name of fixed length, so that lines naming it wrap the same way
     # in every run; KEEPDIR gets the actual output and a copy of the folder.
     workdir = tempfile.mkdtemp(prefix="dnet", dir="/tmp")
+    # The programs reach the checkout's system directory through a link in another folder of
+    # fixed length, so that the lines naming it are as long (and wrap the same way) wherever
+    # the tree is checked out.
+    linkdir = tempfile.mkdtemp(prefix="dsys", dir="/tmp")
     try:
-        run(program, script, keepdir, name, workdir)
+        run(program, script, keepdir, name, workdir, linkdir)
     finally:
         shutil.rmtree(keepdir, ignore_errors=True)
         shutil.copytree(workdir, keepdir, symlinks=True)
         shutil.rmtree(workdir, ignore_errors=True)
+        shutil.rmtree(linkdir, ignore_errors=True)
 
 
-def run(program, script, keepdir, name, workdir):
+def run(program, script, keepdir, name, workdir, linkdir):
+    sysdir = os.path.join(linkdir, "sysdir")
+    os.symlink(os.path.realpath(os.path.join(here, "..", "..", "sysdir")), sysdir)
     os.makedirs(os.path.join(workdir, "home"))
     shutil.copy(script, workdir)
     files = os.path.join(os.path.dirname(script), name + ".files")
@@ -54,7 +62,7 @@ def run(program, script, keepdir, name, workdir):
         shutil.copytree(files, workdir, dirs_exist_ok=True)
     st = server.start(os.path.join(here, "www"), workdir)
     env = {k: v for k, v in os.environ.items() if k not in ("S_ADO", "SYSDIR_DORIR", "DORIR_HOME_SITE")}
-    env.update(HOME=os.path.join(workdir, "home"), TERM="dumb", CURL_CA_BUNDLE=st.bundle,
+    env.update(HOME=os.path.join(workdir, "home"), TERM="dumb", CURL_CA_BUNDLE=st.bundle, SYSDIR_DORIR=sysdir + "/",
                http_proxy="http://127.0.0.1:9/", HTTP_PROXY="http://127.0.0.1:9/",
                https_proxy="http://127.0.0.1:9/", ALL_PROXY="http://127.0.0.1:9/",
                HTTP_PORT=str(st.ports["http"]), TLS_PORT=str(st.ports["tls"]),
@@ -81,9 +89,10 @@ def run(program, script, keepdir, name, workdir):
         text = open(log, encoding="latin-1").read() if os.path.exists(log) else out.decode("latin-1")
     for key, word in (("badtls", "$BADPORT"), ("tls", "$TLSPORT"), ("http", "$PORT")):
         text = text.replace(":%d" % st.ports[key], ":" + word)
-    text = text.replace(os.path.realpath(workdir), "$WORK").replace(workdir, "$WORK")
-    # the system directory of the checkout the program was built from
+    # the system directory of the checkout the program was built from, by its link or itself
+    text = text.replace(sysdir + "/", "$SYSDIR/")
     text = text.replace(os.path.realpath(os.path.join(here, "..", "..", "sysdir")) + "/", "$SYSDIR/")
+    text = text.replace(os.path.realpath(workdir), "$WORK").replace(workdir, "$WORK")
     # installation dates: " 5 Dec 2026" as the tracking file writes them
     now = time.localtime()
     text = text.replace("%2d %s%5d" % (now.tm_mday, time.strftime("%b", now), now.tm_year), "$DATE")

@@ -6,7 +6,18 @@
 #     executable and starts it: here a shell script that records how it was started.
 #   - a start-up whose system directory holds a staged dorir-wx.bin.Z says so in its notes.
 # Uses the system's gzip (and its uncompress) and sh.
+# update takes folder names of at most 127 characters once made absolute: the run works in a
+# short folder of its own (/tmp/dupd and six characters), whatever the depth of the build, named
+# in WORKDIR/folder.txt and removed when the test passes.
 file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(COMMAND mktemp -d /tmp/dupdXXXXXX OUTPUT_VARIABLE short OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE s)
+if(NOT s EQUAL 0)
+  message(FATAL_ERROR "mktemp failed")
+endif()
+file(WRITE ${WORKDIR}/folder.txt "${short}\n")
+set(WORKDIR ${short})
 set(sw ${WORKDIR}/sw)
 file(MAKE_DIRECTORY ${WORKDIR}/home ${sw} ${WORKDIR}/inst ${WORKDIR}/src/upd/ado)
 set(ENV{HOME} ${WORKDIR}/home)
@@ -84,3 +95,4 @@ foreach(staged OFF ON)
     message(FATAL_ERROR "start-up with staged=${staged}: status ${status}\n${e}\n${log}")
   endif()
 endforeach()
+file(REMOVE_RECURSE ${WORKDIR})

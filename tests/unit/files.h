@@ -79,4 +79,17 @@ inline bool contains(const std::vector<std::string>& lines, const std::string& t
     return false;
 }
 
+// The lines as printed before the output broke them at the line width: each "> " line joined
+// to the one before. A text that holds a path (whose length depends on where the tree is) is
+// looked for in these.
+inline std::vector<std::string> unwrapped(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.rfind("> ", 0) == 0 && !out.empty())
+            out.back() += l.substr(2);
+        else
+            out.push_back(l);
+    return out;
+}
+
 }  // namespace testkit

@@ -116,10 +116,10 @@ temmedf temme_series() {
     series mu(n, 0);
     mu[1] = 1;
     for (size_t pass = 0; pass < n; pass++) {
-        series m = compose(hinv, mu);  // 1/h(mu), then times eta
-        for (size_t i = n - 1; i > 0; i--) m[i] = m[i - 1];
-        m[0] = 0;
-        mu = m;
+        const series m = compose(hinv, mu);  // 1/h(mu), then times eta: one degree up
+        series next(n, 0);
+        for (size_t i = 1; i < n; i++) next[i] = m[i - 1];
+        mu = next;
     }
     series mu_over_eta(n, 0);
     for (size_t i = 0; i + 1 < n; i++) mu_over_eta[i] = mu[i + 1];

@@ -1,7 +1,8 @@
 // The Newton-Raphson optimizer on criteria whose minimum and curvature are known: the final
 // coefficients and the inverse Hessian, step halving and its "(backed up)" mark, the iteration
-// limit, the zero-criterion stop, a missing criterion, and the layout of the iteration log and
-// of the traced coefficients.
+// limit, the zero-criterion stop, a missing criterion, the layout of the iteration log and of
+// the traced coefficients, and no convergence at a point of an indefinite Hessian whose dropped
+// row still has a gradient.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,13 +81,38 @@ struct run {
     std::vector<std::string> log;
 };
 
-run optimise(s_qdv* q, qdvlf lf, std::vector<double>& b, std::vector<double>& H) {
+// f(x, y) = (x - 1)^2 / 2 + (y^2 - 1)^2 / 4, minima at x = 1, y = +-1. For |y| < 1/sqrt(3) the
+// curvature in y is negative: the sweep drops y's pivot and the Newton step leaves y alone.
+int saddlecrit(s_qdv*, double* b, double* f, double* g, double* H, int) {
+    const double x = b[0], y = b[1];
+    *f = (x - 1) * (x - 1) / 2 + (y * y - 1) * (y * y - 1) / 4;
+    g[0] = x - 1;
+    g[1] = y * y * y - y;
+    H[0] = 1;
+    H[1] = 0;
+    H[static_cast<size_t>(matsize) + 1] = 3 * y * y - 1;
+    return 0;
+}
+
+// f(x, y) = (x - 1)^2 / 2 + 2 y with y held where it is: the evaluator leaves y's curvature at
+// zero (as an estimator does for a parameter at its bound), though its gradient is not zero.
+int heldcrit(s_qdv*, double* b, double* f, double* g, double* H, int) {
+    *f = (b[0] - 1) * (b[0] - 1) / 2 + 2 * b[1];
+    g[0] = b[0] - 1;
+    g[1] = 2;
+    H[0] = 1;
+    H[1] = 0;
+    H[static_cast<size_t>(matsize) + 1] = 0;
+    return 0;
+}
+
+run optimise(s_qdv* q, qdvlf lf, std::vector<double>& b, std::vector<double>& H, int bysweep = 1) {
     testkit::run("display 1");
     testkit::printed();
     std::vector<double> g(static_cast<size_t>(matsize), 0.0);
     b.resize(static_cast<size_t>(matsize), 0.0);
     H.assign(static_cast<size_t>(matsize) * matsize, 0.0);
-    int rc = doopt(1, q, lf, b.data(), g.data(), H.data());
+    int rc = doopt(bysweep, q, lf, b.data(), g.data(), H.data());
     return {rc, testkit::printed()};
 }
 
@@ -215,4 +241,42 @@ TEST(Doopt, IterationLineAndTraceLayout) {
     EXPECT_EQ(q.conv, 3);
     EXPECT_EQ(r.log[9].substr(0, 15), "Iteration 9:   ");
     EXPECT_EQ(r.log[10].substr(0, 15), "Iteration 10:  ");
+}
+
+TEST(Doopt, NoConvergenceWhileADroppedCoefficientHasAGradient) {
+    // From y = .3 the Hessian is indefinite. The sweep drops y, x reaches its minimum in one
+    // step, and neither the coefficient change nor g'H^-1 g sees y's gradient of -.273: the run
+    // must not call that point converged. The sweep alone cannot move y, so it runs to its limit.
+    s_qdv q = record(2);
+    q.iterate = 20;
+    std::vector<double> b{3, .3}, H;
+    run r = optimise(&q, saddlecrit, b, H);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(q.conv, 3);
+    EXPECT_EQ(q.iter, 20);
+    EXPECT_EQ(b[1], .3);
+    // The ridge retrying inverse takes y on to its minimum; there the Hessian is positive
+    // definite again, so the run converges with a gradient of zero and a whole inverse.
+    for (double y0 : {.3, 0.05, -.5}) {
+        s_qdv q0 = record(2);
+        std::vector<double> b0{3, y0}, H0;
+        run r0 = optimise(&q0, saddlecrit, b0, H0, 0);
+        ASSERT_EQ(r0.rc, 0);
+        EXPECT_EQ(q0.conv, 1) << y0;
+        EXPECT_NEAR(b0[0], 1, 1e-9) << y0;
+        EXPECT_NEAR(std::fabs(b0[1]), 1, 1e-9) << y0;
+        EXPECT_NEAR(q0.ll, 0, 1e-15) << y0;
+        EXPECT_NEAR(H0[static_cast<size_t>(matsize) + 1], .5, 1e-9) << y0;  // 1 / (3 y^2 - 1)
+    }
+    // A row of zero curvature is the evaluator's own: the coefficient stays where it is (as a
+    // parameter at its bound does), and its gradient does not keep the others from converging.
+    for (int bysweep : {1, 0}) {
+        s_qdv q1 = record(2);
+        std::vector<double> b1{3, .5}, H1;
+        run r1 = optimise(&q1, heldcrit, b1, H1, bysweep);
+        ASSERT_EQ(r1.rc, 0);
+        EXPECT_EQ(q1.conv, 1) << bysweep;
+        EXPECT_EQ(b1[0], 1) << bysweep;
+        EXPECT_EQ(b1[1], .5) << bysweep;
+    }
 }

@@ -131,18 +131,20 @@ TEST(ProgramCommand, ByabilityAndProperties) {
     dropall();
 }
 
+// The plug-ins' paths lie in the build, wherever the tree is: quoted in using(), for a blank.
 TEST(Plugin, LoadsAndCallsAPlugin) {
     testkit::boot();
     dropall();
-    EXPECT_EQ(testkit::run(std::string("program define pv2, plugin using(") + TEST_PLUGIN2 + ")"),
+    EXPECT_EQ(testkit::run(std::string("program define pv2, plugin using(\"") + TEST_PLUGIN2 + "\")"),
               std::vector<std::string>{});
     void* p = pgmfind("pv2", "", 2);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(static_cast<plugindf*>(p)->major, 2);
-    EXPECT_TRUE(testkit::contains(testkit::run("program dir"), std::string("|") + TEST_PLUGIN2 + "|"));
+    // The plug-in's line holds its path, which breaks at the line width when the tree is deep.
+    EXPECT_TRUE(testkit::contains(testkit::unwrapped(testkit::run("program dir")), std::string("|") + TEST_PLUGIN2 + "|"));
     // Calling it runs its entry point, whose result is the return code.
     EXPECT_EQ(testkit::run("pv2").back(), "r(7);");
-    EXPECT_EQ(testkit::run(std::string("program define pv2, plugin using(") + TEST_PLUGIN2 + ")").back(), "r(110);");
+    EXPECT_EQ(testkit::run(std::string("program define pv2, plugin using(\"") + TEST_PLUGIN2 + "\")").back(), "r(110);");
     EXPECT_EQ(testkit::run("program drop pv2"), std::vector<std::string>{});
     EXPECT_EQ(pgmfind("pv2", "", 2), nullptr);
     dropall();
@@ -151,7 +153,7 @@ TEST(Plugin, LoadsAndCallsAPlugin) {
 TEST(Plugin, NewerInterfaceIsRefused) {
     testkit::boot();
     dropall();
-    std::vector<std::string> out = testkit::run(std::string("program define pv3, plugin using(") + TEST_PLUGIN3 + ")");
+    std::vector<std::string> out = testkit::run(std::string("program define pv3, plugin using(\"") + TEST_PLUGIN3 + "\")");
     EXPECT_EQ(out, (std::vector<std::string>{"plugin interface version is 3.0.",
                                              "This Dorir only understands plugin interfaces up to 2.0.", "r(9997);"}));
     EXPECT_EQ(pgmfind("pv3", "", 3), nullptr);

@@ -70,7 +70,7 @@ static int doterms(const manova_struct& m, anotdf* set, const std::vector<std::s
             break;
         }
         for (;;) {
-            int idx;
+            int idx = -1;
             if (int rc = findname(w, vn, &idx)) return rc;
             if (set->tvars.size() >= static_cast<size_t>(m.mdl.wsize)) return error(RC_TOOMANYVARVALS);
             set->tvars.push_back(static_cast<i16>(idx));

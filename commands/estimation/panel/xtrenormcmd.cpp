@@ -117,7 +117,10 @@ static int doestwrk(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o
         b[r->anc] = rho == 0 ? -14 : std::log(rho / (1 - rho));
     }
     r->ncd = 0;
-    if (int rc = doopt(1, q, xtestlf, b, g, V)) return rc;
+    // The likelihood is not concave: away from the maximum the Hessian can be indefinite, and
+    // the plain sweep would drop a coefficient's pivot and never move it. The ridge retrying
+    // inverse keeps every coefficient in the step.
+    if (int rc = doopt(0, q, xtestlf, b, g, V)) return rc;
     if (q->conv == 3) errsay(RC_NOCONVERGE);
     q->ll_0 = misval;
     estval_clear();

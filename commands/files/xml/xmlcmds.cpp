@@ -123,8 +123,10 @@ int xmluse_u(const char* path, xmloptsdf* opt) {
     if (opt->doctype == "dta") return xml_read_dta(path, opt);
     int rc = xml_read_excel_worksheet(path, opt);
     if (rc || opt->nocompress || !opt->sheetseen || nvar == 0) return rc;
-    // compress every variable, its notes suppressed.
+    // compress every variable, its notes suppressed: part of the reading, so the data read
+    // stay as unchanged as the reader left them.
     keep lev(s_outlev, s_outlev == 5 ? u8{5} : u8{3});
+    keep<int> changed(updata);
     settok("");
     resetparse();
     return compress();

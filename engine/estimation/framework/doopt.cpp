@@ -1,8 +1,10 @@
 // The Newton-Raphson maximiser (see doopt.h). Each iteration takes the Newton step d = H^-1 g
 // from the inverse left by the last evaluation, halves it while the criterion gets worse (up
 // to 50 times), and decides convergence on the relative coefficient change, the criterion's
-// change and the scaled gradient g'H^-1 g. The step and the scaled gradient run over the rows
-// of the matsize-strided inverse in place; the two work vectors are allocated once per run.
+// change and the scaled gradient g'H^-1 g, and on the gradient of any coefficient whose row
+// the inversion dropped (which the other tests cannot see). The step and the scaled gradient
+// run over the rows of the matsize-strided inverse in place; the work vectors are allocated
+// once per run.
 #include "engine/estimation/framework/doopt.h"
 
 #include <cmath>
@@ -37,15 +39,37 @@ struct optconvdf {
     u8 trace;         // print the coefficients after each iteration
     u8 bysweep;       // 1 matrin, 0 matrin3
     u8 stopzero;      // a criterion of exactly 0 ends the run
+    double* hdiag;    // the Hessian's diagonal before the last inversion (k values)
 };
 }  // namespace
 
 // A criterion at or above the missing value, infinite or not a number becomes missing.
 static double fixcrit(double f) { return (std::isfinite(f) && f < misval) ? f : misval; }
 
-static int lclinv(int bysweep, double* H, int k) {
+// Inverts H in place, keeping its diagonal for the gradient test of the rows the inversion drops.
+static int lclinv(const optconvdf& s, double* H) {
+    const int k = s.k;
     if (k <= 0) return 0;
-    return bysweep ? matrin(H, 0, k - 1, -1) : matrin3(H, 0, k - 1, -1);
+    for (int i = 0; i < k; i++) s.hdiag[i] = H[static_cast<size_t>(i) * matsize + i];
+    return s.bysweep ? matrin(H, 0, k - 1, -1) : matrin3(H, 0, k - 1, -1);
+}
+
+// False while a coefficient whose row the inversion dropped (its diagonal is 0 in the inverse
+// H, though not in the Hessian) has a gradient that is not near zero: the Newton step leaves
+// such a coefficient where it is and the scaled gradient g'H^-1 g leaves it out, so neither the
+// coefficient test nor the gradient test sees it, and the point may be no maximum at all (an
+// indefinite Hessian whose sweep dropped the pivot). Near zero is g_i^2 / |H_ii|, the gain of a
+// Newton step in that coefficient alone, within the scaled-gradient tolerance (1e-5 when that
+// test is switched off). A row the evaluator itself left at zero curvature holds a coefficient
+// it keeps fixed (at a bound) and is not tested.
+static bool droppedflat(const optconvdf& s, const double* H, const double* g) {
+    const double tol = s.nrtol >= 0 ? s.nrtol : 1e-5;
+    for (int i = 0; i < s.k; i++) {
+        const double hii = std::fabs(s.hdiag[i]);
+        if (H[static_cast<size_t>(i) * matsize + i] != 0 || hii == 0) continue;
+        if (!(g[i] * g[i] <= tol * hii)) return false;
+    }
+    return true;
 }
 
 // 1 when |scale d_i| / (|b_i| + 0.001) is within the tolerance for every i.
@@ -122,7 +146,7 @@ static int finaleval(const optconvdf& s, s_qdv* q, qdvlf lf, double* b, const do
         f1 = fixcrit(f1);
     }
     *f = f1;
-    return lclinv(s.bysweep, H, s.k);
+    return lclinv(s, H);
 }
 
 // One more Newton step from the converged point b, taken silently (no iteration line, no
@@ -151,7 +175,7 @@ static int polish(const optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* bol
         f1 = fixcrit(f1);
     }
     *f = f1;
-    return lclinv(s.bysweep, H, k);
+    return lclinv(s, H);
 }
 
 static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, double* H, double* d, double* bold) {
@@ -161,7 +185,7 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
     f = fixcrit(f);
     if (q->log)
         if (int rc = dispiter(s, b, q->crittype, f)) return rc;
-    if (int rc = lclinv(s.bysweep, H, k)) return rc;
+    if (int rc = lclinv(s, H)) return rc;
     const int ld = matsize;
     while (s.status == 0) {
         const double f0 = f;
@@ -177,7 +201,7 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
         for (int i = 0; i < k; i++) sg += g[i] * d[i];
         std::memcpy(bold, b, sizeof(double) * static_cast<size_t>(k));
         for (int i = 0; i < k; i++) b[i] -= d[i];
-        if (setconv1(s, d, b, 1) && (s.nrtol < 0 || sg <= s.nrtol)) {
+        if (setconv1(s, d, b, 1) && (s.nrtol < 0 || sg <= s.nrtol) && droppedflat(s, H, g)) {
             s.status = 1;
             // The step was taken without an evaluation: the criterion, gradient and inverse
             // in hand belong to the point before it. Evaluate once more at the coefficients
@@ -207,8 +231,11 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
             return RC_NOCONVERGE;
         }
         s.status = setconv(s, f0, f, d, b);
-        if (int rc = lclinv(s.bysweep, H, k)) return rc;
-        if ((s.status == 1 || s.status == 2) && s.nrtol >= 0 && quadform(H, g, k) > s.nrtol) s.status = 0;
+        if (int rc = lclinv(s, H)) return rc;
+        // A point that fails the gradient tests goes on, unless the iterations are used up.
+        if ((s.status == 1 || s.status == 2) &&
+            ((s.nrtol >= 0 && quadform(H, g, k) > s.nrtol) || (!(s.stopzero && f == 0) && !droppedflat(s, H, g))))
+            s.status = s.iter >= s.iterate ? 3 : 0;
         if (q->log)
             if (int rc = dispiter(s, b, q->crittype, f)) return rc;
     }
@@ -228,8 +255,9 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
 }
 
 int doopt(int bysweep, s_qdv* q, qdvlf lf, double* b, double* g, double* H) {
+    // The step and, after it, the Hessian's diagonal share one vector.
     std::vector<double> d, bold;
-    d.assign(static_cast<size_t>(matsize), 0.0);
+    d.assign(2 * static_cast<size_t>(matsize), 0.0);
     bold.assign(static_cast<size_t>(matsize), 0.0);
     optconvdf s{};
     s.tol = q->tol;
@@ -242,6 +270,7 @@ int doopt(int bysweep, s_qdv* q, qdvlf lf, double* b, double* g, double* H) {
     s.trace = q->trace;
     s.bysweep = static_cast<u8>(bysweep != 0);
     s.stopzero = q->stopzero;
+    s.hdiag = d.data() + matsize;
     return dooptwrk(s, q, lf, b, g, H, d.data(), bold.data());
 }
 

@@ -18,8 +18,9 @@ using qdvlf = int (*)(s_qdv* q, double* b, double* f, double* g, double* H, int 
 // Maximises from the starting b. bysweep 1 inverts by the sweep (matrin), 0 by the ridge
 // retrying sweep (matrin3). On return b holds the coefficients and H the inverse of the
 // Hessian (the variance) evaluated at them, as q->ll is; q->iter, q->conv (1 coefficients, 2 criterion, 3 iteration limit,
-// 4 questionable inverse) and q->ll are written. 0, 909, 430, the evaluator's or the
-// inversion's code, or the Break code.
+// 4 questionable inverse) and q->ll are written. No point is called converged while a
+// coefficient whose row the inversion dropped has a gradient that is not near zero. 0, 909,
+// 430, the evaluator's or the inversion's code, or the Break code.
 int doopt(int bysweep, s_qdv* q, qdvlf lf, double* b, double* g, double* H);
 
 }  // namespace dorir

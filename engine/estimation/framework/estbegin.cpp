@@ -16,7 +16,9 @@ int estbegin(const parsespec& spec, cmdline* line, bool* fit, eststeps steps) {
     if (int rc = dclestcmd()) return rc;
     if (steps.wrkvar) addwrkvar(0, 0);
     if (int rc = parse(spec, line)) return rc;
-    if (steps.numeric)
+    // A line without variables reads none (the parser fills in every variable for it): the
+    // replay that follows must not trip over a string variable in the data.
+    if (steps.numeric && vrange)
         if (int rc = numvarlist()) return rc;
     const bool fits = vrange && line->nvars > 0;
     if (fit) *fit = fits;

@@ -11,7 +11,7 @@ namespace dorir {
 // command leaves it out.
 struct eststeps {
     bool wrkvar = true;   // an earlier working variable's failure is forgotten (addwrkvar(0, 0))
-    bool numeric = true;  // the variables of the list must be numeric
+    bool numeric = true;  // the variables of a list given must be numeric
     bool byfit = true;    // under by a line without variables (a replay) is refused, and the
                           // options are read afresh in each group
 };

@@ -93,6 +93,7 @@ static int depnames(const regoptdf* o, s_pa* st) {
 int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) {
     acc->exact = true;
     acc->have_e = true;
+    acc->oneisnone = true;
     int rc = buildmtx(acc, o->line, 0, o->means, o->means, o->format, centred, rob->clustvar);
     if (rc && rc != RC_NOOBS_NOTE) return rc;
     estval_clear();

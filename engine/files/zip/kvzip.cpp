@@ -617,7 +617,7 @@ int do_extract_currentfile(unzFile uf, const KvZipfile& job, bool quiet) {
         if (!quiet) {
             msg(3, "    error unzipping file: " + shown + "\n");
             if (job.password) msg(3, "    password may be incorrect\n");
-            errsay(RC_FILEOPEN);
+            fierr(RC_FILEOPEN, "");  // "file could not be opened": error() itself writes nothing for it
         }
         return RC_FILEOPEN;
     }

@@ -71,10 +71,14 @@ capture noisily regress y x [fweight = fw]
 assert _rc == 401
 capture noisily regress y x (g) (w)
 assert _rc == 198
-* too few observations (one is insufficient, none is none), all missing, a
+* too few observations (to least squares one observation is none), all missing, a
 * constant dependent variable
 capture noisily regress y x in 1
-assert _rc == 2001
+assert _rc == 2000
+capture noisily regress y in 1
+assert _rc == 2000
+capture noisily regress y x in 1, robust
+assert _rc == 2000
 capture noisily regress y x if 0
 assert _rc == 2000
 generate m = .

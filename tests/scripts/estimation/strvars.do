@@ -22,3 +22,18 @@ foreach c in "regress y s" "regress s x" "_logit yb x s" "_probit s x" "_ologit 
 capture noisily predict str5 p
 assert _rc == 109
 confirm new variable p
+* A bare replay reads no variable: with a string variable in the data each estimator
+* redisplays its last results (qreg, which prints no table, returns 0), and e() stays.
+generate t = _n
+foreach c in "regress y x" "logit yb x" "probit yb x" "ologit y x" "oprobit y x" "mlogit y x" ///
+	"tobit y x, ll(0)" "cox t x, dead(yb)" "qreg y x" "anova y g" {
+	gettoken cmd : c
+	quietly `c'
+	local before `e(cmd)' `e(N)'
+	capture quietly `cmd'
+	assert _rc == 0
+	local after `e(cmd)' `e(N)'
+	assert "`after'" == "`before'"
+}
+quietly regress y x
+regress

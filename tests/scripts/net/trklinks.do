@@ -4,9 +4,10 @@
 * nothing outside the directory is read into it or written. A usable directory next to them
 * installs and records the package, and ado uninstall removes it again.
 * The installation directories are named relative to the working directory, and the site is
-* set quietly, so that the log is the same wherever the test runs.
+* set quietly (its path quoted, for a blank in it), so that the log is the same wherever the
+* test runs.
 local here : pwd
-quietly net from `here'/site
+quietly net from "`here'/site"
 foreach d in linked folder dangling letter {
 	sysdir set PLUS tree/`d'
 	capture noisily net install greet

@@ -126,16 +126,17 @@ _headless panel "ins.pdf"
 _headless click doedit Print
 _headless printdump off
 * the File menu's recent do-files (most recent first; a deleted file is
-* dropped) and the Window menu's do-file editor windows
+* dropped) and the Window menu's do-file editor windows; an item shows at
+* most 79 characters of its path (the working folder's depth varies)
 _headless click doedit Save
 quietly _headless menu "Open Recent Do-file"
-display r(n) " " ("`r(item1)'" == "`c(pwd)'/ins.do")
+display r(n) " " ("`r(item1)'" == substr("`c(pwd)'/ins.do", 1, 79))
 _headless choose doedit:finds.do "Save"
 quietly _headless menu "Open Recent Do-file"
-display r(n) " " ("`r(item1)'" == "`c(pwd)'/finds.do") ("`r(item2)'" == "`c(pwd)'/ins.do")
+display r(n) " " ("`r(item1)'" == substr("`c(pwd)'/finds.do", 1, 79)) ("`r(item2)'" == substr("`c(pwd)'/ins.do", 1, 79))
 erase ins.do
 quietly _headless menu "Open Recent Do-file"
-display r(n) " " ("`r(item1)'" == "`c(pwd)'/finds.do")
+display r(n) " " ("`r(item1)'" == substr("`c(pwd)'/finds.do", 1, 79))
 _headless choose "Open Recent Do-file" "Clear Menu"
 _headless menu "Open Recent Do-file"
 _headless menu "Do-file Editor"

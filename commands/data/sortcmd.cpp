@@ -5,6 +5,7 @@
 //   sort varlist, index(name)
 #include "engine/base/errors.h"
 #include "engine/data/sort.h"
+#include "engine/kernel/handlers.h"
 #include "engine/parse/parse.h"
 
 namespace dorir {

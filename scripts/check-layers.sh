@@ -6,13 +6,18 @@
 # when there is one.
 #
 #   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer),
-#                                        the pages written from lists (docs/commands.md,
-#                                        docs/hooks.md) and the README's map of the folders
+#                                        where the handlers are defined and declared (from the
+#                                        sources), the pages written from lists (docs/commands.md,
+#                                        docs/hooks.md) and the lists of the floors that the
+#                                        README's map, docs/layout.md and engine/base/reset.cpp
+#                                        give
 #   scripts/check-layers.sh --objects B  the links: with nm on the objects of the build B, no
 #                                        object refers to a symbol that an object of a higher
 #                                        floor or a handler file defines (handler files, the
 #                                        commands layer, are free to, and the programs call
-#                                        its install functions); run after the build
+#                                        its install functions), and no object outside
+#                                        commands/ defines a handler but those of the
+#                                        kernel's list; run after the build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -21,8 +26,9 @@ if [ "${1:-}" = "--objects" ]; then
     objects=$(cd "${2:?usage: check-layers.sh [--objects BUILD_DIR]}" && pwd)
 fi
 
-# The floors from the bottom up (docs/layout.md, the README's map of the folders and
-# engine/base/reset.cpp name the same order). engine/files/dta (the dataset file and its commands) stands above matrix: its readers
+# The floors from the bottom up: the one list of them. docs/hooks.md is written from it
+# (scripts/hooklist.py); the README's map of the folders, the list of docs/layout.md and the
+# engine's part in engine/base/reset.cpp are checked against it below. engine/files/dta (the dataset file and its commands) stands above matrix: its readers
 # compile if conditions and set stored results, while the rest of engine/files (opening files)
 # stands low. engine/files/text (the text readers and writers) stands beside it: its readers
 # compile if conditions and choose storage types by the promotion rule of generate and replace.
@@ -46,6 +52,15 @@ floors=(base output files files/zip data parse expr matrix files/dta files/text 
 declare -A rank
 for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
 
+# The handlers of the interpreter's own commands, which stay in the kernel (engine/kernel) as parts
+# of the command loop: the prefixes that run the rest of their line as a command (by and bysort,
+# capture, quietly and noisily, break and nobreak), the blocks and loops (if and while, else,
+# continue, foreach, forvalues), the definitions of programs and plug-ins (program, plugin), the
+# do-files (do, include, run) and exit. Every other handler of engine/kernel/commands.def stands
+# in commands/; the check reads where each is defined (scripts/cmdplaces.py from the sources,
+# --objects from the objects) and that no engine header but engine/kernel/handlers.h declares one.
+kernel_handlers=(byprefix capture quietly breakon ifcmd elsecmd continuecmd foreach forvals pgm plugin godo goexit)
+
 # The floor of a path: engine/<floor>/..., vuro/<floor>/..., commands/..., winsys/...,
 # winsys/headless/..., console/... or dorirwx/...
 floor_of() {
@@ -68,9 +83,9 @@ floor_of() {
 if [ -n "$objects" ]; then
     # Each product object's strong definitions and undefined references, from nm; a reference is
     # judged by the object that defines it strongly (weak definitions, inline functions and
-    # template instances emitted everywhere, are nobody's). The edges of the folders others are
-    # changing now are listed in scripts/layer-kept.txt ("SOURCE -> TARGET: SYMBOL"): they are
-    # reported as kept, a new one fails.
+    # template instances emitted everywhere, are nobody's). An edge listed in scripts/layer-kept.txt
+    # ("SOURCE -> TARGET: SYMBOL") would be reported as kept rather than fail; the list is empty
+    # and may only stay so.
     py=/usr/bin/python3
     [ -x "$py" ] || py=python3
     exec "$py" - "$top" "$objects" "${floors[*]}" <<'PYTHON'
@@ -144,6 +159,36 @@ for s, us in refs.items():
                 continue
             if is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1):
                 found[(s, d)].add(u)
+# Where the handlers of the command list are defined, read from the objects: those of the
+# interpreter's own commands (kernel_handlers) in engine/kernel, every other one in commands/.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(top, "scripts"))
+import cmdplaces  # noqa: E402
+handlers = {}
+for (fn, types), words in cmdplaces.handlers().items():
+    handlers[(fn, len(types.split(",")) if types else 0)] = words
+kernel = set(cmdplaces.kernel_handlers())
+mine = sorted(s for s in defs if s.startswith("_ZN5dorir"))
+out = subprocess.run(["c++filt"], input="\n".join(mine), capture_output=True, text=True, check=True).stdout
+misplaced = []
+for sym, name in zip(mine, out.splitlines()):
+    m = re.match(r"dorir::(\w+)\((.*)\)$", name)
+    if not m:
+        continue
+    args, depth, arity = m.group(2), 0, 0 if not m.group(2) else 1
+    for ch in args:
+        depth += ch in "<(" and 1 or ch in ">)" and -1 or 0
+        arity += ch == "," and depth == 0
+    words = handlers.get((m.group(1), arity))
+    if not words:
+        continue
+    for d in sorted(defs[sym]):
+        if m.group(1) in kernel and not d.startswith("engine/kernel/"):
+            misplaced.append(f"{d}: defines {name}, the handler of {', '.join(words)}, one of the interpreter's own "
+                             "(kernel_handlers in scripts/check-layers.sh), outside engine/kernel")
+        elif m.group(1) not in kernel and not d.startswith("commands/"):
+            misplaced.append(f"{d}: defines {name}, the handler of {', '.join(words)}, outside commands/ (only the "
+                             "interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
 names = {}
 allsyms = sorted({u for v in found.values() for u in v})
 if allsyms:
@@ -167,6 +212,12 @@ for (s, d), us in sorted(found.items()):
         bad = 1
 for edge in sorted(kept - seen):
     print(f"check-layers: note: {edge} (scripts/layer-kept.txt) is no longer found: remove it")
+for line in misplaced:
+    print(line)
+if misplaced:
+    print("check-layers: handlers defined outside commands/ (a service stands on its floor, a handler in commands/)",
+          file=sys.stderr)
+    sys.exit(1)
 if bad:
     print("check-layers: objects refer upwards or into handler files (service code belongs in a service file)", file=sys.stderr)
     sys.exit(1)
@@ -232,6 +283,12 @@ while IFS=: read -r file line text; do
 done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro commands winsys shell console dorirwx |
          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 
+# The handlers stand in commands/, those of kernel_handlers in engine/kernel, and only
+# engine/kernel/handlers.h declares them.
+if ! "$top/scripts/cmdplaces.py" --check; then
+    bad=1
+fi
+
 # The pages of docs/ written from lists are those lists': the commands of engine/kernel/commands.def
 # (scripts/cmdlist.py) and the hooks of the floors' seams.h files (scripts/hooklist.py).
 pages=0
@@ -263,12 +320,37 @@ if [ "${mapped[*]}" != "${expected[*]}" ]; then
     pages=1
 fi
 
+# docs/layout.md names the floors from the bottom up, in the sentence "The source folders stand
+# on floors, from the bottom up: base, output, ...": the same list.
+told=$(tr '\n' ' ' < docs/layout.md | sed -n 's/.*The source folders stand on floors, from the bottom up: \([^.]*\)\..*/\1/p' |
+       tr -s ' ' | sed 's/, /,/g; s/^ //; s/ $//')
+if [ "$told" != "$(IFS=,; echo "${floors[*]}")" ]; then
+    echo "docs/layout.md: its list of the floors differs from the floors of scripts/check-layers.sh"
+    echo "  docs/layout.md: ${told//,/ }"
+    echo "  the floors:     ${floors[*]}"
+    pages=1
+fi
+# engine/base/reset.cpp ranks the resetters by the engine's floors (those under engine/ and vuro/,
+# up to dialog): the same list, in the same order.
+engine_floors=()
+for f in "${floors[@]}"; do
+    [ "$f" = commands ] && break
+    engine_floors+=("$f")
+done
+ranked=$(sed -n '/constexpr std::string_view floors\[\] = {/,/};/p' engine/base/reset.cpp | grep -o '"[^"]*"' | tr -d '"' | tr '\n' ' ')
+if [ "${ranked% }" != "${engine_floors[*]}" ]; then
+    echo "engine/base/reset.cpp: its floors differ from the engine's floors of scripts/check-layers.sh"
+    echo "  engine/base/reset.cpp: ${ranked% }"
+    echo "  the engine's floors:   ${engine_floors[*]}"
+    pages=1
+fi
+
 if [ "$bad" -ne 0 ]; then
-    echo "check-layers: upward includes found (floors: ${floors[*]})" >&2
+    echo "check-layers: upward includes or misplaced handlers found (floors: ${floors[*]})" >&2
     exit 1
 fi
 if [ "$pages" -ne 0 ]; then
-    echo "check-layers: pages that tell the floors, hooks or commands differ from their sources" >&2
+    echo "check-layers: pages and lists that tell the floors, hooks or commands differ from their sources" >&2
     exit 1
 fi
 echo "check-layers: every include keeps to its floor"

@@ -21,7 +21,7 @@
 #include "engine/data/fmtinfo.h"
 #include "engine/data/memory.h"
 #include "engine/data/vlabel.h"
-#include "engine/data/preserve.h"
+#include "engine/files/dta/preserve.h"
 #include "engine/data/sort.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"

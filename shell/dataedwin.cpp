@@ -28,8 +28,8 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/files/text/paste.h"
-#include "engine/kernel/handlers.h"
 #include "engine/kernel/stedit.h"
+#include "engine/kernel/wxhooks.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -619,7 +619,8 @@ winsys::MenuSpec context_menu() {
     }
     m.items.push_back(as);
     m.items.push_back(item("Define/Modify Value Labels…", true, [] {
-        dbcmd("labeldefine_dlg");
+        // The dialog word's command, as the kernel hands it to the shell.
+        if (wxhooks.dbcmd) wxhooks.dbcmd("labeldefine_dlg");
         populate_properties();
         redraw();
     }));

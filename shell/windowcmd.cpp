@@ -20,6 +20,7 @@
 #include "engine/data/checks.h"
 #include "engine/data/varchange.h"
 #include "engine/graphics/gi.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/wxhooks.h"
 #include "engine/output/spout.h"

@@ -6,6 +6,7 @@
 #include "engine/base/errors.h"
 #include "engine/data/sort.h"
 #include "engine/data/varchange.h"
+#include "engine/kernel/handlers.h"
 #include "engine/parse/parse.h"
 
 namespace dorir {

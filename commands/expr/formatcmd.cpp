@@ -10,7 +10,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
-#include "engine/expr/display.h"
+#include "engine/kernel/display.h"
 #include "engine/data/fmtinfo.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"

@@ -12,7 +12,7 @@
 #include "engine/classes/clsstore.h"
 #include "engine/data/checks.h"
 #include "engine/data/vartype.h"
-#include "engine/expr/display.h"
+#include "engine/kernel/display.h"
 #include "engine/expr/expr.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/natscale.h"

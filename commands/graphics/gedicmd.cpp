@@ -23,6 +23,7 @@
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gwin.h"
 #include "engine/graphics/gdisvc.h"
+#include "engine/kernel/handlers.h"
 #include "engine/parse/macro.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/prefs.h"
@@ -326,6 +327,8 @@ void echo_line() {
 
 }  // namespace
 
+// The graph-editor command: nothing to edit in dorir-wx, where it returns 0 whatever its
+// arguments.
 int _gedi() {
     if (!front_end()) return 0;
     if (ge_level == 2 || ge_level == 4) echo_line();

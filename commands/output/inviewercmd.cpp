@@ -6,6 +6,7 @@
 #include "engine/base/guards.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/dm.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/logs.h"

@@ -14,6 +14,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/results.h"
+#include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/parse.h"

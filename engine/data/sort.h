@@ -22,8 +22,6 @@ int sortseed();
 // instructions even where it has them (the order is the same either way).
 void sortplainmarks(bool on);
 
-// The sort command: sort varlist [in range] [, stable] | sort varlist, index(name).
-int sort();
 // The sorts of the observations take their keys as variable numbers, the first the most
 // significant; a sort of observations 1..nobs records its keys as the sorted-by list.
 // The keys of a parsed command line: its variable list.

@@ -1,6 +1,6 @@
 // The graphics engine's entries from other floors: the macro-function hooks (: gdi, : _gedi,
-// : serset), the graph-editor command of a build without graph windows, and the registration
-// made once at start-up.
+// : serset), the graph editor's property item of a build without graph windows, and the
+// registration made once at start-up.
 #pragma once
 #include <span>
 
@@ -12,9 +12,6 @@ int macserfcn(std::span<char> dst);
 // The graph editor's property item (commands/graphics/gedicmd.cpp): always empty in dorir-wx, which
 // has no graph editor.
 void _gedi_get_string(const char* item, std::span<char> dst);
-// The graph-editor command (commands/graphics/gedicmd.cpp): nothing to edit in dorir-wx, where it
-// returns 0 whatever its arguments.
-int _gedi();
 
 // Start-up: the serset store, the base graph record, the pen schemes and preference records
 // when no preference group has set them, and the serset expression functions.

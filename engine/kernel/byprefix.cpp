@@ -29,6 +29,7 @@
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/program.h"

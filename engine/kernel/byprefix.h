@@ -22,8 +22,6 @@ struct bsddf {
 
 extern bsddf curbsd;
 
-// by (sortdefault 0) and bysort (1).
-int byprefix(int sortdefault);
 // Parses the part before the colon and leaves the tokenizer after it.
 int parseby(int sortdefault, int* rc0);
 int byxeq_bi(int rc0);

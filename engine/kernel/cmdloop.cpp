@@ -12,6 +12,7 @@
 #include "engine/kernel/control.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/keyio.h"
 #include "engine/base/platform.h"
@@ -115,7 +116,7 @@ u8 is_while() {
 }
 
 // Expands the macros of the command line; a throw ends the command like a failed expansion.
-static int expand() { return cmdguard(macexp); }
+static int expandline() { return cmdguard(macexp); }
 
 int doreq() {
     termexit();
@@ -143,16 +144,16 @@ int doreq() {
             globalrc = 0;
         } else {
             mac_expanded = 1;
-            globalrc = expand();
+            globalrc = expandline();
         }
     } else if (!procflg) {
         globalrc = 0;
     } else if (dorir_trace_flg && dorir_trace_exp) {
         u32 before = cmdhash(console);
-        globalrc = expand();
+        globalrc = expandline();
         if (cmdhash(console) != before) tracepgm(1);
     } else {
-        globalrc = expand();
+        globalrc = expandline();
     }
 
     if (globalrc == 0) {
@@ -267,16 +268,6 @@ int breakon(int on) {
     int rc = nested(false);
     setbreak(prev);
     return rc;
-}
-
-int kv_push() {
-    if (dorir_console) return 0;
-    const char* p = wheretok();
-    while (*p == ' ') p++;
-    std::string masked;
-    const int secret = *p ? secret_mask(p, &masked) : 1;
-    if (secret != 1) rollin(secret ? masked.c_str() : p, 0);
-    return 0;
 }
 
 // ---- commands from the window system -------------------------------------------------------

@@ -14,14 +14,11 @@ extern int foreachlevel;   // foreach loops running
 // still fetched (passed over), so that the block takes its own lines whatever Break does.
 extern int blockpassing;
 
-int ifcmd(int iswhile);
 int ifcmd8(int iswhile);
 int ifcmd7(int iswhile);
-int elsecmd();
 int opbrace();
 int opbrace8();
 int opbrace7();
-int continuecmd();
 int runwhile(int isloop);
 int doonecmd();
 // The opening brace of text (strings, compound quotes and brackets respected), or null; with
@@ -29,8 +26,5 @@ int doonecmd();
 char* findobrace(char* text, int report);
 int obrace_nf(const char* text);
 int endsinbrace(const char* text);
-
-int foreach();
-int forvals();
 
 }  // namespace dorir

@@ -19,7 +19,6 @@ char* cfcnstr(const char* name, char* dst, int size);
 // Installs c(name) in the expression compiler.
 void cfcn_register();
 
-int creturn();
 void cret_list_el(const char* name);
 void cret_list_el2(const char* name, const char* remark);
 void cret_div(const char* title);

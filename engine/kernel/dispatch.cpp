@@ -171,46 +171,4 @@ int selreq() {
     return rc;
 }
 
-// ---- unabcmd ------------------------------------------------------------------------------
-
-int unabcmd() {
-    char* t = gettok(prsestd);
-    rclear();
-    if (!*t) return error(RC_SYNTAX);
-    std::string word = t;
-    if (chkname(word.c_str(), 0) && word != ".") {
-        c_outlev = LEV_ERROR;
-        spout21((word + " is an invalid command name\n").c_str());
-        return RC_SYNTAX;
-    }
-    t = gettok(prsestd);
-    if (*t) {
-        c_outlev = LEV_ERROR;
-        spout21(("\"" + word + " " + t + "\" is an invalid command name\n").c_str());
-        return RC_SYNTAX;
-    }
-    const char* full = word == "." ? "." : findbuiltin(word.c_str());
-    if (!full) {
-        for (const oldworddf& o : commandtable.olds)
-            if (cmdcmp(word.c_str(), o.word, o.minabbrev)) {
-                full = o.word;
-                break;
-            }
-    }
-    std::string found;
-    if (full) {
-        found = full;
-    } else {
-        std::string path;
-        if (srchado(word.c_str(), "ado", 1, &path)) found = word;
-    }
-    if (found.empty()) {
-        c_outlev = LEV_ERROR;
-        spout21(("command " + word + " not found as either built-in or ado-file\n").c_str());
-        return RC_NOTFOUND;
-    }
-    rmacsave("cmd", found.c_str());
-    return 0;
-}
-
 }  // namespace dorir

@@ -57,6 +57,5 @@ int cmdguard(int (*step)());
 int callback_guard(const std::function<void()>& call);
 const char* findbuiltin(const char* text);
 const char* findbyablebuiltin(const char* text);
-int unabcmd();
 
 }  // namespace dorir

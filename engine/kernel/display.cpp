@@ -1,5 +1,6 @@
-// The display command and the display macro function (which writes into a buffer); it stands on
-// the kernel's floor, beside the console reader that _request reads from. Grammar of the line,
+// The interpreter of the display command (its handler is commands/kernel/displaycmd.cpp) and of
+// the display macro function, which writes into a buffer; it stands on the kernel's floor,
+// beside the console reader that _request reads from. Grammar of the line,
 // read token by token:
 //   item := "string" | `"compound string"' | [=] exp | %fmt | , | ,,
 //         | in|as style | _continue | _page | _skip[(#)] | _char(#) | _column(#) | _dup(#)
@@ -7,7 +8,7 @@
 // A format applies to the next string or expression only; _dup multiplies the repeat count of
 // the next item. Directives marked screen-only are read as expressions when the text goes to
 // a macro.
-#include "engine/expr/display.h"
+#include "engine/kernel/display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,6 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/base/limits.h"
-#include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
@@ -386,7 +386,7 @@ int dispu(std::span<char> buffer) {
     }
 }
 
-int displaycmd(std::span<char> buffer) {
+int displayto(std::span<char> buffer) {
     if (byvar) return error(RC_NOTWITHBY);
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
@@ -395,7 +395,5 @@ int displaycmd(std::span<char> buffer) {
     if (vernum < 220) shown.emplace(s_outlev, 0);
     return dispu(buffer);
 }
-
-int di_gcmd() { return dig_setting ? displaycmd({}) : 0; }
 
 }  // namespace dorir

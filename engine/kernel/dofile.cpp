@@ -16,7 +16,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
-#include "engine/data/preserve.h"
+#include "engine/files/dta/preserve.h"
 #include "engine/data/sort.h"
 #include "engine/expr/more.h"
 #include "engine/files/fhandle.h"

@@ -72,7 +72,6 @@ void dofclos(dofiledf* reader);
 // length; 0 with *eof set at the end of the file or after an over-long line.
 int rddofile(char* out, dofiledf* reader, int maxlen, int semicolon, u8* eof);
 
-int godo(int kind, int keepclsret);
 int doprolog(levstatedf* rec, int kind);
 void doepilog(levstatedf* rec, int kind, int keepclsret);
 int saveargs();

@@ -1,7 +1,10 @@
-// Handlers of the built-in commands, declared from the command list (commands.def). Each parses
-// the rest of the command line itself and returns a return code. The dispatcher reaches them only
-// through the rows of the commands layer (`commandtable`, dispatch.h); other handlers call them
-// directly.
+// Handlers of the built-in commands, declared from the command list (commands.def): the one
+// header that declares them (scripts/check-layers.sh fails on another engine header that does).
+// Each parses the rest of the command line itself and returns a return code. The dispatcher
+// reaches them through the rows of the commands layer (`commandtable`, dispatch.h); other
+// handlers call them directly, and the kernel calls only those of the interpreter's own commands,
+// which it defines (kernel_handlers in scripts/check-layers.sh: the prefixes, blocks, loops,
+// programs, do-files and exit), as the dispatcher runs an ado-file with godo.
 #pragma once
 #include <span>
 

@@ -6,7 +6,6 @@ namespace dorir {
 
 extern u8 timers_not_inited;  // the first timer operation clears all timers
 
-int stintvtimer();
 void stintvtimer_clear(int n);
 void stintvtimer_on(int n);
 void stintvtimer_off(int n);

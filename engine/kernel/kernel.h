@@ -15,10 +15,6 @@ void present(const timerecdf& start);
 // The return code of a failed command as the command loop shows it: --Break-- for 1, then the
 // r(#) link (no line end).
 void show_rc(int rc);
-int capture();
-int quietly(int quiet);
-int breakon(int on);
-int kv_push();
 u8 is_while();
 void cmdinit();
 void cmdinit_plus_byvar();
@@ -47,7 +43,6 @@ void kv_exec_cmd(const char* text, int echo);
 // command does, and is neither kept in the review buffer nor written to the command log.
 void kv_exec_cmd_secret(const char* text);
 int kv_exec_cmd_blocking(const char* text, int* rcout, int echo);
-
 
 // The line reader of the current front end: reads one command line into console and
 // returns its length (see readcons).

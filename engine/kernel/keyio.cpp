@@ -1,5 +1,6 @@
 // The key ring buffer, the command line and review buffers, '#' lines, the prompt and the
-// line reader of the window-system program, and the cd and pwd commands.
+// line reader of the window-system program, and the changes of the working directory of cd and
+// pwd (their handlers: commands/kernel/cdcmds.cpp).
 #include "engine/kernel/keyio.h"
 
 #include <climits>
@@ -432,7 +433,7 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
     return n;
 }
 
-// ---- cd and pwd ------------------------------------------------------------------------
+// ---- the working directory ------------------------------------------------------------------
 
 void prcwd() {
     char buf[PATH_MAX];
@@ -456,24 +457,6 @@ int stchdir_wrk(const char* path, int quiet) {
         newline();
     }
     return RC_CHDIR;
-}
-
-int stchdir() {
-    if (byvar) return error(15);
-    char path[500];
-    path[0] = 0;
-    if (*peektok_chr()) {
-        if (gettokfn(path)) return error(RC_FILESPEC);
-    }
-    if (*peektok_chr()) return error(RC_SYNTAX);
-    return stchdir_wrk(path, 0);
-}
-
-int stpwd() {
-    if (byvar) return error(15);
-    if (*gettok(prsestd)) return error(RC_SYNTAX);
-    prcwd();
-    return 0;
 }
 
 // ---- carried over when the tables are made again --------------------------------------

@@ -45,9 +45,7 @@ int bumpf(int i);
 int bumpb(int i);
 char* strip(char* text);
 
-int stchdir();
 int stchdir_wrk(const char* path, int quiet);
-int stpwd();
 void prcwd();
 
 // Hooks of the front end's line reader. Without them lines typed at the keyboard come from the

@@ -15,6 +15,7 @@
 #include "engine/kernel/control.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
 #include "engine/parse/numlist.h"

@@ -33,7 +33,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/estimation/tables/stringpiece.h"
-#include "engine/expr/display.h"
+#include "engine/kernel/display.h"
 #include "engine/expr/matchfcn.h"
 #include "engine/expr/regexp.h"
 #include "engine/files/kvdir.h"
@@ -644,7 +644,7 @@ int macexfcn(std::span<char> dst) {
     if (is("rowfullnames", 4)) return matrownames(dst, 0, 2);
     if (is("colfullnames", 4)) return matrownames(dst, 1, 2);
     if (is("sortedby", 4)) return nothingafter([dst] { return sortedby(dst); });
-    if (is("display", 2)) return displaycmd(dst);
+    if (is("display", 2)) return displayto(dst);
     if (is("word", 4)) return wordfcn(dst);
     if (is("char", 4)) return charfcn(dst);
     if (is("label", 3)) return labelfcn(dst);

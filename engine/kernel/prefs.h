@@ -93,8 +93,6 @@ void sprefs_load();
 void sprefs_save();
 void sprefs_reinit();
 
-int prefcmd();
-
 void bufio_initwr(bufiodf* w, int fd);
 int bufio_write(bufiodf* w, const char* bytes, int n);
 int bufio_flush(bufiodf* w);

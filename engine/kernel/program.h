@@ -45,9 +45,6 @@ const char* pgm_owner(void* obj);
 bool ismain(void* obj);
 std::string fullname(void* obj);
 
-// The program command and the plugin command.
-int pgm();
-int plugin();
 int pgmgen();
 int pgmgen_wrk(const char* name);
 int pgmdefine(const char* name, int retclass, int isbyable, int sortpreserve, const char* properties,
@@ -70,7 +67,6 @@ int pgmlist();
 int pgmdir();
 int pgmdrop();
 int clspgmdir();
-
 
 // Copies the running program's next line into console (getreq's program step); 1 when the
 // program has ended or cannot be found.

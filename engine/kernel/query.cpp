@@ -1,7 +1,7 @@
-// The query command. Grammar:  query [word]
-// Without a word the full report; a group word prints one group; born, compilenumber,
-// pagesize and sortseed print or store a single value. Every report line names the setting
-// as a link to its help topic and shows the value in the result colour.
+// The reports of the query command (its handler is commands/kernel/querycmd.cpp): the full
+// report, each group's, and the single values born, compilenumber, pagesize and sortseed print
+// or store. Every report line names the setting as a link to its help topic and shows the value
+// in the result colour.
 #include "engine/kernel/query.h"
 
 #include <cstdio>
@@ -345,29 +345,6 @@ int query_sortseed() {
     rclear();
     retval_set_scalar("sortseed", sortseed());
     return 0;
-}
-
-int query() {
-    std::string t = gettok(prsestd);
-    if (t.empty()) return query_all();
-    if (t.size() > 32 || *gettok(prsestd)) return error(RC_SYNTAX);
-    const char* w = t.c_str();
-    if (t == "born") return query_born();
-    if (t == "compilenumber") return query_cnumber();
-    if (cmdcmp(w, "efficiency", 3)) return efficiency_settings();
-    if (cmdcmp(w, "interface", 5)) return interface_settings();
-    if (cmdcmp(w, "graphics", 5)) return query_graphics();
-    if (cmdcmp(w, "vuro", 4)) return vuro_settings();
-    if (cmdcmp(w, "memory", 3)) return query_memory();
-    if (cmdcmp(w, "network", 3)) return network_settings();
-    if (cmdcmp(w, "update", 2)) return update_settings();
-    if (cmdcmp(w, "other", 3)) return other_settings();
-    if (cmdcmp(w, "output", 3)) return output_settings();
-    if (t == "pagesize") return query_pagesize();
-    if (t == "sortseed") return query_sortseed();
-    if (t == "trace") return trace_settings();
-    if (t == "debug" && dorir_debug) return query_debug();
-    return error(RC_SYNTAX);
 }
 
 }  // namespace dorir

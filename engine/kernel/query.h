@@ -4,7 +4,6 @@
 
 namespace dorir {
 
-int query();
 int query_all();
 
 void dispheader(const char* title);

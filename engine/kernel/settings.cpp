@@ -1,6 +1,7 @@
-// The set command: the setting globals, the shared readers of setting values, the
-// "preference recorded" note, the settings table with its dispatcher, and the start-up
-// loaders of the settings saved with the option permanently.
+// The settings of the set command (its handler is commands/kernel/setcmd.cpp): the setting
+// globals, the shared readers of setting values, the "preference recorded" note, the settings
+// table with its dispatcher (setword), and the start-up loaders of the settings saved with the
+// option permanently.
 //
 // Grammar:  set                       (runs query)
 //           set word [value] [, permanently]
@@ -650,10 +651,7 @@ static int console_word(int (*fn)()) {
     return fn();
 }
 
-int set() {
-    if (byvar) return error(RC_NOTWITHBY);
-    std::string t = gettok(prsestd);
-    if (t.empty()) return query();
+int setword(const std::string& t) {
     typedword = t;
     for (const setworddf& w : settab) {
         if (w.word[0] != t[0]) continue;

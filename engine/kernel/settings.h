@@ -86,7 +86,11 @@ const char* setsection();
 int levout(int lev, const std::string& text);
 int levoutkdm(int lev, const std::string& text);
 
-int set();
+// Runs the setting that the word t of set names (matched by its minimum abbreviation, among
+// those of the program and the version in force), which reads the rest of the line; 0 or a
+// return code (printed: "not recognized" for a word that names none).
+int setword(const std::string& t);
+
 int onoffwrk(u8* out, int eol);
 int onoffp(const char* name, u8* out);
 int permoption(int* out);

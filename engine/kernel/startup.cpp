@@ -2,6 +2,7 @@
 // do-files, the start-up writers and the exit command (the exit sequence sexit is in
 // engine/base/platform.h).
 #include "engine/kernel/startup.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/integrity.h"
 
 #include "engine/files/dta/dta.h"

@@ -50,7 +50,5 @@ void runprofile(int pending);
 void lclwr(const char* text);
 void wrterm(const char* text);
 void note(int* counter, const char* text);
-int goexit();
-
 
 }  // namespace dorir

@@ -44,7 +44,6 @@ void asclose();
 int aspoutrenderer(void* win, const tpldf* line, int code);
 int isasterm();
 int winluh(wininfodf* win, int kind, const char* text, int flag);
-int inviewer();
 int inviewer_wrk();
 int innoviewer_wrk();
 

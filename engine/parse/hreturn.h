@@ -19,7 +19,6 @@ extern const hretslotkinddf hret_slotkinds[5];
 int hret_slotof(void* holder);        // a holder's slot (its length value)
 void hret_removeall(void* holder);    // drops a held set: its slot's objects and the holder
 
-int usreturn();
 // Drops the sets held under temporary names made since counter (end of a program level).
 void cleanhret(int counter);
 

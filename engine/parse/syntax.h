@@ -10,8 +10,6 @@ namespace dorir {
 
 extern u8 issyntaxcmd;  // 1 while syntax (not parse) matches
 
-// The syntax command.
-int stsyntax();
 // Translates the pattern at the tokenizer into the clause-description locals; 0, or
 // 197 after "invalid syntax".
 int parsesyntax();

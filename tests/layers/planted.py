@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """The include check (scripts/check-layers.sh) on a copy of the tree with faults planted in it:
 it names each upward include of a service, an include of the commands layer from a floor, a
-handler file left on an engine floor and a file of the commands layer that is no handler file,
-and nothing else; a handler's include of a higher floor stays allowed.
+handler file left on an engine floor, a file of the commands layer that is no handler file, a
+handler defined in a service file, one of the interpreter's own defined in commands/, a handler
+declared in an engine header, a name of the kernel's list that is no handler, and the floors
+listed out of their order in docs/layout.md and engine/base/reset.cpp, and nothing else; a
+handler's include of a higher floor stays allowed.
 
     tests/layers/planted.py TOP
 """
@@ -17,7 +20,7 @@ sys.dont_write_bytecode = True
 
 # What the check reads: the sources, the scripts it runs, the pages it compares.
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include",
-          "scripts", "tests/unit", "README.md", "docs"]
+          "scripts", "sysdir", "tests/unit", "tests/scripts", "tests/wx", "README.md", "docs"]
 
 
 def plant_include(path, include):
@@ -37,7 +40,7 @@ def main():
         for p in COPIED:
             src = os.path.join(top, p)
             if os.path.isdir(src):
-                shutil.copytree(src, os.path.join(tmp, p), ignore=shutil.ignore_patterns("__pycache__"))
+                shutil.copytree(src, os.path.join(tmp, p), symlinks=True, ignore=shutil.ignore_patterns("__pycache__"))
             elif os.path.exists(src):
                 shutil.copy2(src, os.path.join(tmp, p))
 
@@ -73,6 +76,41 @@ def main():
             f.write("// planted\n")
         expected.add("commands/data/planted.cpp: a file of the commands layer that is no handler file "
                      "(<name>cmd.cpp or <name>cmds.cpp; a service stands on its floor)")
+
+        # A handler defined in a service file, beside its own in commands/.
+        with open(at("engine/data/plantedsvc.cpp"), "w") as f:
+            f.write("namespace dorir {\n\nint sort() { return 0; }\n\n}  // namespace dorir\n")
+        expected.add("engine/data/plantedsvc.cpp:3: defines sort, the handler of sort, outside commands/ (only "
+                     "the interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
+        # One of the interpreter's own handlers defined in commands/.
+        with open(at("commands/kernel/plantedcmd.cpp"), "w") as f:
+            f.write("namespace dorir {\n\nint goexit() { return 0; }\n\n}  // namespace dorir\n")
+        expected.add("commands/kernel/plantedcmd.cpp:3: defines goexit, the handler of exit, one of the "
+                     "interpreter's own (kernel_handlers in scripts/check-layers.sh), outside engine/kernel")
+        # A handler declared in an engine header (a function of another namespace by the same name
+        # is none).
+        with open(at("engine/data/planted.h"), "w") as f:
+            f.write("#pragma once\nnamespace dorir {\nint sort();\n}  // namespace dorir\n"
+                    "namespace dorir::other {\nint set();\n}  // namespace dorir::other\n")
+        expected.add("engine/data/planted.h:3: declares sort, a handler (engine/kernel/handlers.h declares "
+                     "every handler)")
+        # A name on the kernel's list that is no handler.
+        with open(at("scripts/check-layers.sh")) as f:
+            text = f.read()
+        with open(at("scripts/check-layers.sh"), "w") as f:
+            f.write(text.replace("kernel_handlers=(", "kernel_handlers=(plantedword ", 1))
+        expected.add("scripts/check-layers.sh: kernel_handlers names plantedword, the handler of no row of "
+                     "engine/kernel/commands.def")
+        # The floors out of their order in the list of docs/layout.md and in engine/base/reset.cpp.
+        for rel, old, new in (("docs/layout.md", "oldgraph, classes", "classes, oldgraph"),
+                              ("engine/base/reset.cpp", '"oldgraph",      "classes"', '"classes",      "oldgraph"')):
+            with open(at(rel)) as f:
+                text = f.read()
+            assert old in text, f"{rel} no longer holds {old}"
+            with open(at(rel), "w") as f:
+                f.write(text.replace(old, new, 1))
+        expected.add("docs/layout.md: its list of the floors differs from the floors of scripts/check-layers.sh")
+        expected.add("engine/base/reset.cpp: its floors differ from the engine's floors of scripts/check-layers.sh")
 
         run = subprocess.run(["bash", at("scripts/check-layers.sh")], cwd=tmp, capture_output=True, text=True)
         found = {l for l in run.stdout.splitlines() if re.match(r"[\w./-]+(:\d+)?: ", l)}

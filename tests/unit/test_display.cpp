@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/expr/display.h"
+#include "engine/kernel/display.h"
+#include "engine/kernel/handlers.h"
 #include "engine/expr/more.h"
 #include "engine/kernel/startup.h"
 #include "engine/parse/macro.h"

@@ -21,7 +21,7 @@
 #include "engine/data/dataset.h"
 #include "engine/base/tmpnames.h"
 #include "engine/data/dm.h"
-#include "engine/data/preserve.h"
+#include "engine/files/dta/preserve.h"
 #include "engine/data/drop.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"

@@ -18,6 +18,7 @@
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/kernel/creturn.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/intvtimer.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/prefs.h"

@@ -1,12 +1,12 @@
 // Preservation of the data in memory and its restore, for the preserve and restore commands and
-// for the restore that ends a program or do-file level (see engine/data/preserve.h; the commands
-// are commands/data/preservecmd.cpp). It stands beside the dataset file it writes and reads.
+// for the restore that ends a program or do-file level (see engine/files/dta/preserve.h; the
+// commands are commands/files/dta/preservecmd.cpp). It stands beside the dataset file it writes and reads.
 //
 // The preserve record (payload of a kind-16 object named by the counter value c):
 //   u64 memory size at preserve time | i32 updata | u8 saved | u8 saved again |
 //   char[18] S_FNDATE | S_FN with its NUL
 // The data go to the temporary file of counter value c + 1.
-#include "engine/data/preserve.h"
+#include "engine/files/dta/preserve.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,27 +1,20 @@
-// Built-in commands whose handlers are not part of this build yet: each reports the word as
-// an unrecognized command. The window-system words are handed to the shell when it is there.
-#include "engine/kernel/handlers.h"
-
+// The commands of the window-system program's shell: window, wmenu, subwin, doedit and the
+// built-in dialog words, handed to the shell through wxhooks (engine/kernel/wxhooks.h), and
+// view and help's viewer form, handed to the Viewer (viewerhooks, engine/output/viewroute.h) or
+// in dorir-wx to the terminal front end (consolecmd). Without a taker a word is an
+// unrecognized command.
 #include <string>
 
-#include "engine/kernel/kernel.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/rc.h"
+#include "engine/kernel/handlers.h"
 #include "engine/kernel/shell.h"
-#include "engine/kernel/stedit.h"
 #include "engine/kernel/wxhooks.h"
-#include "engine/base/reset.h"
 #include "engine/output/spout.h"
 #include "engine/output/viewroute.h"
 #include "engine/parse/tokenizer.h"
-#include "engine/base/rc.h"
 
 namespace dorir {
-
-// Filled by the window-system program when it starts.
-wxhooksdf wxhooks = {};
-static const resetter reset_here({wxhooks});
-// The data editor of edit and browse, filled by the window-system program while it is loaded
-// and kept as filled (no resetter names it).
-int (*stedit_hook)(int, int, const std::vector<int>&, const std::vector<int>&, bool) = nullptr;
 
 static int notbuilt() {
     c_outlev = LEV_ERROR;

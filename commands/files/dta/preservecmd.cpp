@@ -1,5 +1,5 @@
 // The preserve and restore commands (the preservation itself is engine/files/dta/preserve.cpp).
-#include "engine/data/preserve.h"
+#include "engine/files/dta/preserve.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,12 +14,14 @@ back to the command line. Its output is kept as build/test/monkey-findings/seedS
 made as seedS.steps ("+MS ACTION" lines, MS the pause before the step), and the steps are reduced
 to seedS.min.steps: a replay of them fails the same way (the same sanitizer summary, runtime error,
 signal or kind of failure), and of them no part can be left out that keeps it failing (at most
---tries replays). --replay makes the steps of a file once; --reduce reduces them. The exit status
-is 0 when every run passed.
+--tries replays). --replay makes the steps of a file once; --reduce reduces them. The runs use a
+copy of the test program made at the start (build/test/monkey-findings/dorir_xvfb_test), so that
+a rebuild meanwhile changes none of them. The exit status is 0 when every run passed.
 """
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -49,10 +51,12 @@ def environment(seed, seconds, replay):
     return env
 
 
+PROGRAM = None   # the copy of the test program the runs use (a rebuild meanwhile leaves it alone)
+
+
 def run(build, seed, seconds, replay=None):
     """One run: (passed, output)."""
-    cmd = ["sh", os.path.join(TOP, "tests/xvfb/anydisplay.sh"), os.path.join(build, "bin/dorir_xvfb_test"),
-           "--gtest_filter=Monkey.RandomInput"]
+    cmd = ["sh", os.path.join(TOP, "tests/xvfb/anydisplay.sh"), PROGRAM, "--gtest_filter=Monkey.RandomInput"]
     try:
         p = subprocess.run(cmd, env=environment(seed, seconds, replay), stdout=subprocess.PIPE,
                            stderr=subprocess.STDOUT, timeout=seconds + 900)
@@ -157,6 +161,9 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     if subprocess.run(["cmake", "--build", build, "--target", "dorir_xvfb_test"]).returncode != 0:
         return 2
+    global PROGRAM
+    PROGRAM = os.path.join(out_dir, "dorir_xvfb_test")
+    shutil.copy2(os.path.join(build, "bin/dorir_xvfb_test"), PROGRAM)
     if a.replay or a.reduce:
         path = os.path.abspath(a.replay or a.reduce)
         passed, out = run(build, 0, 0, path)
@@ -184,6 +191,10 @@ def main():
         m = re.search(r"monkey: (\d+) steps made", out)
         print("seed %d: %s in %.0f s%s" % (seed, "passed" if passed else "FAILED", time.time() - start,
                                           ", %s steps" % m.group(1) if m else ""), flush=True)
+        if not passed and not steps_of(out):
+            print(out[-2000:])
+            print("seed %d: the test program did not start its steps" % seed)
+            return 2
         if not passed:
             failed += 1
             finding(build, out_dir, "seed%d" % seed, out, a.tries, not a.no_reduce)

@@ -7,7 +7,7 @@
 // sanitizer report (the process ends), when the program stops handling its windows' events
 // (its windows stop answering), when it waits for a window that is not shown, and when its
 // windows cannot be brought back to the command line once the time is up. Lines that would end
-// the session or leave its folder (exit, a shell, cd) are taken out before they run.
+// the session or leave its folder (exit, a shell, cd) are read as empty lines.
 //
 // Each step is printed as it is made ("monkey step N +MS: ACTION", MS the pause before it), so
 // that a run that died can be replayed from its output: DORIR_MONKEY_REPLAY names a file of
@@ -597,39 +597,30 @@ int env_int(const char* name, int dflt) {
     return v && *v ? std::atoi(v) : dflt;
 }
 
-// The first word of each line the key ring holds: a line that would end the program (exit and
-// its abbreviations), run a shell or change the working folder is taken out, as the random user
-// means to stay in the session and its folder.
-void drop_ending_lines() {
-    std::vector<int> keys;
-    for (int i = kbtail; i != kbhead; i = (i + 1) % lenkeybuf) keys.push_back(keybuf[i]);
-    std::vector<int> kept;
-    bool dropped = false;
-    size_t at = 0;
-    while (at < keys.size()) {
-        size_t end = at;
-        while (end < keys.size() && (keys[end] & 0xff) != 13 && (keys[end] & 0xff) != 10) end++;
-        const bool whole = end < keys.size();
-        std::string line;
-        for (size_t i = at; i < end; i++) line += static_cast<char>(keys[i] & 0xff);
-        std::istringstream in(line);
-        std::string first;
-        in >> first;
-        const bool ending = !first.empty() && (std::string("exit").rfind(first, 0) == 0 || first[0] == '!' ||
-                                                (first.size() >= 2 && (std::string("shell").rfind(first, 0) == 0 ||
-                                                                       std::string("xshell").rfind(first, 0) == 0)) ||
-                                                first == "cd" || first == "winexec" || first.rfind("sysdir", 0) == 0);
-        if (ending && whole) {
-            std::fprintf(stderr, "monkey: the line \"%s\" is taken out\n", line.c_str());
-            dropped = true;
-        } else {
-            kept.insert(kept.end(), keys.begin() + static_cast<long>(at), keys.begin() + static_cast<long>(whole ? end + 1 : end));
-        }
-        at = whole ? end + 1 : end;
+// A line that would end the program (exit and its abbreviations), run a shell or change the
+// working folder: the random user means to stay in the session and its folder.
+bool ends_session(const std::string& line) {
+    std::istringstream in(line);
+    std::string first;
+    in >> first;
+    if (first.empty()) return false;
+    return std::string("exit").rfind(first, 0) == 0 || first[0] == '!' ||
+           (first.size() >= 2 && (std::string("shell").rfind(first, 0) == 0 || std::string("xshell").rfind(first, 0) == 0)) ||
+           first == "cd" || first == "winexec" || first.rfind("sysdir", 0) == 0;
+}
+
+// The line reader of the session: each line typed (by the user, a menu item, a dialog or the
+// Quit request), whether the command loop or a command reading on asks for it, goes through
+// ends_session, and such a line is read as an empty one.
+int (*read_line_before)(int, int) = nullptr;
+int read_line_kept(int length, int newline) {
+    const int n = read_line_before(length, newline);
+    if (n > 0 && ends_session(console)) {
+        std::fprintf(stderr, "monkey: the line \"%s\" is not run\n", console);
+        console[0] = 0;
+        return 0;
     }
-    if (!dropped) return;
-    kbtail = kbhead;
-    for (int k : kept) pk(k);
+    return n;
 }
 
 void open_session() {
@@ -705,6 +696,8 @@ TEST(Monkey, RandomInput) {
     open_session();
     if (HasFatalFailure()) return;
 
+    read_line_before = linereader.getcons ? linereader.getcons : getcons_ring;
+    linereader.getcons = read_line_kept;
     Monkey monkey(seed, replay_path ? 0 : seconds);
     std::atomic<int> step{0};
     Watch watch(env_int("DORIR_MONKEY_HANG_SECONDS", 30), &step);
@@ -761,7 +754,6 @@ TEST(Monkey, RandomInput) {
     // The empty line a menu item types after its command is taken out unrun, as the engine
     // would wait for the next line after it.
     auto next_line = [] {
-        drop_ending_lines();
         while (kbtail != kbhead && ((keybuf[kbtail] & 0xff) == 13 || (keybuf[kbtail] & 0xff) == 10)) kbtail = (kbtail + 1) % lenkeybuf;
         return !wxt::session_ended() && wxt::run_line();
     };
@@ -773,6 +765,7 @@ TEST(Monkey, RandomInput) {
     }
     tick.stop();
     watch.stop();
+    linereader.getcons = read_line_before;
     std::fprintf(stderr, "monkey: %d steps made, the program answered throughout\n", step.load());
     close_session();
 }

@@ -6,7 +6,8 @@
     tests/xvfb/monkey.py --reduce FILE [--build DIR]
 
 A run is the suite's Monkey test in a session of its own on an X server of its own
-(tests/xvfb/anydisplay.sh), with the sanitizers' build (build/test, as scripts/test.sh builds it).
+(tests/xvfb/anydisplay.sh), with the sanitizers' build (build/test, as scripts/test.sh builds it)
+or another (--build build/rel), freed memory overwritten.
 Seeds S, S+1, ... run for N seconds each (default 120) until M minutes have passed (default: one
 seed). A run fails when its process fails: a crash, a sanitizer report, the program no longer
 handling its windows' events, a wait for a window that is not shown, windows that cannot be brought
@@ -31,9 +32,12 @@ TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 
 def environment(seed, seconds, replay):
     env = dict(os.environ)
-    # The suite's own environment (tests/CMakeLists.txt), the strict string checks off as there.
+    # The suite's own environment (tests/CMakeLists.txt), the strict string checks off as there;
+    # freed memory is overwritten (the sanitizers' fill, or glibc's in a build without them), so
+    # that what the toolkit's own code uses after it was freed shows too.
     env.update({
-        "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1",
+        "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:max_free_fill_size=4096:free_fill_byte=85",
+        "MALLOC_PERTURB_": "85",
         "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
         "LSAN_OPTIONS": "suppressions=%s/tests/lsan.supp:print_suppressions=0" % TOP,
         "OPENBLAS_NUM_THREADS": "1",
@@ -159,7 +163,7 @@ def main():
     build = os.path.abspath(a.build)
     out_dir = os.path.join(build, "monkey-findings")
     os.makedirs(out_dir, exist_ok=True)
-    if subprocess.run(["cmake", "--build", build, "--target", "dorir_xvfb_test"]).returncode != 0:
+    if subprocess.run(["cmake", "--build", build, "-j", "2", "--target", "dorir_xvfb_test"]).returncode != 0:
         return 2
     global PROGRAM
     PROGRAM = os.path.join(out_dir, "dorir_xvfb_test")

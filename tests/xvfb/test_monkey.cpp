@@ -24,23 +24,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
-#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -48,7 +41,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -626,7 +618,7 @@ int read_line_kept(int length, int newline) {
 void open_session() {
     wxt::command("set more off");
     wxt::command("drop _all");
-    wxt::command("set obs 60");
+    wxt::command("set obs 20000");
     wxt::command("generate x = _n");
     wxt::command("generate y = 3 + 2 * x + mod(_n, 7)");
     wxt::command("generate foo = mod(_n, 5)");
@@ -689,8 +681,10 @@ TEST(Monkey, RandomInput) {
     const int seconds = env_int("DORIR_MONKEY_SECONDS", 75);
     const char* replay_path = std::getenv("DORIR_MONKEY_REPLAY");
     const std::vector<std::pair<int, std::string>> replay = replay_path ? read_replay(replay_path) : decltype(replay){};
-    if (replay_path)
+    if (replay_path) {
+        ASSERT_FALSE(replay.empty()) << "no steps in " << replay_path;
         std::fprintf(stderr, "monkey: replaying %zu steps of %s\n", replay.size(), replay_path);
+    }
     else
         std::fprintf(stderr, "monkey: seed %llu for %d seconds\n", static_cast<unsigned long long>(seed), seconds);
     open_session();

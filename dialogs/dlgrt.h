@@ -66,6 +66,8 @@ struct dlgwindf {
     bool closing = false;
     // Held as long as the record lives: what answers later (a panel's end) sees it gone.
     std::shared_ptr<char> alive = std::make_shared<char>();
+    // The controls go first, while the views that their hooks name are still there.
+    ~dlgwindf() { root.reset(); }
 };
 
 // The control-interface record: what is known of a control, its page, its dialog and their

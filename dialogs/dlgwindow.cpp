@@ -53,10 +53,10 @@ constexpr double PAGE_X = 9, PAGE_Y = 27;   // a page inside the tab view
 static Point cascadePt, oldPt;
 static Point dialog_point{265, 505};
 static std::vector<dlgwindf*> opened;
-// The open windows' records, and the closed ones freed at the next pass. A dialog still open
-// when the program exits keeps its window, whose widgets the window system holds to the end:
-// the lists are made once and never destroyed, so that no widget goes after the toolkit's own
-// state has gone.
+// The open windows' records, and the closed ones freed at the pump's next pass outside every
+// callback (destroy_window). A dialog still open when the program exits keeps its window, whose
+// widgets the window system holds to the end: the lists are made once and never destroyed, so
+// that no widget goes after the toolkit's own state has gone.
 static std::vector<std::unique_ptr<dlgwindf>>& owned = *new std::vector<std::unique_ptr<dlgwindf>>;
 static std::vector<std::unique_ptr<dlgwindf>>& graveyard = *new std::vector<std::unique_ptr<dlgwindf>>;
 
@@ -345,7 +345,6 @@ static void to_front_of_list(dlgwindf* w) {
 void* create_resource(clskey dlg, void*, int center) {
     App* a = winsys::app();
     if (!a) return nullptr;
-    graveyard.clear();
     radio_build_reset();
     keep<u8> busy(dorir_busy, dorir_busy);
     keep<u8> real(realbusy, realbusy);
@@ -475,10 +474,14 @@ void destroy_window(void* p) {
     w->window->shouldClose = nullptr;
     w->window->didBecomeKey = nullptr;
     w->window->close();
-    // The record may be running one of its controls' hooks now: it goes at the next pass.
+    // The record may be running one of its controls' hooks now (its OK, Cancel or Reset), or a
+    // modal loop inside one: it goes at the pump's next pass outside every callback.
     graveyard.push_back(std::move(*it));
     owned.erase(it);
-    if (a) a->addTimer(0, false, [] { graveyard.clear(); });
+    if (a)
+        a->releaseLater([] { graveyard.clear(); });
+    else
+        graveyard.clear();
     if (shell::CommandView* cv = shell::command_view()) cv->view()->focus();
     shell::set_command_window_target();
 }

@@ -8,6 +8,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/graphics/gdi.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/startup.h"
@@ -244,10 +245,10 @@ void GraphWindowController::destroyGraphWindow() {
     graph_editor_release(gi);
     if (validate_timer_) winsys::app()->cancelTimer(validate_timer_);
     validate_timer_ = 0;
-    // The controls go before their window.
+    // The controls go with this controller, before their window (a toolbar button's own click
+    // may be running this).
     buttons_.clear();
     toolbar_ = nullptr;
-    root_.reset();
     view_->setGInfo(nullptr);
     gi->view = nullptr;
     gi->controller = nullptr;
@@ -260,10 +261,16 @@ void GraphWindowController::destroyGraphWindow() {
         w->didMoveOrResize = nullptr;
         w->close();
     }
-    gi_onwm_destroy(gi);
-    // The controller goes with its window, after the events of this pass.
+    // No command finds the graph from now on; the graph's record and this controller go at the
+    // pump's next pass outside every callback: a copy, save or print of the graph that pumps the
+    // events (and took this close box among them) reads the graph to its end first.
+    gi_list_remove(gi);
+    if (CurGi == gi) CurGi = nullptr;
+    gi->windowclosed = 1;
     GraphWindowController* self = this;
-    winsys::app()->addTimer(0, false, [self] {
+    winsys::app()->releaseLater([gi, self] {
+        gi_onwm_destroy(gi);
+        self->root_.reset();
         auto it = std::find(controllers.begin(), controllers.end(), self);
         if (it == controllers.end()) return;
         controllers.erase(it);

@@ -314,13 +314,14 @@ void App::pump(int wait_ms) {
     while (pumpOnce(wait_ms)) wait_ms = 0;
 }
 
-bool App::pumpOnce(int wait_ms) {
-    if (paint_depth_ > 0) {
-        paint_pump_refused();
-        return false;
-    }
-    // Windows closed during the last pass go now, outside any of their own callbacks.
-    if (!dead_.empty()) {
+void App::releaseLater(std::function<void()> fn) { released_.push_back(std::move(fn)); }
+
+void App::releaseDead() {
+    while (!released_.empty() || !dead_.empty()) {
+        std::vector<std::function<void()>> work;
+        work.swap(released_);
+        for (std::function<void()>& fn : work) fn();
+        if (!released_.empty()) continue;
         std::vector<Window*> gone;
         gone.swap(dead_);
         for (Window* w : gone)
@@ -328,6 +329,22 @@ bool App::pumpOnce(int wait_ms) {
                                         [w](const std::unique_ptr<Window>& p) { return p.get() == w; }),
                          owned_.end());
     }
+}
+
+bool App::pumpOnce(int wait_ms) {
+    if (paint_depth_ > 0) {
+        paint_pump_refused();
+        return false;
+    }
+    // What closed during the last passes goes now, when no call of the window system into the
+    // program is running: a modal loop that a click runs pumps inside that click, whose window
+    // and controls must stay until it has returned.
+    if (dispatch_depth_ == 0) releaseDead();
+    struct depthdf {
+        int& d;
+        explicit depthdf(int& x) : d(x) { d++; }
+        ~depthdf() { d--; }
+    } inside(dispatch_depth_);
     if (fireDueTimer(nowMs())) return true;
     long long due = nextTimerDue();
     int wait = wait_ms;

@@ -107,7 +107,7 @@ public:
 
     // Closes the window: the application's close observer runs first (key and main move on),
     // then willClose, then the window is gone from the application's list and deleted by the
-    // next pump.
+    // next pass of the pump outside every callback (App::releaseLater).
     void close();
 
     bool canBecomeKey() const { return can_key_; }
@@ -399,6 +399,14 @@ public:
     int alert(AlertKind kind, const std::string& message, const std::string& informative);
     // Runs the pending events; when there are none, waits at most wait_ms for one.
     void pump(int wait_ms);
+    // Runs fn at the next pass of the pump that runs outside every call of the window system
+    // into the program (no click, key, menu choice or timer of its own on the stack): what a
+    // call takes apart (a window, a control, a dialog's record) goes then, never under a call
+    // of its own nor inside a modal loop that such a call runs. Closed windows go the same way,
+    // after what was handed over before them.
+    void releaseLater(std::function<void()> fn);
+    // Whether the pump runs inside such a call now.
+    bool insideCallback() const { return dispatch_depth_ > 0; }
 
     // Paint guard: views call enterPaint/leavePaint around their draw callback.
     void enterPaint() { paint_depth_++; }
@@ -425,7 +433,7 @@ protected:
     // The time the earliest timer is due (-1 when none).
     long long nextTimerDue() const;
     std::vector<std::unique_ptr<Window>> owned_;
-    std::vector<Window*> dead_;   // closed windows, deleted by the next pump
+    std::vector<Window*> dead_;   // closed windows, deleted by the next pass outside every callback
 
 private:
     friend class Window;
@@ -445,6 +453,10 @@ private:
     int modal_code_ = -1002;
     std::vector<Window*> modal_waits_;   // the windows of the modal loops running, innermost last
     int paint_depth_ = 0;
+    int dispatch_depth_ = 0;   // the pump's events and timers being run, one inside another
+    std::vector<std::function<void()>> released_;   // releaseLater's work, in order
+    // Runs what was handed to releaseLater and deletes the closed windows, until none is left.
+    void releaseDead();
 };
 
 // A modal window's loop, for the life of the object (App::beginModalWait and endModalWait).

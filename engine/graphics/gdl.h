@@ -224,6 +224,8 @@ struct ginfodf {
     u8 reshaped;             // the window was reshaped to the graph's aspect ratio
     u8 liveresize;           // the window is being resized live
     u8 closepending;         // a close was asked
+    u8 windowclosed;         // its window was closed: a copy, save or print that still reads the
+                             // graph finishes, no window shows it again, and it is freed soon
     char savedname[499];     // path of the last graph save
     gedistatedf gedi;        // the graph editor's state
 };

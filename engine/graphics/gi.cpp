@@ -127,7 +127,7 @@ std::string gi_create_winname(const char* name) {
 }
 
 void show_graph(ginfodf* gi, int force) {
-    if (!force || !gwin_present()) return;
+    if (!force || !gwin_present() || gi->windowclosed) return;
     if (!gi->controller) {
         gi->settingup = 1;
         SetupGraphWindow(gi, gi_create_winname(gi->gname).c_str());
@@ -181,7 +181,7 @@ void gi_zap_ginfo(ginfodf* gi) {
     gi->controller = nullptr;
     gi->view = nullptr;
     gi->pathopen = gi->settingup = gi->nofocus = gi->keepsize = 0;
-    gi->reshaped = gi->liveresize = gi->closepending = 0;
+    gi->reshaped = gi->liveresize = gi->closepending = gi->windowclosed = 0;
     gi->savedname[0] = 0;
     gi_zap_regs(gi);
     _gedi_init(gi);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,44 @@ TEST_F(DlgWin, AModalChildIsASheetOnItsParentUntilAReset) {
     EXPECT_EQ(std::find(ws.begin(), ws.end(), kw), ws.end());
     winsys::app()->pumpOnce(0);
     SetUp();
+}
+
+// Reset and OK are pressed inside the window system's call of the button's hook (here a timer
+// of the pump's, as a click is one of its events), and Reset builds the dialog anew in it: the
+// old window's record, controls and hooks stay until the pump's next pass outside every
+// callback, so that the press ends in a live button, and then go. The hook as pressed keeps
+// what it uses after the press in itself, so that a hook freed under its own call shows.
+TEST_F(DlgWin, ResetAndOkTakeTheWindowApartOnlyOnceTheirPressHasEnded) {
+    dlgwindf* w = show("rs", "VERSION 10\nPOSITION . . 300 100\nOK ok1\nRESET res1\nDIALOG main, title(\"R\")\n"
+                             "BEGIN\n  EDIT ed 10 10 100 .\nEND\n");
+    ASSERT_NE(w, nullptr);
+    winsys::App* a = winsys::app();
+    for (const char* button : {"res1", "ok1"}) {
+        SCOPED_TRACE(button);
+        dlgwindf* now = window_of(dlg_topobject("rs_dlg"));
+        ASSERT_NE(now, nullptr);
+        dctldf* b = ctl(now, button);
+        ASSERT_NE(b, nullptr);
+        const std::function<void()> press = b->c->onAction;
+        const std::string after(100, 'p');
+        size_t used = 0;
+        std::weak_ptr<char> record = now->alive;
+        bool kept = false;
+        b->c->onAction = [press, after, &used, &kept, record] {
+            press();
+            // A modal loop the press runs pumps inside it: the record stays all the same.
+            winsys::app()->pumpOnce(0);
+            kept = !record.expired();
+            used = after.size();
+        };
+        a->addTimer(0, false, [c = b->c] { c->userClick(); });
+        a->pumpOnce(0);
+        EXPECT_EQ(used, 100u) << "the press ran to its end";
+        EXPECT_TRUE(kept) << "the old record stays while the press runs";
+        a->pumpOnce(0);
+        EXPECT_TRUE(record.expired()) << "the old record goes at the next pass outside the press";
+    }
+    EXPECT_EQ(window_of(dlg_topobject("rs_dlg")), nullptr) << "OK closed the dialog";
 }
 
 TEST_F(DlgWin, TheLastDialogPointLivesInThePreferenceSection) {

@@ -18,7 +18,8 @@ namespace {
 
 // A test that waits for what never comes (a line the engine waits for, a window that never
 // shows) ends the run with its name instead of hanging it: the watchdog fires from the events
-// the waiting engine runs.
+// the waiting engine runs, after 90 seconds (DORIR_XVFB_TEST_SECONDS: a suite whose tests run
+// longer on purpose).
 class Watchdog : public testing::EmptyTestEventListener {
     QTimer* timer_ = nullptr;
     void OnTestStart(const testing::TestInfo& info) override {
@@ -26,8 +27,10 @@ class Watchdog : public testing::EmptyTestEventListener {
         timer_ = new QTimer;
         timer_->setSingleShot(true);
         const std::string name = std::string(info.test_suite_name()) + "." + info.name();
-        QObject::connect(timer_, &QTimer::timeout, [name] {
-            std::fprintf(stderr, "%s: still running after 90 seconds; windows shown:\n", name.c_str());
+        const char* limit = std::getenv("DORIR_XVFB_TEST_SECONDS");
+        const int seconds = limit && std::atoi(limit) > 0 ? std::atoi(limit) : 90;
+        QObject::connect(timer_, &QTimer::timeout, [name, seconds] {
+            std::fprintf(stderr, "%s: still running after %d seconds; windows shown:\n", name.c_str(), seconds);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible())
                     std::fprintf(stderr, "  %s \"%s\" %s\n", w->metaObject()->className(), w->windowTitle().toUtf8().constData(),
@@ -35,7 +38,7 @@ class Watchdog : public testing::EmptyTestEventListener {
             std::fflush(stderr);
             _exit(3);
         });
-        timer_->start(90000);
+        timer_->start(seconds * 1000);
     }
     void OnTestEnd(const testing::TestInfo&) override {
         if (timer_) timer_->stop();

@@ -8,13 +8,17 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <cstring>
 #include <execinfo.h>
 #include <filesystem>
+#include <xcb/xcb.h>
 #include <QPointer>
 
+#include "engine/graphics/gi.h"
 #include "engine/output/logs.h"
+#include "shell/graphview.h"
 #include "shell/mainwindows.h"
 #include "shell/review.h"
 #include "shell/toolbar.h"
@@ -156,6 +160,31 @@ TEST(Crashes, CommandAndToolbarClosedThenShownFromTheWindowMenu) {
     win->close();
     ASSERT_TRUE(wxt::choose(results_top(), "Window>Show Toolbar"));
     EXPECT_TRUE(tb->isVisible());
+}
+
+// The graph window's close box pressed while the toolbar's Copy of a large graph runs (the copy
+// runs the window system's events as it reads the graph, and takes the close box among them):
+// the window closes, and the graph's record goes only once the copy has read it to its end.
+TEST(Crashes, TheGraphWindowClosedWhileItsCopyRuns) {
+    shell::GraphWindowController* g = wxt::draw_graph(
+        {"drop _all", "set obs 20000", "generate x = _n", "generate y = mod(7 * _n, 101)", "graph7 y x"});
+    ASSERT_NE(g, nullptr);
+    QPointer<QWidget> top = wxt::widget_of(g->window());
+    wxt::settle(300);
+    QToolButton* copy = nullptr;
+    for (QToolButton* b : top->findChildren<QToolButton*>())
+        if (b->isVisible() && b->toolTip() == "Copy Graph") copy = b;
+    ASSERT_NE(copy, nullptr);
+    wxt::x_move(copy, copy->rect().center());
+    wxt::x_press();
+    // The release and the close box reach the program one after the other, and run together.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(wxt::x_fake_input(x11->connection(), 5, 1));
+    wxt::send_close_box(top);
+    wxt::settle(500);
+    EXPECT_TRUE(wxt::wait_for([&top] { return top.isNull(); })) << "the window closed";
+    EXPECT_EQ(topgi(), nullptr);
+    wxt::command("drop _all");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "winsys/controls.h"
 #include "winsys/qt/qtapp.h"
@@ -66,6 +67,8 @@ public:
     }
     // Whether the list was open since the last call.
     bool takePopped() { return std::exchange(popped_, false); }
+    // The control goes: the list no longer tells it.
+    void forget() { willOpen_ = nullptr; }
 
 private:
     std::function<void()> willOpen_;
@@ -86,8 +89,11 @@ void paint_hud(QWidget* w, const Control& c, bool pressed) {
 class HudButton : public QAbstractButton {
 public:
     HudButton(QWidget* parent, const Control* c) : QAbstractButton(parent), c_(c) {}
-    void paintEvent(QPaintEvent*) override { paint_hud(this, *c_, isDown()); }
+    void paintEvent(QPaintEvent*) override {
+        if (c_) paint_hud(this, *c_, isDown());
+    }
     QSize sizeHint() const override { return {80, 20}; }
+    void forget() { c_ = nullptr; }
 
 private:
     const Control* c_;
@@ -98,7 +104,9 @@ class HudPopUp : public PopUpCombo {
 public:
     HudPopUp(QWidget* parent, const Control* c, std::function<void()> willOpen)
         : PopUpCombo(parent, std::move(willOpen)), c_(c) {}
-    void paintEvent(QPaintEvent*) override { paint_hud(this, *c_, down_ || open_); }
+    void paintEvent(QPaintEvent*) override {
+        if (c_) paint_hud(this, *c_, down_ || open_);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         down_ = true;
         update();
@@ -120,6 +128,10 @@ public:
         update();
     }
     bool pressed() const { return down_ || open_; }
+    void forget() {
+        PopUpCombo::forget();
+        c_ = nullptr;
+    }
 
 private:
     const Control* c_;
@@ -142,13 +154,33 @@ public:
         : Control(kind, parent, window), filter_(this) {
         build(parent_widget);
     }
+    // Children first (their widgets live inside ours), then our widget, unless Qt deleted it
+    // with its window. The widget may be running a signal or an event of its own now (the
+    // click on a dialog's button that took the dialog apart), which goes on in it once this
+    // returns: it stops telling this record at once, leaves the screen, and is deleted at the
+    // pump's next pass outside every callback (App::releaseLater), or with its window, when
+    // that goes first.
     ~QtControl() override {
-        // Children first (their widgets live inside ours), then our widget when Qt has not
-        // deleted it with the window.
         while (!children().empty()) remove(children().back().get());
-        if (w_) delete w_.data();
+        for (const QMetaObject::Connection& c : links_) QObject::disconnect(c);
+        for (const QPointer<QWidget>& w : watched_)
+            if (w) w->removeEventFilter(&filter_);
+        if (!w_) return;
+        if (auto* h = dynamic_cast<HudButton*>(w_.data())) h->forget();
+        if (auto* h = dynamic_cast<HudPopUp*>(w_.data())) h->forget();
+        else if (auto* p = dynamic_cast<PopUpCombo*>(w_.data())) p->forget();
+        // The keyboard leaves it where it is: hiding a widget that has it would hand it to the
+        // next control, whose hooks would run while its owner takes the controls apart.
+        if (QWidget* f = QApplication::focusWidget(); f && (f == w_ || w_->isAncestorOf(f))) f->clearFocus();
+        w_->hide();
+        if (App* a = app())
+            a->releaseLater([w = w_] { delete w.data(); });
+        else
+            delete w_.data();
     }
     QWidget* widget() const { return w_; }
+    // Expires when the record goes.
+    std::weak_ptr<char> life() const { return life_; }
     // Where children go: the widget itself (a container, a tab view's page area).
     QWidget* content() const { return w_; }
 
@@ -170,6 +202,12 @@ private:
     void apply(Aspect a);
     void watch(QWidget* w) {
         w->installEventFilter(&filter_);
+        watched_.emplace_back(w);
+    }
+    // A connection of the widgets' signals to this record's work, cut when the record goes.
+    template <typename... Args>
+    void link(Args&&... args) {
+        links_.push_back(QObject::connect(std::forward<Args>(args)...));
     }
     // Where the user put the caret or what the user selected in the field: the record follows
     // (no hook runs). Positions are the widget's characters, the record's bytes of UTF-8.
@@ -187,8 +225,8 @@ private:
             const int s = e->selectionStart(), end = s + e->selectionLength();
             caret_moved(e->text(), at == s ? end : s, at);
         };
-        QObject::connect(e, &QLineEdit::cursorPositionChanged, moved);
-        QObject::connect(e, &QLineEdit::selectionChanged, moved);
+        link(e, &QLineEdit::cursorPositionChanged, moved);
+        link(e, &QLineEdit::selectionChanged, moved);
     }
     // The record's caret or selection into the widget.
     void show_caret() {
@@ -289,6 +327,10 @@ private:
     QPointer<QGroupBox> group_;
     Filter filter_;
     bool syncing_ = false;
+    std::vector<QMetaObject::Connection> links_;   // see link
+    std::vector<QPointer<QWidget>> watched_;      // the widgets filter_ watches
+    // Gone once the record is: a signal's work that ran the user's doing looks before it goes on.
+    std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 bool Filter::eventFilter(QObject* o, QEvent* e) {
@@ -303,8 +345,10 @@ bool Filter::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (e->type() == QEvent::FocusIn && !c->hasFocus()) {
+        const std::weak_ptr<char> life = c->life_;
         c->syncing_ = true;
         guarded([c] { c->focus(); });
+        if (life.expired()) return false;
         c->syncing_ = false;
     }
     return QObject::eventFilter(o, e);
@@ -318,7 +362,7 @@ void QtControl::build(QWidget* pw) {
         f->setFrameShape(QFrame::StyledPanel);
         tabbar_ = new QTabBar(f);
         tabbar_->move(6, 0);
-        QObject::connect(tabbar_, &QTabBar::currentChanged, [this](int i) {
+        link(tabbar_, &QTabBar::currentChanged, [this](int i) {
             if (!syncing_ && i >= 0) guarded([&] { userSelectTab(i); });
         });
         w_ = f;
@@ -328,11 +372,12 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::iconbutton: {
         QAbstractButton* b = kind() == ControlKind::iconbutton ? static_cast<QAbstractButton*>(new QToolButton(pw))
                                                                : new QPushButton(pw);
-        QObject::connect(b, &QAbstractButton::clicked, [this, b] {
-            QPointer<QAbstractButton> alive(b);
+        link(b, &QAbstractButton::clicked, [this, b] {
+            const QPointer<QAbstractButton> alive(b);
+            const std::weak_ptr<char> life = life_;
             guarded([this] { userClick(); });
             // A button that shows a state shows the control's, not the one the click toggled.
-            if (alive && alive->isCheckable()) alive->setChecked(checked());
+            if (!life.expired() && alive && alive->isCheckable()) alive->setChecked(checked());
         });
         button_ = b;
         w_ = b;
@@ -340,14 +385,14 @@ void QtControl::build(QWidget* pw) {
     }
     case ControlKind::hudbutton: {
         auto* b = new HudButton(pw, this);
-        QObject::connect(b, &QAbstractButton::clicked, [this] { guarded([this] { userClick(); }); });
+        link(b, &QAbstractButton::clicked, [this] { guarded([this] { userClick(); }); });
         button_ = b;
         w_ = b;
         break;
     }
     case ControlKind::hudpopup: {
         auto* cb = new HudPopUp(pw, this, [this] { guarded([&] { userOpenPopUp(); }); });
-        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this](int i) {
+        link(cb, QOverload<int>::of(&QComboBox::activated), [this](int i) {
             if (!syncing_) guarded([&] { userSelect({i}); });
         });
         combo_ = cb;
@@ -359,13 +404,14 @@ void QtControl::build(QWidget* pw) {
         QAbstractButton* b = kind() == ControlKind::radio ? static_cast<QAbstractButton*>(new QRadioButton(pw))
                                                           : new QCheckBox(pw);
         b->setAutoExclusive(false);
-        QObject::connect(b, &QAbstractButton::clicked, [this](bool now) {
+        link(b, &QAbstractButton::clicked, [this](bool now) {
             if (syncing_) return;
             syncing_ = true;
             setChecked(kind() == ControlKind::radio ? false : !now);
             syncing_ = false;
+            const std::weak_ptr<char> life = life_;
             guarded([this] { userClick(); });
-            refresh(Aspect::checked);
+            if (!life.expired()) refresh(Aspect::checked);
         });
         button_ = b;
         w_ = b;
@@ -374,7 +420,7 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::checkgroup: {
         auto* g = new QGroupBox(pw);
         g->setCheckable(true);
-        QObject::connect(g, &QGroupBox::clicked, [this](bool now) {
+        link(g, &QGroupBox::clicked, [this](bool now) {
             if (syncing_) return;
             syncing_ = true;
             setChecked(!now);
@@ -405,7 +451,7 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::password: {
         auto* e = new QLineEdit(pw);
         if (kind() == ControlKind::password) e->setEchoMode(QLineEdit::Password);
-        QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
+        link(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
         field_ = e;
         w_ = e;
         break;
@@ -414,7 +460,7 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::editbutton: {
         auto* box = new QWidget(pw);
         auto* e = new QLineEdit(box);
-        QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
+        link(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
         field_ = e;
         if (kind() == ControlKind::spinner) {
             auto* up = new QToolButton(box);
@@ -423,11 +469,11 @@ void QtControl::build(QWidget* pw) {
             dn->setArrowType(Qt::DownArrow);
             up->setObjectName("up");
             dn->setObjectName("down");
-            QObject::connect(up, &QToolButton::clicked, [this] { guarded([this] { userStep(1); }); });
-            QObject::connect(dn, &QToolButton::clicked, [this] { guarded([this] { userStep(-1); }); });
+            link(up, &QToolButton::clicked, [this] { guarded([this] { userStep(1); }); });
+            link(dn, &QToolButton::clicked, [this] { guarded([this] { userStep(-1); }); });
         } else {
             auto* b = new QPushButton(box);
-            QObject::connect(b, &QPushButton::clicked, [this] { guarded([this] { userClick(); }); });
+            link(b, &QPushButton::clicked, [this] { guarded([this] { userClick(); }); });
             button_ = b;
         }
         w_ = box;
@@ -439,23 +485,23 @@ void QtControl::build(QWidget* pw) {
         if (kind() == ControlKind::combo) {
             holder = new QWidget(pw);
             auto* e = new QLineEdit(holder);
-            QObject::connect(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
+            link(e, &QLineEdit::textEdited, [this, e](const QString& t) { edited(t, e->cursorPosition()); });
             field_ = e;
             w_ = holder;
         }
         auto* l = new QListWidget(holder);
-        QObject::connect(l, &QListWidget::itemSelectionChanged, [this, l] {
+        link(l, &QListWidget::itemSelectionChanged, [this, l] {
             if (syncing_) return;
             std::vector<int> rows;
             for (QListWidgetItem* it : l->selectedItems()) rows.push_back(l->row(it));
             guarded([&] { userSelect(rows); });
         });
-        QObject::connect(l, &QListWidget::itemDoubleClicked, [this, l](QListWidgetItem* it) {
+        link(l, &QListWidget::itemDoubleClicked, [this, l](QListWidgetItem* it) {
             if (!syncing_) guarded([&] { userDoubleClick(l->row(it)); });
         });
         // A right click on a row: the row and the point, in the control's coordinates.
         l->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(l, &QWidget::customContextMenuRequested, [this, l](const QPoint& at) {
+        link(l, &QWidget::customContextMenuRequested, [this, l](const QPoint& at) {
             QListWidgetItem* it = l->itemAt(at);
             if (!it || syncing_) return;
             const QPoint p = l->viewport()->mapTo(l, at);
@@ -480,7 +526,7 @@ void QtControl::build(QWidget* pw) {
             auto at = std::find(treeRows_.begin(), treeRows_.end(), it);
             return at == treeRows_.end() ? -1 : static_cast<int>(at - treeRows_.begin());
         };
-        QObject::connect(t, &QTreeWidget::itemSelectionChanged, [this, t, row_of] {
+        link(t, &QTreeWidget::itemSelectionChanged, [this, t, row_of] {
             if (syncing_) return;
             std::vector<int> rows;
             for (QTreeWidgetItem* it : t->selectedItems())
@@ -493,13 +539,13 @@ void QtControl::build(QWidget* pw) {
             if (syncing_ || r < 0 || static_cast<size_t>(r) >= outlineRows().size()) return;
             if (outlineRows()[static_cast<size_t>(r)].expanded != it->isExpanded()) guarded([&] { userToggle(r); });
         };
-        QObject::connect(t, &QTreeWidget::itemExpanded, toggled);
-        QObject::connect(t, &QTreeWidget::itemCollapsed, toggled);
-        QObject::connect(t, &QTreeWidget::itemDoubleClicked, [this, row_of](QTreeWidgetItem* it, int) {
+        link(t, &QTreeWidget::itemExpanded, toggled);
+        link(t, &QTreeWidget::itemCollapsed, toggled);
+        link(t, &QTreeWidget::itemDoubleClicked, [this, row_of](QTreeWidgetItem* it, int) {
             if (!syncing_) guarded([&] { userDoubleClick(row_of(it)); });
         });
         t->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(t, &QWidget::customContextMenuRequested, [this, t, row_of](const QPoint& at) {
+        link(t, &QWidget::customContextMenuRequested, [this, t, row_of](const QPoint& at) {
             QTreeWidgetItem* it = t->itemAt(at);
             if (!it || syncing_ || row_of(it) < 0) return;
             const QPoint p = t->viewport()->mapTo(t, at);
@@ -513,7 +559,7 @@ void QtControl::build(QWidget* pw) {
     case ControlKind::dropdownlist: {
         auto* cb = new PopUpCombo(pw, [this] { guarded([&] { userOpenPopUp(); }); });
         cb->setEditable(kind() == ControlKind::dropdown);
-        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
+        link(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
             if (syncing_) return;
             // An editable field's text that Qt matched to a row (or stepped to with the arrows)
             // is an edit of the field, not a row chosen from the list.
@@ -532,7 +578,7 @@ void QtControl::build(QWidget* pw) {
         });
         if (cb->lineEdit()) {
             field_ = cb->lineEdit();
-            QObject::connect(cb->lineEdit(), &QLineEdit::textEdited,
+            link(cb->lineEdit(), &QLineEdit::textEdited,
                              [this, cb](const QString& t) { edited(t, cb->lineEdit()->cursorPosition()); });
         }
         combo_ = cb;
@@ -541,14 +587,14 @@ void QtControl::build(QWidget* pw) {
     }
     case ControlKind::colorwell: {
         auto* b = new QPushButton(pw);
-        QObject::connect(b, &QPushButton::clicked, [this, b] {
+        link(b, &QPushButton::clicked, [this, b] {
             // The panel stands on the well's window, not on the well: a child would take the
             // well's own style (its colour as every background).
             auto* d = new QColorDialog(QColor(red(), green(), blue()), b->window());
             d->setOption(QColorDialog::DontUseNativeDialog);
             d->setAttribute(Qt::WA_DeleteOnClose);
             // The well's answer while the well lives; the panel goes with it.
-            QObject::connect(d, &QColorDialog::colorSelected, b, [this](const QColor& c) {
+            link(d, &QColorDialog::colorSelected, b, [this](const QColor& c) {
                 guarded([&] { userPickColor(c.red(), c.green(), c.blue()); });
             });
             QObject::connect(b, &QObject::destroyed, d, &QObject::deleteLater);
@@ -560,7 +606,7 @@ void QtControl::build(QWidget* pw) {
     }
     case ControlKind::textfield: {
         auto* p = new QPlainTextEdit(pw);
-        QObject::connect(p, &QPlainTextEdit::textChanged, [this, p] {
+        link(p, &QPlainTextEdit::textChanged, [this, p] {
             if (syncing_) return;
             edited(p->toPlainText(), p->textCursor().position());
         });
@@ -568,8 +614,8 @@ void QtControl::build(QWidget* pw) {
             const QTextCursor c = p->textCursor();
             caret_moved(p->toPlainText(), c.anchor(), c.position());
         };
-        QObject::connect(p, &QPlainTextEdit::cursorPositionChanged, moved);
-        QObject::connect(p, &QPlainTextEdit::selectionChanged, moved);
+        link(p, &QPlainTextEdit::cursorPositionChanged, moved);
+        link(p, &QPlainTextEdit::selectionChanged, moved);
         plain_ = p;
         w_ = p;
         break;
@@ -792,20 +838,24 @@ void QtControl::apply(Aspect a) {
 // The root control fills the window's content from the start and as the window is resized; it
 // lies below the views the window's layout holds (a text view or canvas between bands of
 // controls), so that those take the mouse where they are and the controls in the bands theirs.
+// It follows the root while the root is there (its widget may stay a little longer).
 class RootFollower : public QObject {
 public:
-    RootFollower(Control* root, QWidget* top) : QObject(top), root_(root), top_(top) { follow(); }
+    RootFollower(QtControl* root, QWidget* top) : QObject(top), root_(root), life_(root->life()), top_(top) { follow(); }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest) follow();
         return false;
     }
     void follow() {
-        if (!root_) return;
+        if (life_.expired()) return;
         const int mb = menubar_height(top_);
         const Rect want{0, 0, double(top_->width()), double(std::max(0, top_->height() - mb))};
         if (!(root_->frame() == want)) root_->setFrame(want);
     }
+
+private:
     Control* root_;
+    std::weak_ptr<char> life_;   // the root's
     QWidget* top_;
 };
 
@@ -816,8 +866,8 @@ void install_qt_controls() {
         root->widget()->lower();
         auto* follower = new RootFollower(root.get(), top);
         top->installEventFilter(follower);
-        // The follower goes with the root (or with the window, whichever goes first).
-        QObject::connect(root->widget(), &QObject::destroyed, follower, [follower] { follower->root_ = nullptr; follower->deleteLater(); });
+        // The follower goes with the root's widget (or with the window, whichever goes first).
+        QObject::connect(root->widget(), &QObject::destroyed, follower, [follower] { follower->deleteLater(); });
         return root;
     };
 }

@@ -15,7 +15,7 @@ namespace dorir {
 // Restores var to the value it had when the guard was made; with a second argument var takes
 // that value for the scope:  keep lev(c_outlev, u8{LEV_ERROR});
 // restore() puts the value back early, where later steps of the same scope must see it; the
-// guard then leaves var alone.
+// guard then leaves var alone, as it does after release().
 template <class T>
 class keep {
 public:
@@ -30,6 +30,8 @@ public:
         if (held_) var_ = old_;
         held_ = false;
     }
+    // The variable went (with the object that held it): the guard leaves it alone.
+    void release() { held_ = false; }
 
 private:
     T& var_;            // the variable guarded

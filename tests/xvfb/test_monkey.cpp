@@ -12,7 +12,7 @@
 // Each step is printed as it is made ("monkey step N +MS: ACTION", MS the pause before it), so
 // that a run that died can be replayed from its output: DORIR_MONKEY_REPLAY names a file of
 // "+MS ACTION" lines, which are made in that order with those pauses instead of random ones
-// (tests/xvfb/monkey.sh runs long runs and reduces a failing one to the steps that fail).
+// (tests/xvfb/monkey.py runs long runs and reduces a failing one to the steps that fail).
 // DORIR_MONKEY_SEED (default 1) and DORIR_MONKEY_SECONDS (default 75) choose the run.
 //
 // The actions, with the window named by its title ("#popup" for an open pop-up menu or list)

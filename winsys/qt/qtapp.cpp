@@ -1,5 +1,6 @@
 // The Qt 6 backend (see qtapp.h).
 #include "winsys/qt/qtapp.h"
+#include "winsys/qt/qtstrings.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -48,11 +49,6 @@ namespace dorir::winsys {
 
 namespace {
 
-std::string utf8(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 class QtWindow;
 

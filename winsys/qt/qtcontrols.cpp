@@ -37,21 +37,18 @@
 #include <functional>
 #include <memory>
 
+#include "engine/base/guards.h"
 #include "winsys/controls.h"
 #include "winsys/qt/qtapp.h"
+#include "winsys/qt/qtstrings.h"
 
 namespace dorir::winsys {
 
 namespace {
 
-std::string u8s(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 // A title as a button, a box or a tab shows it: Qt takes an '&' there for the mark of a
 // mnemonic, and the layer's titles are plain text, so each '&' is doubled.
-QString shown(const std::string& s) { return qstr(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString shown(const std::string& s) { return qs(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 int clamp16(double v) { return static_cast<int>(std::clamp(v, -32768.0, 32767.0)); }
 
 // A drop-down that tells its control before its list opens, so that the rows can be read anew,
@@ -186,9 +183,8 @@ public:
 
     void refresh(Aspect a) override {
         if (syncing_ || !w_) return;
-        syncing_ = true;
+        keep sync(syncing_, true);
         apply(a);
-        syncing_ = false;
     }
 
 protected:
@@ -213,10 +209,9 @@ private:
     // (no hook runs). Positions are the widget's characters, the record's bytes of UTF-8.
     void caret_moved(const QString& t, int anchor, int pos) {
         if (syncing_) return;
-        const size_t a = u8s(t.left(std::min(anchor, pos))).size(), b = u8s(t.left(std::max(anchor, pos))).size();
-        syncing_ = true;
+        const size_t a = utf8(t.left(std::min(anchor, pos))).size(), b = utf8(t.left(std::max(anchor, pos))).size();
+        keep sync(syncing_, true);
         setSelection(a, b);
-        syncing_ = false;
     }
     void watch_caret(QLineEdit* e) {
         auto moved = [this, e] {
@@ -231,7 +226,7 @@ private:
     // The record's caret or selection into the widget.
     void show_caret() {
         const std::string& t = text();
-        auto at = [&t](size_t b) { return static_cast<int>(qstr(t.substr(0, std::min(b, t.size()))).size()); };
+        auto at = [&t](size_t b) { return static_cast<int>(qs(t.substr(0, std::min(b, t.size()))).size()); };
         const int a = at(selStart()), b = at(selEnd());
         if (plain_) {
             QTextCursor c = plain_->textCursor();
@@ -248,7 +243,7 @@ private:
     // The record's text into the multi-line field: only the part that differs is replaced, as
     // an edit of the document, so that the user's undo takes it back.
     void show_plain_text() {
-        const QString now = qstr(text()), was = plain_->toPlainText();
+        const QString now = qs(text()), was = plain_->toPlainText();
         if (now == was) return;
         qsizetype p = 0, s = 0;
         while (p < now.size() && p < was.size() && now[p] == was[p]) p++;
@@ -265,12 +260,12 @@ private:
     // The user's edit of the field: the record takes the text, then the hook runs.
     void edited(const QString& t, int cursor) {
         if (syncing_) return;
-        syncing_ = true;
-        const std::string s = u8s(t);
-        setText(s);
-        size_t at = u8s(t.left(cursor)).size();
-        setSelection(at, at);
-        syncing_ = false;
+        {
+            keep sync(syncing_, true);
+            setText(utf8(t));
+            const size_t at = utf8(t.left(cursor)).size();
+            setSelection(at, at);
+        }
         if (onTextChanged) guarded(onTextChanged);
     }
 
@@ -291,9 +286,9 @@ private:
                     const size_t d = static_cast<size_t>(std::max(0, o[i].depth));
                     QTreeWidgetItem* parent = d > 0 && d <= at_depth.size() ? at_depth[d - 1] : nullptr;
                     auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_.data());
-                    it->setText(0, qstr(items()[i]));
+                    it->setText(0, qs(items()[i]));
                     if (o[i].dimmed) it->setForeground(0, grey);
-                    if (!o[i].image.empty()) it->setIcon(1, QIcon(qstr(o[i].image)));
+                    if (!o[i].image.empty()) it->setIcon(1, QIcon(qs(o[i].image)));
                     at_depth.resize(d);
                     at_depth.push_back(it);
                     treeRows_.push_back(it);
@@ -346,10 +341,12 @@ bool Filter::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::FocusIn && !c->hasFocus()) {
         const std::weak_ptr<char> life = c->life_;
-        c->syncing_ = true;
+        keep sync(c->syncing_, true);
         guarded([c] { c->focus(); });
-        if (life.expired()) return false;
-        c->syncing_ = false;
+        if (life.expired()) {
+            sync.release();  // went with the record
+            return false;
+        }
     }
     return QObject::eventFilter(o, e);
 }
@@ -406,9 +403,10 @@ void QtControl::build(QWidget* pw) {
         b->setAutoExclusive(false);
         link(b, &QAbstractButton::clicked, [this](bool now) {
             if (syncing_) return;
-            syncing_ = true;
-            setChecked(kind() == ControlKind::radio ? false : !now);
-            syncing_ = false;
+            {
+                keep sync(syncing_, true);
+                setChecked(kind() == ControlKind::radio ? false : !now);
+            }
             const std::weak_ptr<char> life = life_;
             guarded([this] { userClick(); });
             if (!life.expired()) refresh(Aspect::checked);
@@ -422,9 +420,10 @@ void QtControl::build(QWidget* pw) {
         g->setCheckable(true);
         link(g, &QGroupBox::clicked, [this](bool now) {
             if (syncing_) return;
-            syncing_ = true;
-            setChecked(!now);
-            syncing_ = false;
+            {
+                keep sync(syncing_, true);
+                setChecked(!now);
+            }
             guarded([this] { userClick(); });
         });
         group_ = g;
@@ -564,15 +563,14 @@ void QtControl::build(QWidget* pw) {
             // An editable field's text that Qt matched to a row (or stepped to with the arrows)
             // is an edit of the field, not a row chosen from the list.
             if (!cb->takePopped() && cb->isEditable()) {
-                if (cb->lineEdit() && u8s(cb->lineEdit()->text()) != text())
+                if (cb->lineEdit() && utf8(cb->lineEdit()->text()) != text())
                     edited(cb->lineEdit()->text(), cb->lineEdit()->cursorPosition());
                 return;
             }
             // A row chosen into an editable field is the field's text from now on.
             if (cb->isEditable() && i >= 0 && i < static_cast<int>(items().size())) {
-                syncing_ = true;
+                keep sync(syncing_, true);
                 setText(items()[static_cast<size_t>(i)]);
-                syncing_ = false;
             }
             guarded([&] { userSelect({i}); });
         });
@@ -735,18 +733,18 @@ void QtControl::apply(Aspect a) {
         if (kind() == ControlKind::iconbutton && button_) {
             // A picture file of its own stands in for the picture its title names.
             if (image().empty()) button_->setIcon(with_faded_disabled(icon_named(title())));
-            if (toolTip().empty()) w_->setToolTip(qstr(title()));
+            if (toolTip().empty()) w_->setToolTip(qs(title()));
         } else if (button_ && kind() != ControlKind::colorwell && image().empty()) {
             button_->setText(shown(title()));
         }
-        if (label_) label_->setText(qstr(title()));
+        if (label_) label_->setText(qs(title()));
         if (group_) group_->setTitle(shown(title()));
         if (kind() == ControlKind::hudbutton || kind() == ControlKind::hudpopup) w_->update();
         break;
-    case Aspect::tooltip: w_->setToolTip(qstr(toolTip().empty() && kind() == ControlKind::iconbutton ? title() : toolTip())); break;
+    case Aspect::tooltip: w_->setToolTip(qs(toolTip().empty() && kind() == ControlKind::iconbutton ? title() : toolTip())); break;
     case Aspect::text:
-        if (field_ && u8s(field_->text()) != text()) {
-            field_->setText(qstr(text()));
+        if (field_ && utf8(field_->text()) != text()) {
+            field_->setText(qs(text()));
             show_caret();
         }
         if (plain_) show_plain_text();
@@ -771,7 +769,7 @@ void QtControl::apply(Aspect a) {
         if (list_) {
             if (a == Aspect::items) {
                 list_->clear();
-                for (const std::string& r : items()) list_->addItem(qstr(r));
+                for (const std::string& r : items()) list_->addItem(qs(r));
                 list_->setSelectionMode(multiple() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
             }
             list_->clearSelection();
@@ -782,8 +780,8 @@ void QtControl::apply(Aspect a) {
             if (a == Aspect::items) {
                 const QString keep = combo_->isEditable() ? combo_->currentText() : QString();
                 combo_->clear();
-                for (const std::string& r : items()) combo_->addItem(qstr(r));
-                if (combo_->isEditable()) combo_->setEditText(qstr(text()));
+                for (const std::string& r : items()) combo_->addItem(qs(r));
+                if (combo_->isEditable()) combo_->setEditText(qs(text()));
             }
             if (!combo_->isEditable()) combo_->setCurrentIndex(firstSelected());
             combo_->update();
@@ -813,8 +811,8 @@ void QtControl::apply(Aspect a) {
         // The picture stands in for the title; without one the title shows again.
         if (button_) {
             const bool named = image().empty() && kind() == ControlKind::iconbutton;
-            button_->setIcon(with_faded_disabled(!image().empty() ? QIcon(qstr(image())) : named ? icon_named(title()) : QIcon()));
-            button_->setText(image().empty() && !named ? qstr(title()) : QString());
+            button_->setIcon(with_faded_disabled(!image().empty() ? QIcon(qs(image())) : named ? icon_named(title()) : QIcon()));
+            button_->setText(image().empty() && !named ? qs(title()) : QString());
         }
         break;
     case Aspect::keyequiv:

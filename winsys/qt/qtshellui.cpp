@@ -26,17 +26,13 @@
 
 #include "engine/base/reset.h"
 #include "winsys/qt/qtapp.h"
+#include "winsys/qt/qtstrings.h"
 #include "winsys/shellui.h"
 
 namespace dorir::winsys {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string utf8(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
 
 // The table's model: it lives as long as the view (its parent), and asks the shell's table
 // until that goes (detach).

@@ -7,6 +7,7 @@
 
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
+#include "commands/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/startup.h"

@@ -26,6 +26,7 @@
 #include "engine/base/platform.h"
 #include "engine/data/memory.h"
 #include "engine/kernel/kernel.h"
+#include "commands/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"

@@ -14,6 +14,7 @@
 #include "engine/data/memory.h"
 #include "engine/dialog/seams.h"
 #include "engine/kernel/kernel.h"
+#include "commands/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"

@@ -8,6 +8,7 @@
 #include "console/seams.h"
 #include "dialogs/seams.h"
 #include "engine/dialog/seams.h"
+#include "commands/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/matrix/lapack.h"
 #include "engine/base/platform.h"

@@ -6,18 +6,21 @@
 # when there is one.
 #
 #   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer),
-#                                        where the handlers are defined and declared (from the
-#                                        sources), the pages written from lists (docs/commands.md,
-#                                        docs/hooks.md) and the lists of the floors that the
-#                                        README's map, docs/layout.md and engine/base/reset.cpp
-#                                        give
+#                                        where the handlers are defined and declared and that
+#                                        commands/ defines no function an engine header
+#                                        declares (from the sources), the pages written from
+#                                        lists (docs/commands.md, docs/hooks.md) and the lists
+#                                        of the floors that the README's map, docs/layout.md
+#                                        and engine/base/reset.cpp give
 #   scripts/check-layers.sh --objects B  the links: with nm on the objects of the build B, no
 #                                        object refers to a symbol that an object of a higher
 #                                        floor or a handler file defines (handler files, the
 #                                        commands layer, are free to, and the programs call
 #                                        its install functions), and no object outside
 #                                        commands/ defines a handler but those of the
-#                                        kernel's list; run after the build
+#                                        kernel's list, and no object of commands/ defines a
+#                                        function an engine header (engine/, vuro/; but
+#                                        engine/kernel/handlers.h) declares; run after the build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -170,9 +173,12 @@ for (fn, types), words in cmdplaces.handlers().items():
 kernel = set(cmdplaces.kernel_handlers())
 mine = sorted(s for s in defs if s.startswith("_ZN5dorir"))
 out = subprocess.run(["c++filt"], input="\n".join(mine), capture_output=True, text=True, check=True).stdout
-misplaced = []
+# The functions the engine's headers declare (but the handlers' header): those the objects of
+# commands/ define are services off their floor, or pieces of handlers declared a floor too low.
+declared = cmdplaces.engine_functions()
+misplaced, offfloor = [], []
 for sym, name in zip(mine, out.splitlines()):
-    m = re.match(r"dorir::(\w+)\((.*)\)$", name)
+    m = re.match(r"dorir::(\w+)(?:\[abi:\w+\])*\((.*)\)$", name)
     if not m:
         continue
     args, depth, arity = m.group(2), 0, 0 if not m.group(2) else 1
@@ -180,6 +186,12 @@ for sym, name in zip(mine, out.splitlines()):
         depth += ch in "<(" and 1 or ch in ">)" and -1 or 0
         arity += ch == "," and depth == 0
     words = handlers.get((m.group(1), arity))
+    where = declared.get((m.group(1), arity))
+    if where and not words:
+        for d in sorted(defs[sym]):
+            if d.startswith("commands/"):
+                offfloor.append(f"{d}: defines {name}, declared in {where[0]}:{where[1]}, an engine header (a service "
+                                "stands on the floor of its header; what only handlers use is declared in commands/)")
     if not words:
         continue
     for d in sorted(defs[sym]):
@@ -212,8 +224,11 @@ for (s, d), us in sorted(found.items()):
         bad = 1
 for edge in sorted(kept - seen):
     print(f"check-layers: note: {edge} (scripts/layer-kept.txt) is no longer found: remove it")
-for line in misplaced:
+for line in misplaced + offfloor:
     print(line)
+if offfloor:
+    print("check-layers: functions of engine headers defined in commands/ (a service stands on its floor)", file=sys.stderr)
+    sys.exit(1)
 if misplaced:
     print("check-layers: handlers defined outside commands/ (a service stands on its floor, a handler in commands/)",
           file=sys.stderr)
@@ -284,7 +299,9 @@ done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)
          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 
 # The handlers stand in commands/, those of kernel_handlers in engine/kernel, and only
-# engine/kernel/handlers.h declares them.
+# engine/kernel/handlers.h declares them; commands/ defines no function that another engine
+# header declares (a service stands on the floor of its header, and what only handlers use is
+# declared in commands/).
 if ! "$top/scripts/cmdplaces.py" --check; then
     bad=1
 fi

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Where the commands of engine/kernel/commands.def stand, read from the sources: the file that
 defines each handler, the service files each handler calls, and the engine headers that declare
-a handler. scripts/cmdlist.py writes docs/commands.md from it; scripts/check-layers.sh runs it
-with --check.
+a handler, and the functions of engine headers that commands/ defines. scripts/cmdlist.py writes
+docs/commands.md from it; scripts/check-layers.sh runs it with --check.
 
     scripts/cmdplaces.py --check    prints each handler defined outside commands/ that is not one
                                     of the interpreter's own (kernel_handlers in
                                     scripts/check-layers.sh, defined in engine/kernel), each
                                     engine header but engine/kernel/handlers.h that declares a
-                                    handler, and each name of kernel_handlers that is no handler
-                                    defined in engine/kernel; fails when there is one
+                                    handler, each function such a header (engine/, vuro/)
+                                    declares that commands/ defines, and each name of
+                                    kernel_handlers that is no handler defined in engine/kernel;
+                                    fails when there is one
 """
 import os
 import re
@@ -176,6 +178,78 @@ def declarations():
     return out
 
 
+def arity(text):
+    """The number of parameters of the parameter list that text begins with ("(int a, ...) ..."),
+    which may run over several lines: commas outside nested brackets, 0 for "()" and "(void)"."""
+    depth, count, inner = 0, 0, ""
+    for ch in text:
+        if ch in "(<[{":
+            depth += 1
+            if depth == 1:
+                continue
+        elif ch in ")>]}":
+            depth -= 1
+            if depth == 0:
+                break
+        if depth == 1 and ch == ",":
+            count += 1
+        if depth >= 1:
+            inner += ch
+    inner = inner.strip()
+    return 0 if inner in ("", "void") else count + 1
+
+
+# A function declared at namespace level in a header (column 0): its type and its name, before the
+# parameter list.
+DECLARATION = re.compile(r"^(?!static\b|return\b|typedef\b|using\b|template\b|friend\b|#)((?:[\w:<>,*&]+[\s*&]+)+?)(\w+)\s*\(")
+
+
+def engine_functions():
+    """The functions the engine's headers (engine/ and vuro/) declare in namespace dorir, but
+    engine/kernel/handlers.h, which declares the handlers: {(name, arity): (header, line)}."""
+    out = {}
+    for path in sources(".h"):
+        if not path.startswith(("engine/", "vuro/")) or path == "engine/kernel/handlers.h":
+            continue
+        text = read(path)
+        lines = text.split("\n")
+        for n, line, ns in toplevel(text):
+            if ns != "dorir":
+                continue
+            m = DECLARATION.match(line)
+            if not m or m.group(2) in KEYWORDS or m.group(1).strip() in ("extern", "inline", "constexpr"):
+                continue
+            rest = "\n".join(lines[n - 1:n + 20])[m.end() - 1:]
+            out.setdefault((m.group(2), arity(rest)), (path, n))
+    return out
+
+
+def services_in_commands(byfile=None):
+    """The functions that commands/ defines and an engine header declares: (file, line, name,
+    header, header line), the handlers left out (declarations() names an engine header that
+    declares one). A service stands on the floor of the header that declares it; a piece of a
+    handler is declared in commands/."""
+    if byfile is None:
+        _, byfile = index()
+    declared, hs = engine_functions(), handlers()
+    out = []
+    for path, fs in sorted(byfile.items()):
+        if not path.startswith("commands/"):
+            continue
+        lines = read(path).split("\n")
+        for name, params, n, body, static in fs:
+            if static or (name, paramtypes(params)) in hs:
+                continue
+            at = lines[n - 1].find(name + "(")
+            if at < 0:
+                continue
+            rest = "\n".join(lines[n - 1:n + 20])[at + len(name):]
+            where = declared.get((name, arity(rest)))
+            if where:
+                out.append((path, n, name, where[0], where[1]))
+    return out
+
+
 def check():
     """The faults of the handlers' places, as lines "file:line: text"."""
     hs, kernel = handlers(), kernel_handlers()
@@ -198,6 +272,9 @@ def check():
                               "interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
     for f, n, fn in declarations():
         faults.append(f"{f}:{n}: declares {fn}, a handler (engine/kernel/handlers.h declares every handler)")
+    for f, n, fn, h, hn in services_in_commands():
+        faults.append(f"{f}:{n}: defines {fn}, declared in {h}:{hn}, an engine header (a service stands on the "
+                      "floor of its header; what only handlers use is declared in commands/)")
     return faults
 
 

@@ -183,7 +183,7 @@ def render_install(name, block):
 def page():
     fl = floors()
     seams = {}
-    for root in ("engine", "vuro") + FRONT_FOLDERS:
+    for root in ("engine", "vuro", "commands") + FRONT_FOLDERS:
         for dp, dn, fn in os.walk(os.path.join(top, root)):
             dn.sort()
             if "seams.h" in fn:
@@ -220,10 +220,6 @@ def page():
         d = folder(f)
         out.append(f"## {f} (`{d}/`)")
         out.append("")
-        if d not in seams and f == "commands":
-            out += ["No `seams.h`: the commands layer declares no hooks; its install function,",
-                    "`install_commands()`, is declared with the kernel's (above).", ""]
-            continue
         if d not in seams:
             out += ["No `seams.h`: the floor declares no hooks and has no install function.", ""]
             continue

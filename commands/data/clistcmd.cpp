@@ -11,7 +11,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/platform.h"
-#include "engine/data/clist.h"
+#include "commands/data/clistcmd.h"
 #include "engine/data/dataset.h"
 #include "engine/data/fmtinfo.h"
 #include "engine/data/labfmt.h"

@@ -29,6 +29,7 @@
 #include "engine/data/vartype.h"
 #include "engine/files/paths.h"
 #include "engine/kernel/handlers.h"
+#include "engine/kernel/exmatparse.h"
 #include "engine/matrix/matcmd.h"
 #include "engine/matrix/matlib.h"
 #include "engine/output/spout.h"

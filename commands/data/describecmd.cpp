@@ -1,7 +1,8 @@
 // The describe command (built-in word _describe; sysdir's describe.ado passes its line here):
-// the line printers it shares with describe using, and the description of the dataset in
-// memory. "using" hands the line to the dataset-file reader.
-#include "engine/data/describe.h"
+// the description of the dataset in memory, through the line printers it shares with describe
+// using (engine/files/dta/describe.h). "using" hands the line to the dataset-file reader.
+#include "engine/files/dta/describe.h"
+#include "commands/files/dta/dusingcmd.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,91 +43,7 @@ void atlevel(int level, const std::string& text) {
     spout21(text.c_str());
 }
 
-void kdmatlevel(int level, const std::string& text) {
-    c_outlev = static_cast<u8>(level);
-    spoutkdm(text.c_str());
-}
-
 }  // namespace
-
-void descline(const char* label, long n, int showmax, long max, const char* note) {
-    keep lev(c_outlev);
-    char num[64];
-    atlevel(1, label);
-    atlevel(0, sprcomma(num, static_cast<unsigned long>(n), 14));
-    if (showmax) atlevel(1, std::string(" (max=") + sprcomma(num, static_cast<unsigned long>(max), 13) + ")");
-    if (note && *note) {
-        if (note[0] == '*')
-            atlevel(1, std::string(showmax ? 4 : 24, ' ') + note);
-        else
-            atlevel(0, std::string(showmax ? 6 : 26, ' ') + note);
-    }
-    atlevel(1, "\n");
-}
-
-void mydivline() { spoutkdm("{hline}\n"); }
-
-void descheader(int style) {
-    keep lev(c_outlev, u8{LEV_TEXT});
-    if (style == 1)
-        spout21("    variable  storage  display     value\n      name      ");
-    else
-        spout21("              storage  display     value\nvariable name   ");
-    spout21("type   format      label      variable label\n");
-    mydivline();
-}
-
-void display_format(const char* format, int w) {
-    const int aw = w < 0 ? -w : w;
-    std::string f = format;
-    if (static_cast<int>(f.size()) > aw) {
-        if (aw <= 7) {
-            spout21(f.c_str());
-            return;
-        }
-        if (f.size() > 1 && f[1] == 'd')
-            f = "%d..";
-        else if (f.size() > 1 && f[1] == 't')
-            f = f.substr(0, 3) + "..";
-        else
-            f = f.substr(0, static_cast<size_t>(aw - 2)) + "..";
-    }
-    std::string pad(static_cast<size_t>(aw) - f.size(), ' ');
-    spoutkdm(("{bind:" + (w < 0 ? f + pad : pad + f) + "}").c_str());
-}
-
-void descrvar(int style, int number, const char* name, int type, const char* format, const char* lblname,
-              const char* varlab, int hasnotes) {
-    keep lev(c_outlev);
-    char buf[128];
-    kdmatlevel(0, "{p 0 48}");
-    if (style == 1) {
-        std::snprintf(buf, sizeof buf, "{bind:%5d. }", number);
-        kdmatlevel(1, buf);
-        std::snprintf(buf, sizeof buf, "{bind:%-9s}", abvar(name, 8));
-        kdmatlevel(0, buf);
-    } else if (style == 2 && std::strlen(name) > 15) {
-        atlevel(0, name);
-        kdmatlevel(0, "{p_end}\n{p 0 48}{space 15}");
-    } else {
-        std::snprintf(buf, sizeof buf, "{bind:%-15s}", style == 2 ? name : abvar(name, 15));
-        kdmatlevel(0, buf);
-    }
-    std::snprintf(buf, sizeof buf, "{bind: %-6s }", exvtype(type));
-    kdmatlevel(1, buf);
-    display_format(format, -11);
-    spoutkdm("{space 1}");
-    if (std::strlen(lblname) > 8) {
-        atlevel(1, lblname);
-        kdmatlevel(1, "{p_end}\n{p 0 48}{space 44}");
-    } else {
-        std::snprintf(buf, sizeof buf, "{bind:%-9s}", lblname);
-        kdmatlevel(1, buf);
-    }
-    kdmatlevel(1, hasnotes ? "{bind:* }" : "{bind:  }");
-    atlevel(0, varlab);
-    kdmatlevel(0, "{p_end}\n");
-}
 
 // The percentage of the data area still free for observations.
 static double memfree(int fullwidth) {

@@ -12,7 +12,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/platform.h"
 #include "engine/data/checks.h"
-#include "engine/data/clist.h"
+#include "commands/data/clistcmd.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
 #include "engine/data/labfmt.h"

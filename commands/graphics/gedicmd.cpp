@@ -411,7 +411,8 @@ int _gedi() {
     return RC_UNRECOGNIZED;
 }
 
-void _gedi_get_string(const char* item, std::span<char> dst) {
+// The graph editor's property item: always empty in dorir-wx, which has no graph editor.
+static void _gedi_get_string(const char* item, std::span<char> dst) {
     copyz(dst, "");
     if (!front_end()) return;
     const char* name = get_current_gname();

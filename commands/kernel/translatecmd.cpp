@@ -9,13 +9,14 @@
 #include <vector>
 #include <unistd.h>
 
+#include "commands/kernel/transmapcmd.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/platform.h"
 #include "engine/base/tmpnames.h"
 #include "engine/files/fileio.h"
 #include "engine/files/urlpath.h"
-#include "engine/graphics/gphtrans.h"
+#include "engine/kernel/trgph.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/shell.h"
 #include "engine/kernel/transl.h"

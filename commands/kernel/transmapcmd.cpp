@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/kernel/transmapcmd.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"

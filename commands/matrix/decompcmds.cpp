@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/matrix/matrixsubs.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"

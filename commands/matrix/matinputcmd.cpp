@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/matrix/matrixsubs.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/matrix/matrixsubs.h"
 #include "engine/base/strutil.h"
 #include "engine/data/dm.h"
 #include "engine/data/vartype.h"
@@ -14,6 +15,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/kernel/settings.h"
+#include "engine/kernel/exmatparse.h"
 #include "engine/matrix/matcmd.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/mstripe.h"
@@ -66,8 +68,8 @@ static std::string pad(const std::string& s, int w) {
     return static_cast<int>(s.size()) >= w ? s : std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
 }
 
-int matlist_u(const char* display, const char* stripe_name, const void* handle, int header, int names, int blank, int half,
-              int dotz, const char* title, const char* format) {
+static int matlist_u(const char* display, const char* stripe_name, const void* handle, int header, int names, int blank,
+                     int half, int dotz, const char* title, const char* format) {
     const matdf* h = static_cast<const matdf*>(handle);
     int nr = 0, nc = 0;
     const mstripedf* rs = names ? find_mstripe(stripe_name + 1, mxnrt(stripe_name), &nr) : nullptr;

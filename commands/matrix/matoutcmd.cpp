@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/matrix/matrixsubs.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/dm.h"

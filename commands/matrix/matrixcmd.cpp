@@ -1,6 +1,7 @@
 // The matrix command: the dispatcher of its subcommands, the assignments matrix name = exp and
-// matrix name[i,j] = exp, extended names r(), e() and return(), matrix rename, dir and drop,
-// mat_put_rr, and posting a user matrix as a result (return matrix, ereturn matrix).
+// matrix name[i,j] = exp, matrix rename, dir and drop, mat_put_rr, and posting a user matrix as
+// a result (return matrix, ereturn matrix). The extended names r(), e() and return() and the
+// matrices of the result listings are services of the matrix floor (engine/matrix/exmatname.cpp).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/version.h"
 #include "engine/matrix/estsvc.h"
+#include "commands/matrix/matrixsubs.h"
+#include "engine/kernel/exmatparse.h"
 #include "engine/matrix/matcmd.h"
 #include "engine/matrix/matexpr.h"
 #include "engine/matrix/matlib.h"
@@ -36,78 +39,6 @@
 #include "engine/parse/tokenizer.h"
 
 namespace dorir {
-
-// ---- extended names ----------------------------------------------------------------------------------
-
-int parseexmatname(std::span<char> out, int mode) {
-    tokposdf start;
-    stattok(&start);
-    std::string t = gettok(prsestdnp);
-    if (t.empty()) return error(RC_SYNTAX);
-    char letter = 0;
-    if (t.size() > 1 && t[1] == '(' && (t[0] == 'r' || t[0] == 'e'))
-        letter = t[0];
-    else if (t.compare(0, 7, "return(") == 0)
-        letter = 'R';
-    if (!letter) {
-        if (int rc = chkname(t.c_str(), 1)) return rc;
-        mxnmake(out, t.c_str(), 'm');
-        return 0;
-    }
-    if (mode == 0) return error(RC_SYNTAX);
-    if (mode == 2) {
-        if (letter == 'r') return error(RC_SYNTAX);
-        if (letter == 'e' && program_class != 3) return error(RC_NOTECLASS);
-        if (letter == 'R' && program_class != 1) return error(RC_NOTRCLASS);
-    }
-    resettok(&start);
-    gettok(prsestd);
-    if (std::strcmp(gettok(prsestd), "(") != 0) return error(RC_SYNTAX);
-    std::string name = gettok(prsestd);
-    if (int rc = chkname(name.c_str(), 1)) return rc;
-    if (std::strcmp(gettok(prsestd), ")") != 0) return error(RC_SYNTAX);
-    mxnmake(out, name.c_str(), letter);
-    return 0;
-}
-
-char* exmatpname(std::span<char> buf, const char* word, const char* kname) {
-    const char* n = kname + 1;
-    switch (kname[0]) {
-    case 'r': std::snprintf(buf.data(), buf.size(), "%s r(%s)", word, n); break;
-    case 'e': std::snprintf(buf.data(), buf.size(), "%s e(%s)", word, n); break;
-    case 'R': std::snprintf(buf.data(), buf.size(), "%s return(%s)", word, n); break;
-    default: std::snprintf(buf.data(), buf.size(), "%s %s", word, n); break;
-    }
-    return buf.data();
-}
-
-char* sprexmatname(std::span<char> dst, const char* kname) {
-    const char* n = kname + 1;
-    switch (kname[0]) {
-    case 'r': std::snprintf(dst.data(), dst.size(), "r(%s)", n); break;
-    case 'e': std::snprintf(dst.data(), dst.size(), "e(%s)", n); break;
-    case 'R': std::snprintf(dst.data(), dst.size(), "return(%s)", n); break;
-    default: std::snprintf(dst.data(), dst.size(), "%s", n); break;
-    }
-    return dst.data();
-}
-
-int exmatnotfound(const char* kname) {
-    char buf[80];
-    c_outlev = LEV_ERROR;
-    return gnrnotfound(exmatpname(buf, "matrix", kname));
-}
-
-int exscanotfound(const char* kname) {
-    char buf[80];
-    c_outlev = LEV_ERROR;
-    return gnrnotfound(exmatpname(buf, "scalar", kname));
-}
-
-int exmatexists(const char* kname) {
-    char buf[80];
-    return error2(NAME_DEFINED, exmatpname(buf, "matrix", kname));
-}
 
 // ---- assignment ------------------------------------------------------------------------------------
 
@@ -190,14 +121,6 @@ static bool oldcatnull(std::string& text) {
     if (matset(a.c_str(), &h) && h.rows > 0 && h.cols > 0) return false;
     text = b;
     return true;
-}
-
-int gettargetname(std::span<char> name) {
-    gettok(prsestd);
-    if (!token[0]) return error(RC_SYNTAX);
-    copyz(name, token);
-    if (int rc = chkname(name.data(), 1)) return rc;
-    return chkreserved(name.data());
 }
 
 static int newxeq() {
@@ -308,68 +231,6 @@ int postmatrixcmd(char letter) {
     mxnmake(d, rname, letter);
     mxnmake(s, src, 'm');
     return copy ? umatcopy(d, s, 1) : umatrename(d, s, 1);
-}
-
-// ---- result listings ----------------------------------------------------------------------------
-
-void display_name(const char* name, int family, char sep) {
-    const char* letter = family == RF_R ? "r" : family == RF_RETURN ? "R" : family == RF_E ? "e" : "s";
-    c_outlev = LEV_TEXT;
-    size_t n = std::strlen(name);
-    if (n <= 17) {
-        dupblnk(19 - static_cast<int>(n));
-        spoutf("%s(%s) %c ", letter, name, sep);
-        return;
-    }
-    spoutf("  %s(%.17s\n", letter, name);
-    std::string rest = name + 17;
-    spoutf("    %s)", rest.c_str());
-    dupblnk(20 - (2 + static_cast<int>(rest.size())));
-    spoutf("%c ", sep);
-}
-
-void mdfrv_u(int family, const char* name, int rows, int cols) {
-    display_name(name, family, ':');
-    c_outlev = LEV_RESULT;
-    spoutf(" %d x %d\n", rows, cols);
-}
-
-bool hasmatforretval(int kind, char letter) {
-    if (kind != DM_EMATRIX) return false;
-    if (letter == 'b') return dmfind0("_b", DM_ESTRESULT) != nullptr;
-    if (letter == 'V') return dmfind0("VCE", DM_ESTRESULT) != nullptr;
-    return false;
-}
-
-int matdirforretval(int level, int kind) {
-    char name[40];
-    int len = 0;
-    void* first = dmnext(nullptr, name, kind, &len);
-    matdf b{}, v{};
-    b.rows = b.cols = v.rows = v.cols = 0;
-    bool hb = false, hv = false;
-    if (kind == DM_EMATRIX) {
-        dynmattype = DM_ESTRESULT;
-        hv = matset("VCE", &v) != nullptr;
-        hb = matset("_b", &b) != nullptr;
-        if (hb && leclass() == 4) {
-            b.cols = b.rows * b.cols;
-            b.rows = 1;
-        }
-    }
-    if (!first && !hb && !hv) return 0;
-    c_outlev = LEV_TEXT;
-    newline();
-    spout21("matrices:\n");
-    if (hb) mdfrv_u(level, "b", b.rows, b.cols);
-    if (hv) mdfrv_u(level, "V", v.rows, v.cols);
-    for (void* p = first; p; p = dmnext(p, name, kind, &len)) {
-        if (stopflag) return stopflag;
-        matdf h;
-        matfromobj(p, static_cast<u32>(len), &h);
-        mdfrv_u(level, name, h.rows, h.cols);
-    }
-    return stopflag;
 }
 
 // ---- the dispatcher -----------------------------------------------------------------------------

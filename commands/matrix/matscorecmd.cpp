@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/matrix/matrixsubs.h"
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/matrix/matrixsubs.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"

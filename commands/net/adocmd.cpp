@@ -14,7 +14,7 @@
 #include "engine/base/tmpnames.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/handlers.h"
-#include "engine/net/netcmds.h"
+#include "commands/net/netcmds.h"
 #include "engine/net/netlist.h"
 #include "engine/net/netsite.h"
 #include "engine/net/stsio.h"

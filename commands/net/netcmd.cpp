@@ -17,7 +17,7 @@
 #include "engine/files/sysdirs.h"
 #include "engine/files/urlpath.h"
 #include "engine/kernel/handlers.h"
-#include "engine/net/netcmds.h"
+#include "commands/net/netcmds.h"
 #include "engine/net/netinstall.h"
 #include "engine/net/netlist.h"
 #include "engine/net/netsite.h"

@@ -18,7 +18,7 @@
 #include "engine/files/kvcopy.h"
 #include "engine/files/urlpath.h"
 #include "engine/kernel/handlers.h"
-#include "engine/net/netcmds.h"
+#include "commands/net/netcmds.h"
 #include "engine/net/netlist.h"
 #include "engine/net/netsite.h"
 #include "engine/net/stsio.h"

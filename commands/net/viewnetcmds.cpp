@@ -1,5 +1,5 @@
 // The Viewer's forms of the net and ado commands, its display of remote help files and of
-// files and addresses, and the ring of sites visited in the Viewer (see viewnet.h). The forms
+// files and addresses, and the ring of sites visited in the Viewer (see viewnetcmds.h). The forms
 // wrap the commands with the Viewer's own endings: a link that looks a failure's code up, and
 // a link back to the previous page.
 #include <array>
@@ -18,10 +18,11 @@
 #include "engine/files/urlpath.h"
 #include "engine/kernel/adopath.h"
 #include "engine/kernel/kernel.h"
-#include "engine/net/netcmds.h"
+#include "commands/net/netcmds.h"
 #include "engine/net/netlist.h"
 #include "engine/net/netsite.h"
 #include "engine/net/stsio.h"
+#include "commands/net/viewnetcmds.h"
 #include "engine/net/viewnet.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"

@@ -15,12 +15,12 @@
 
 namespace dorir {
 
-int innoviewer_wrk() {
+static int innoviewer_wrk() {
     nested(true);
     return 0;
 }
 
-int inviewer_wrk() {
+static int inviewer_wrk() {
     char fn[TMPFN_LEN];
     mktmpfn(fn);
     loghdldf h{};

@@ -243,7 +243,7 @@ static int getlogname(loghdldf* h, bool* named) {
     return 0;
 }
 
-int logmanip(int cmdlog) {
+static int logmanip(int cmdlog) {
     gettok(prsestd);
     std::string word = token;
     if (word.empty() || word == "query") {

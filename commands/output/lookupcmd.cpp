@@ -23,7 +23,7 @@
 #include "engine/kernel/adopath.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
-#include "engine/net/netcmds.h"
+#include "commands/net/netcmds.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/parse.h"

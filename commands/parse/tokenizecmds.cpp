@@ -5,8 +5,6 @@
 // Words are read with the long-token reader and the parse characters as break set (a blank by
 // default): a parse character other than the blank is a word of its own, a quoted string is
 // one word (stored without its quotes).
-#include "engine/parse/tokenize.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +26,8 @@
 
 namespace dorir {
 
-void rm_arg_macros() {
+// Removes the numbered locals (1, 2, ..., 10, ... but not 0 or 01) of the current level.
+static void rm_arg_macros() {
     std::vector<void*> drop;
     char name[40];
     for (void* p = dmnext(nullptr, name, typelmac, nullptr); p; p = dmnext(p, name, typelmac, nullptr)) {
@@ -39,7 +38,9 @@ void rm_arg_macros() {
     for (void* p : drop) dmrm(p);
 }
 
-int gotok(const char* chars) {
+// Removes the numbered locals, then stores word k of the text at the tokenizer in local k,
+// with chars as the break set; 0 or a return code.
+static int gotok(const char* chars) {
     rm_arg_macros();
     const std::span<char> pool = allocmacro();
     if (pool.empty()) return RC_POOL;

@@ -1,6 +1,6 @@
-// The graphics engine's entries from other floors: the macro-function hooks (: gdi, : _gedi,
-// : serset), the graph editor's property item of a build without graph windows, and the
-// registration made once at start-up.
+// The graphics engine's entries from other floors: the macro-function hook of : serset and the
+// registration made once at start-up (the graph editor's property item, : _gedi, stands in
+// commands/graphics/gedicmd.cpp, which fills macrohooks with it).
 #pragma once
 #include <span>
 
@@ -9,9 +9,6 @@ namespace dorir {
 // The extended macro function ": serset" at the tokenizer into dst (cut to fit); 0 or a
 // return code (printed).
 int macserfcn(std::span<char> dst);
-// The graph editor's property item (commands/graphics/gedicmd.cpp): always empty in dorir-wx, which
-// has no graph editor.
-void _gedi_get_string(const char* item, std::span<char> dst);
 
 // Start-up: the serset store, the base graph record, the pen schemes and preference records
 // when no preference group has set them, and the serset expression functions.

@@ -1,7 +1,7 @@
 // The built-in command dispatcher: the command table and its lookups (the abbreviation test
 // cmdcmp is in engine/parse/tokenizer.h). The table's rows come from the commands layer, which
 // builds them from the command list (commands.def) and fills `commandtable` when the program
-// installs it (install_commands, engine/kernel/seams.h); the kernel calls no handler file by name.
+// installs it (install_commands, commands/seams.h); the kernel calls no handler file by name.
 #pragma once
 #include <functional>
 #include <span>

@@ -57,26 +57,6 @@ void install_kernel();
 // test mains call it before anything else runs; the start-up (sinit) calls it too.
 void install_engine();
 
-// ---- the commands layer ---------------------------------------------------------------------
-// Installs the commands layer (commands/kernel/cmdtabcmds.cpp), once however often it is called:
-// the dispatcher's `commandtable`, and what the handler files fill in the floors below:
-//   commands/classes/clscmds.cpp: clshooks' kernel side
-//   commands/data/discardcmd.cpp: the steps of discard that the classes, results, programs,
-//     estimation and Vuro own
-//   commands/graphics/gedicmd.cpp: macrohooks' graph editor strings, gdiclshooks
-//   commands/graphics/gprefscmd.cpp: the graph preferences' group of settings
-//   commands/kernel/errcmd.cpp: bi_exterror of Vuro's numeric built-ins
-//   commands/kernel/transmapcmd.cpp: the translator extension map and its group of settings
-//   commands/net/updatecmd.cpp: viewforms.update and stupdate_startup_hook
-//   commands/net/viewnetcmds.cpp: viewforms (the Viewer's forms of net, ado and view)
-//   commands/oldgraph/splotcmd.cpp: oghooks
-//   commands/vuro/compiler/vurocmd.cpp: m_readline and m_unreadline
-//   commands/vuro/compiler/vurohkcmds.cpp: m_srchlib
-// No floor calls it (the engine's objects reach no handler file): the program front ends, the
-// test mains, the fuzz driver and the benchmarks call it just before install_engine(), which
-// keeps the groups of settings in the order they had.
-void install_commands();
-
 // The hook lists of the engine's floors up to the kernel, in floor order.
 std::array<std::span<const seamdf>, 16> engine_seams();
 

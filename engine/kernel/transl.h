@@ -1,8 +1,8 @@
 // The translate frame: the table of translators (one list, trtable.inc, that every family adds
 // its rows to), the messages every translator shares, and the row printer and value readers
 // of the translator command, which the graph preference command uses too. The translators
-// themselves live with the subsystem whose output they read: the graph translators with the
-// graphics engine (commands/graphics/gphtranscmds.cpp).
+// themselves stand beside it: those of text in trtextps.h, those of graphs, which replay them
+// through the graphics engine, in trgph.h.
 #pragma once
 #include <string>
 
@@ -67,10 +67,6 @@ int tropt_num(const char* name, int min, double lo, double hi, double* field, bo
 int tropt_int(const char* name, int min, int* field);
 // A text of at most 47 characters (the argument may be quoted) into a header field.
 void tropt_text(const char* name, int min, char* field, int size);
-
-// The extension map (transmap): replaces ext, in place, by its mapping; mappings chain in slot
-// order.
-void transmap_get(std::string* ext);
 
 // ---- the translator command's rows and readers ------------------------------------------------
 // One row of a settings table; r(name) = value (and r(name2) = value2 unless name2 is a single

@@ -46,8 +46,5 @@ void mv_s_e(int kind, int newkind);
 // Labels var "esample() from estimates store" (estimates) or "esample() from _estimates hold".
 int seteslabel(int var, int estimates);
 
-// The held-estimates words of _estimates (form 3) and of estimates before version 8 (form 1):
-// unhold, hold, drop, dir and (form 3) clear. True when word is one of them; its code in *rc.
-bool estiheldword(const char* word, int form, int* rc);
 
 }  // namespace dorir

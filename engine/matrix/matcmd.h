@@ -1,6 +1,9 @@
-// The matrix command's shared pieces: extended matrix names (a plain name, r(name), e(name)
-// or return(name)), their messages, posting a user matrix as a result, and the handlers of
-// the subcommands that live in their own files.
+// The matrix command's services that other commands share: extended matrix names (a plain
+// name, r(name), e(name) or return(name)) as the user writes them and their messages, the name
+// a command creates, the matrices of the result listings (exmatname.cpp) and the copy of a user
+// matrix into the estimation results (estsvc.cpp). Reading an extended name from the command
+// line stands in the kernel (engine/kernel/exmatparse.h); the subcommands' handlers stand in
+// commands/matrix (commands/matrix/matrixsubs.h).
 #pragma once
 #include <span>
 
@@ -8,9 +11,6 @@
 
 namespace dorir {
 
-// Reads one extended matrix name into out (kind letter 'm', 'r', 'e' or 'R' and the name).
-// mode 0: plain names only; 1: any form; 2: a form that may be written to.
-int parseexmatname(std::span<char> out, int mode);
 // word and the name as the user writes it ("matrix r(V)") into buf (cut to fit; 80 bytes hold
 // it); returns buf.
 char* exmatpname(std::span<char> buf, const char* word, const char* kname);
@@ -19,8 +19,6 @@ char* sprexmatname(std::span<char> dst, const char* kname);
 int exmatnotfound(const char* kname);
 int exscanotfound(const char* kname);
 int exmatexists(const char* kname);
-// return matrix (letter 'R') and ereturn matrix ('e').
-int postmatrixcmd(char letter);
 // The "matrices:" section of return list (kind 22) and ereturn list (27).
 int matdirforretval(int level, int kind);
 bool hasmatforretval(int kind, char letter);
@@ -32,28 +30,8 @@ void display_name(const char* name, int family, char sep);
 // that is no reserved word; 0 or its code.
 int gettargetname(std::span<char> name);
 
-// Subcommand handlers.
-int matlist();
-int matlist_u(const char* display_name, const char* stripe_name, const void* handle, int header, int names, int blank,
-              int half, int dotz, const char* title, const char* format);
-int matcat();
-int umat_input();
-int umat_extract();
-int matceigen();
-int matsvd();
-int geigen_v();
-int mtxaccum();
-int glsaccum();
-int opaccum();
-int vecaccum();
-int mlpost();
-int mlrepost();
-int matscore();
-// matrix mlout and ereturn display: the coefficient table of posted results.
-int matout();
-int matrename();
-int matdir();
-int matdrop();
+// The user's matrix src, one column more than there are coefficients, into the estimation
+// results as dst (the constraint matrix of mat_put_rr and of the constraint service).
 int copymatinternal(const char* src, const char* dst);
 
 }  // namespace dorir

@@ -95,13 +95,9 @@ std::string upddestname(const std::string& dst);
 // letter.
 std::string letterval(const std::string& name, bool lettered);
 
-// The start-up check of DorirWX (nothing in batch mode, with -q or in the terminal program):
-// with a counter, the start-up note of an update seen at a source and not installed; without,
-// after the start-up profiles, the check of the current source at the interval, asking first
-// when update_prompt is on (commands/net/updatecmd.cpp).
-void stupdate_startup_query(int* counter);
-// The start-up check as the programs' start-up reaches it: stupdate_startup_query, which stands
-// in the commands layer and is filled in when the programs install it (install_commands).
+// The start-up check of DorirWX as the programs' start-up reaches it: stupdate_startup_query
+// (commands/net/updatecmd.h), which stands in the commands layer and is filled in when the
+// programs install it (install_commands).
 extern void (*stupdate_startup_hook)(int* counter);
 
 }  // namespace dorir

@@ -54,6 +54,5 @@ void cmdlogmsg(const char* word);
 void setretvals(const loghdldf* h, int cmdlog);
 void cmdlog_write_init();
 void cmdlog_write_u(const char* data, int n);
-int logmanip(int cmdlog);
 
 }  // namespace dorir

@@ -1,6 +1,7 @@
 // Alternate stream and viewer routing: a viewer request runs command code with all output
-// routed into the viewer's page through an alternate zazi stream, and the inviewer command
-// shows a command's output in a viewer instead of the results window.
+// routed into the viewer's page through an alternate zazi stream, through which the inviewer
+// command (commands/output/inviewercmd.cpp) shows a command's output in a viewer instead of the
+// results window.
 #pragma once
 #include "engine/base/base.h"
 #include "engine/output/kdm.h"
@@ -44,7 +45,5 @@ void asclose();
 int aspoutrenderer(void* win, const tpldf* line, int code);
 int isasterm();
 int winluh(wininfodf* win, int kind, const char* text, int flag);
-int inviewer_wrk();
-int innoviewer_wrk();
 
 }  // namespace dorir

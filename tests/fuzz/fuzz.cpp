@@ -45,6 +45,7 @@
 #include "console/console.h"
 #include "console/seams.h"
 #include "engine/dialog/seams.h"
+#include "commands/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"

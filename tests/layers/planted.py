@@ -3,9 +3,10 @@
 it names each upward include of a service, an include of the commands layer from a floor, a
 handler file left on an engine floor, a file of the commands layer that is no handler file, a
 handler defined in a service file, one of the interpreter's own defined in commands/, a handler
-declared in an engine header, a name of the kernel's list that is no handler, and the floors
-listed out of their order in docs/layout.md and engine/base/reset.cpp, and nothing else; a
-handler's include of a higher floor stays allowed.
+declared in an engine header, a function declared in an engine header and defined in commands/, a
+name of the kernel's list that is no handler, and the floors listed out of their order in
+docs/layout.md and engine/base/reset.cpp, and nothing else; a handler's include of a higher floor
+stays allowed.
 
     tests/layers/planted.py TOP
 """
@@ -94,6 +95,18 @@ def main():
                     "namespace dorir::other {\nint set();\n}  // namespace dorir::other\n")
         expected.add("engine/data/planted.h:3: declares sort, a handler (engine/kernel/handlers.h declares "
                      "every handler)")
+        # A service declared in an engine header and defined in a handler file, its parameters
+        # over two lines; a function of the same name and another arity, or file-local, is none.
+        with open(at("engine/data/plantedsvc.h"), "w") as f:
+            f.write("#pragma once\nnamespace dorir {\nint plantedservice(int a,\n                   int b);\n"
+                    "}  // namespace dorir\n")
+        with open(at("commands/data/plantedsvccmd.cpp"), "w") as f:
+            f.write("namespace dorir {\n\nint plantedservice(int a,\n                   int b) { return a + b; }\n"
+                    "int plantedservice(int a) { return a; }\n"
+                    "static int plantedlocal(int a, int b) { return a - b; }\n\n}  // namespace dorir\n")
+        expected.add("commands/data/plantedsvccmd.cpp:3: defines plantedservice, declared in engine/data/plantedsvc.h:3, "
+                     "an engine header (a service stands on the floor of its header; what only handlers use is "
+                     "declared in commands/)")
         # A name on the kernel's list that is no handler.
         with open(at("scripts/check-layers.sh")) as f:
             text = f.read()

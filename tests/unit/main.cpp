@@ -6,6 +6,7 @@
 #include "dialogs/seams.h"
 #include "engine/base/reset.h"
 #include "engine/dialog/seams.h"
+#include "commands/seams.h"
 #include "engine/kernel/seams.h"
 #include "shell/seams.h"
 #include "winsys/headless/seams.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/matrix/matrixsubs.h"
 #include "datakit.h"
 #include "engine/base/guards.h"
 #include "engine/base/loopstate.h"

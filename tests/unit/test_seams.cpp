@@ -15,6 +15,7 @@
 #include "engine/dialog/seams.h"
 #include "engine/files/seams.h"
 #include "engine/graphics/seams.h"
+#include "commands/seams.h"
 #include "engine/kernel/seams.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/stedit.h"

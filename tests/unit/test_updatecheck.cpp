@@ -16,6 +16,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/kernel/startup.h"
 #include "engine/kernel/wxhooks.h"
+#include "commands/net/updatecmd.h"
 #include "engine/net/update.h"
 #include "engine/output/viewroute.h"
 #include "files.h"

@@ -8,7 +8,7 @@
 
 #include "engine/base/reset.h"
 #include "engine/net/netsite.h"
-#include "engine/net/viewnet.h"
+#include "commands/net/viewnetcmds.h"
 #include "files.h"
 #include "harness.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/matrix/matrixsubs.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"

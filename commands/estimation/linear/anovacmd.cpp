@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/estimation/linear/anovacmd.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"

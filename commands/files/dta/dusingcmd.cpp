@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/files/dta/dusingcmd.h"
 #include "engine/base/guards.h"
-#include "engine/data/describe.h"
+#include "engine/files/dta/describe.h"
 #include "engine/data/memory.h"
 #include "engine/data/vartype.h"
 #include "engine/estimation/tables/stringpiece.h"

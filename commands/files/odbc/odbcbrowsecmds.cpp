@@ -13,7 +13,7 @@
 #include "engine/classes/clsarray.h"
 #include "engine/data/checks.h"
 #include "engine/files/odbc/odbc.h"
-#include "engine/files/odbc/odbcsub.h"
+#include "commands/files/odbc/odbcsub.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/tokenizer.h"

@@ -7,7 +7,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/textout.h"
 #include "engine/files/odbc/odbc.h"
-#include "engine/files/odbc/odbcsub.h"
+#include "commands/files/odbc/odbcsub.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/settings.h"
 #include "engine/output/spout.h"

@@ -17,7 +17,7 @@
 #include "engine/base/limits.h"
 #include "engine/files/fileio.h"
 #include "engine/files/odbc/odbc.h"
-#include "engine/files/odbc/odbcsub.h"
+#include "commands/files/odbc/odbcsub.h"
 #include "engine/output/spout.h"
 #include "engine/kernel/settings.h"
 #include "engine/parse/macro.h"

@@ -25,7 +25,7 @@
 #include "engine/base/strfns.h"
 #include "engine/files/dta/dta.h"
 #include "engine/files/odbc/odbc.h"
-#include "engine/files/odbc/odbcsub.h"
+#include "commands/files/odbc/odbcsub.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"

@@ -18,7 +18,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
 #include "engine/files/odbc/odbc.h"
-#include "engine/files/odbc/odbcsub.h"
+#include "commands/files/odbc/odbcsub.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"

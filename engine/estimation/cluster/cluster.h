@@ -111,8 +111,6 @@ int singclus(const cmdline& line, int measure, double power);
 int kmeans(const cmdline& line, int k, int measure, double power);
 // Every selected observation against observation obs into variable v.
 int compmeas(const cmdline& line, int v, int obs, int measure, int propcompares, int propvars, double arg);
-// The matrix dissimilarity subcommand, at the tokenizer on the matrix name.
-int matdissim();
 
 // ---- matrix dissimilarity kernels ---------------------------------------------------------------
 // The items compared (observations of the sample, or variables) and their values.

@@ -108,9 +108,6 @@ int settype(anova_struct* m);
 int chkdup(anova_struct* m);
 // A new model record (empty term list, matsize work size).
 void anonew(anova_struct* m);
-// Sets the parser for an anova or manova line (a replay takes no weights) and parses it into
-// line (its weight kind as the scale settles it).
-int anoparseline(bool replay, cmdline* line);
 // Index of a variable number among the model variables, -1 when absent.
 int ano_stvn(const anova_struct& m, int varnum);
 // 1 when the term at pos has exactly these variable numbers in any order.

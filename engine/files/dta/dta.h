@@ -9,8 +9,6 @@
 
 namespace dorir {
 
-struct tokposdf;
-
 // Rows are moved between the file and memory in blocks of about this many bytes (at least two
 // rows).
 constexpr int DTA_BLOCK = 24000;
@@ -75,9 +73,6 @@ private:
     bool nocopy_ = false; // there were data to keep, and the copy could not be written
     int unwinding_ = 0;   // errors in flight when the record was made
 };
-
-// describe ... using: start is the tokenizer position after the command word.
-int contfile(const tokposdf* start);
 
 // Completes and drops every open postfile (exit).
 void post_shutdown();

@@ -21,7 +21,7 @@
 #include "engine/files/sysdirs.h"
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gphfile.h"
-#include "engine/graphics/gphtrans.h"
+#include "engine/kernel/trgph.h"
 #include "engine/graphics/gschemes.h"
 #include "engine/graphics/gwin.h"
 #include "engine/kernel/transl.h"

@@ -1,7 +1,9 @@
 // The graph translators of the translate command (gph2ps, gph2eps, Graph2ps, Graph2eps) and
 // their rows of the translator command: replay of a graph file or of the graph in memory
 // through the PostScript renderer, with the options of the command applied to a working copy
-// of the preferences.
+// of the preferences (trgphps.cpp), and those that need the graph windows (trgphwin.cpp). They
+// stand in the kernel beside the frame of the translators (transl.h), whose messages and option
+// readers they use.
 #pragma once
 #include "engine/graphics/gps.h"
 

@@ -1,5 +1,6 @@
 // The line printers of describe, shared by the description of the dataset in memory and of a
-// dataset file (describe using).
+// dataset file (describe using). They stand with the dataset file's floor, above the parser
+// whose number and name forms they print.
 #pragma once
 
 namespace dorir {

@@ -1,7 +1,7 @@
 // The graph translators of the translate command and their settings in the translator command
-// (gphtrans.h). A translation reads its options before it opens the output, writes through
+// (trgph.h). A translation reads its options before it opens the output, writes through
 // the renderer's checked buffer, and erases the output when the replay or a write fails.
-#include "engine/graphics/gphtrans.h"
+#include "engine/kernel/trgph.h"
 
 #include <cctype>
 #include <cstring>

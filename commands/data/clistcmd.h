@@ -1,4 +1,5 @@
-// The pieces of the compact listing that input shares: the header of the parsed variable list.
+// The pieces of the compact listing (commands/data/clistcmd.cpp) that input shares: the header
+// of the parsed variable list.
 #pragma once
 
 #include "engine/base/loopstate.h"

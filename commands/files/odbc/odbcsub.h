@@ -1,5 +1,6 @@
-// The subcommands of odbc, each given the handles odbc_cmd allocated; each parses the rest of
-// the command line itself and returns a return code.
+// The subcommands of odbc and what their handler files (commands/files/odbc) share: each
+// subcommand is given the handles odbc_cmd allocated, parses the rest of the command line itself
+// and returns a return code.
 #pragma once
 #include <string>
 

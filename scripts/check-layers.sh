@@ -275,10 +275,11 @@ while IFS= read -r file; do
 done < <(find engine vuro commands winsys shell dialogs console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.def' \) | sort)
 
 # The toolkits stay behind the window-system layer: only winsys/qt includes Qt or runs AUTOMOC,
-# only the painter (winsys/painter.cpp) includes Cairo or Pango, and no header anywhere names a
-# toolkit.
+# only the painter (winsys/painter.cpp) includes Cairo or Pango, and no header names a toolkit
+# but the Qt backend's own, which no file outside winsys/qt includes (its interface, qtapp.h,
+# names none).
 while IFS=: read -r file line text; do
-    case "$file" in winsys/qt/*.cpp) continue ;; esac
+    case "$file" in winsys/qt/qtapp.h) ;; winsys/qt/*) continue ;; esac
     echo "$file:$line: includes Qt outside winsys/qt: $text"
     bad=1
 done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro commands winsys shell dialogs console dorirwx tests/unit || true)
@@ -293,10 +294,19 @@ while IFS=: read -r file line text; do
     bad=1
 done < <(grep -rn -E 'AUTOMOC[[:space:]]+ON|CMAKE_AUTOMOC' --include=CMakeLists.txt . 2>/dev/null | grep -v '^./build' | sed 's|^\./||' || true)
 while IFS=: read -r file line text; do
+    case "$file" in winsys/qt/qtapp.h) ;; winsys/qt/*) continue ;; esac
     echo "$file:$line: a toolkit type in a header: $text"
     bad=1
 done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro commands winsys shell console dorirwx |
          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
+for header in winsys/qt/*.h; do
+    [ "$header" = winsys/qt/qtapp.h ] && continue
+    while IFS=: read -r file line text; do
+        case "$file" in winsys/qt/*) continue ;; esac
+        echo "$file:$line: includes the Qt backend's own header $header: $text"
+        bad=1
+    done < <(grep -rn -F "#include \"$header\"" engine vuro commands winsys shell dialogs console dorirwx tests || true)
+done
 
 # The handlers stand in commands/, those of kernel_handlers in engine/kernel, and only
 # engine/kernel/handlers.h declares them; commands/ defines no function that another engine

@@ -124,6 +124,11 @@ def main():
                 f.write(text.replace(old, new, 1))
         expected.add("docs/layout.md: its list of the floors differs from the floors of scripts/check-layers.sh")
         expected.add("engine/base/reset.cpp: its floors differ from the engine's floors of scripts/check-layers.sh")
+        # The Qt backend's own header, which names Qt, included from the shell; the backend's
+        # sources include it freely.
+        n = plant_include(at("shell/cmdview.cpp"), "winsys/qt/qtstrings.h")
+        expected.add(f"shell/cmdview.cpp:{n}: includes the Qt backend's own header winsys/qt/qtstrings.h: "
+                     '#include "winsys/qt/qtstrings.h"')
 
         run = subprocess.run(["bash", at("scripts/check-layers.sh")], cwd=tmp, capture_output=True, text=True)
         found = {l for l in run.stdout.splitlines() if re.match(r"[\w./-]+(:\d+)?: ", l)}

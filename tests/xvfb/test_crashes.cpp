@@ -11,7 +11,6 @@
 #include <QToolButton>
 #include <QTest>
 #include <cstring>
-#include <execinfo.h>
 #include <filesystem>
 #include <xcb/xcb.h>
 #include <QPointer>
@@ -33,17 +32,6 @@ namespace {
 QWidget* results_top() { return wxt::widget_of(shell::results_controller()->window()); }
 QWidget* command_top() { return wxt::widget_of(shell::command_controller()->window()); }
 
-// Whether a function whose symbol contains part is running further up the stack.
-bool on_stack(const char* part) {
-    void* frames[256];
-    const int n = backtrace(frames, 256);
-    char** names = backtrace_symbols(frames, n);
-    bool found = false;
-    for (int i = 0; names && i < n && !found; i++) found = std::strstr(names[i], part) != nullptr;
-    std::free(names);
-    return found;
-}
-
 // The toolbar's log drop-down, Begin..., a name typed into the save panel and Return, all
 // through the X server: the log is opened under that name. The menu is freed as it closes,
 // so the item's action (which runs the panel's loop) must not run inside the menu's own
@@ -63,7 +51,7 @@ TEST(Crashes, ToolbarLogMenuBeginTypesANameAndReturn) {
     bool typed = false, inside_menu = false;
     wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
                     [&](QWidget* w) {
-                        inside_menu = on_stack("_ZN7QAction8activate");
+                        inside_menu = wxt::on_stack("_ZN7QAction8activate");
                         auto* name = w->findChild<QLineEdit*>("fileNameEdit");
                         ASSERT_NE(name, nullptr);
                         name->selectAll();

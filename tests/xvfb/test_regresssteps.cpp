@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
-#include <execinfo.h>
 #include <string>
 #include <vector>
 
@@ -39,17 +38,6 @@ namespace {
 
 QWidget* results_top() { return wxt::widget_of(shell::results_controller()->window()); }
 
-// Whether a function whose symbol contains part is running further up the stack.
-bool on_stack(const char* part) {
-    void* frames[256];
-    const int n = backtrace(frames, 256);
-    char** names = backtrace_symbols(frames, n);
-    bool found = false;
-    for (int i = 0; names && i < n && !found; i++) found = std::strstr(names[i], part) != nullptr;
-    std::free(names);
-    return found;
-}
-
 // The widgets that went while an event was being handed out (Qt's QCoreApplication::
 // notifyInternal2 on the stack), by class.
 std::vector<std::string> gone_under_an_event;
@@ -61,31 +49,17 @@ void watch_widgets(QWidget* top) {
     for (QWidget* w : all) {
         const std::string what = w->metaObject()->className();
         QObject::connect(w, &QObject::destroyed, [what] {
-            if (on_stack("QCoreApplication15notifyInternal2")) gone_under_an_event.push_back(what);
+            if (wxt::on_stack("QCoreApplication15notifyInternal2")) gone_under_an_event.push_back(what);
         });
     }
 }
 
 // The regression dialog's window once it is shown and active (null otherwise).
-dialogs::dlgwindf* regress_window() {
-    dialogs::dlgwindf* w = nullptr;
-    wxt::wait_for([&] {
-        w = dialogs::window_of(dlg_topobject("regress_dlg"));
-        QWidget* top = w ? wxt::widget_of(w->window) : nullptr;
-        return top && top->isVisible() && QApplication::activeWindow() == top;
-    });
-    return w;
-}
-
-QWidget* control(dialogs::dlgwindf* w, const std::string& name) {
-    for (auto& v : w->ctls)
-        if (v->name == name) return static_cast<QWidget*>(winsys::qt_widget_of(v->c));
-    return nullptr;
-}
+dialogs::dlgwindf* regress_window() { return wxt::dialog_shown("regress_dlg"); }
 
 // A click at the middle of a control of the dialog (its field, when it has one).
 void click(dialogs::dlgwindf* w, const std::string& name) {
-    QWidget* c = control(w, name);
+    QWidget* c = wxt::dialog_control(w, name);
     ASSERT_NE(c, nullptr) << name;
     if (auto* f = c->findChild<QLineEdit*>()) c = f;
     wxt::x_click(c, c->rect().center());

@@ -43,22 +43,6 @@ void close_popups() {
     wxt::settle(20);
 }
 
-// The open window of a dialog object, once it is shown and active (null otherwise).
-dialogs::dlgwindf* shown(const std::string& object) {
-    dialogs::dlgwindf* w = nullptr;
-    wxt::wait_for([&] {
-        w = dialogs::window_of(dlg_topobject(object));
-        QWidget* top = w ? wxt::widget_of(w->window) : nullptr;
-        return top && top->isVisible() && QApplication::activeWindow() == top;
-    });
-    return w;
-}
-
-QWidget* control(dialogs::dlgwindf* w, const std::string& name) {
-    for (auto& v : w->ctls)
-        if (v->name == name) return static_cast<QWidget*>(winsys::qt_widget_of(v->c));
-    return nullptr;
-}
 
 // What a user does in a dialog: "page.control" clicked, or clicked and then typed into (its
 // field, when it has one); "tab:Title" clicks that tab.
@@ -77,7 +61,7 @@ void act(dialogs::dlgwindf* w, const step& s) {
             if (bar->tabText(i).toStdString() == c.substr(4)) wxt::x_click(bar, bar->tabRect(i).center());
         return;
     }
-    QWidget* at = control(w, c);
+    QWidget* at = wxt::dialog_control(w, c);
     ASSERT_NE(at, nullptr) << c;
     if (auto* field = at->findChild<QLineEdit*>()) at = field;
     wxt::x_click(at, QPoint(std::min(8, at->width() / 2), at->height() / 2));
@@ -168,12 +152,12 @@ TEST(ShippedDialogs, EachDialogOpensFromItsMenuAndSubmitsItsCommand) {
         // The graph window of the case before stands over the Results window's menu bar.
         wxt::command("window manage forward results");
         ASSERT_TRUE(wxt::choose(results_top(), c.item)) << "the item cannot be chosen";
-        dialogs::dlgwindf* w = shown(c.object);
+        dialogs::dlgwindf* w = wxt::dialog_shown(c.object);
         ASSERT_NE(w, nullptr) << "no dialog opened";
         QWidget* top = wxt::widget_of(w->window);
         wxt::expect_laid_out(top, c.object);
         for (const step& s : c.steps) act(w, s);
-        QWidget* ok = control(w, "ok1");
+        QWidget* ok = wxt::dialog_control(w, "ok1");
         ASSERT_NE(ok, nullptr);
         wxt::x_click(ok, ok->rect().center());
         EXPECT_EQ(wxt::take_keys(), std::string(c.command) + "\r");
@@ -219,17 +203,17 @@ TEST(ShippedDialogs, TheExpressionBuilderPutsEachPartAtTheCaret) {
         SCOPED_TRACE(c.expression);
         wxt::command("window manage forward results");
         ASSERT_TRUE(wxt::choose(results_top(), "Statistics>Linear regression"));
-        dialogs::dlgwindf* w = shown("regress_dlg");
+        dialogs::dlgwindf* w = wxt::dialog_shown("regress_dlg");
         ASSERT_NE(w, nullptr);
         // Each case starts from the dialog's defaults (Reset makes the dialog anew).
-        QWidget* reset = control(w, "res1");
+        QWidget* reset = wxt::dialog_control(w, "res1");
         ASSERT_NE(reset, nullptr);
         wxt::x_click(reset, reset->rect().center());
-        w = shown("regress_dlg");
+        w = wxt::dialog_shown("regress_dlg");
         ASSERT_NE(w, nullptr);
         act(w, {"main.vn_dv", "y"});
         act(w, {"tab:if/in", nullptr});
-        QWidget* field = control(w, "sample.ex_if");
+        QWidget* field = wxt::dialog_control(w, "sample.ex_if");
         ASSERT_NE(field, nullptr);
         // The field with the focus makes the control the Variables window's target.
         wxt::x_click(field->findChild<QLineEdit*>(), QPoint(5, 5));
@@ -281,7 +265,7 @@ TEST(ShippedDialogs, TheExpressionBuilderPutsEachPartAtTheCaret) {
         auto* line = field->findChild<QLineEdit*>();
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->text().toStdString(), c.expression);
-        QWidget* dlgok = control(w, "ok1");
+        QWidget* dlgok = wxt::dialog_control(w, "ok1");
         wxt::x_click(dlgok, dlgok->rect().center());
         // The command takes the expression without its outer blanks.
         const std::string e = c.expression;
@@ -365,10 +349,10 @@ TEST(ShippedDialogs, TheVariablesWindowsContextualMenuRenamesRelabelsAndFormats)
     for (const contextcase& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.object);
         context_item(c.row, c.item);
-        dialogs::dlgwindf* w = shown(c.object);
+        dialogs::dlgwindf* w = wxt::dialog_shown(c.object);
         ASSERT_NE(w, nullptr) << "no dialog opened";
         wxt::expect_laid_out(wxt::widget_of(w->window), c.object);
-        QWidget* f = control(w, c.filled);
+        QWidget* f = wxt::dialog_control(w, c.filled);
         ASSERT_NE(f, nullptr);
         auto* field = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f) : f->findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <memory>
 #include <poll.h>
 #include <thread>
@@ -43,7 +44,9 @@
 #include <xcb/xcbext.h>
 
 #include "console/console.h"
+#include "dialogs/dlgrt.h"
 #include "dorirwx/wxsetup.h"
+#include "engine/dialog/dlgdefaults.h"
 #include "engine/base/loopstate.h"
 #include "engine/kernel/keyio.h"
 #include "engine/graphics/gi.h"
@@ -145,6 +148,32 @@ QWidget* top_titled(const std::string& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowTitle().toStdString() == title) return w;
     return nullptr;
+}
+
+dialogs::dlgwindf* dialog_shown(const std::string& object) {
+    dialogs::dlgwindf* w = nullptr;
+    wait_for([&] {
+        w = dialogs::window_of(dlg_topobject(object));
+        QWidget* top = w ? widget_of(w->window) : nullptr;
+        return top && top->isVisible() && QApplication::activeWindow() == top;
+    });
+    return w;
+}
+
+QWidget* dialog_control(dialogs::dlgwindf* w, const std::string& name) {
+    for (auto& v : w->ctls)
+        if (v->name == name) return static_cast<QWidget*>(winsys::qt_widget_of(v->c));
+    return nullptr;
+}
+
+bool on_stack(const char* part) {
+    void* frames[256];
+    const int n = backtrace(frames, 256);
+    char** names = backtrace_symbols(frames, n);
+    bool found = false;
+    for (int i = 0; names && i < n && !found; i++) found = std::strstr(names[i], part) != nullptr;
+    std::free(names);
+    return found;
 }
 
 QWidget* command_editor() {

@@ -19,6 +19,9 @@
 
 #include "winsys/winsys.h"
 
+namespace dorir::dialogs {
+struct dlgwindf;
+}
 namespace dorir::shell {
 class GraphWindowController;
 class ViewerWindowController;
@@ -44,6 +47,12 @@ bool wait_for(const std::function<bool()>& done, int ms = 3000);
 // The widget of a window, and the top-level widget a window's title names (null when none).
 QWidget* widget_of(dorir::winsys::Window* w);
 QWidget* top_titled(const std::string& title);
+// The open window of a dialog object once it is shown and active (null when it is not within
+// the wait), and the widget of one of its controls by name (null when it has none).
+dorir::dialogs::dlgwindf* dialog_shown(const std::string& object);
+QWidget* dialog_control(dorir::dialogs::dlgwindf* w, const std::string& name);
+// Whether a function whose symbol contains part is running further up the stack.
+bool on_stack(const char* part);
 
 // The Command window's editor.
 QWidget* command_editor();

@@ -39,7 +39,7 @@ TEST(ViewerRouting, AlternateStreamSavesAndRestores) {
     viewerhooks.wi_renderer = pagerenderer;
     kdmdf* before = kdm_cur;
     u8 slev = s_outlev, clev = c_outlev;
-    s_outlev = 3;  // as under quietly
+    s_outlev = SHOW_ERRORS;  // as under quietly
     c_outlev = 0;
     int armed = setbreak(1);
     stopflag = 1;  // a Break pending before the request
@@ -48,7 +48,7 @@ TEST(ViewerRouting, AlternateStreamSavesAndRestores) {
     ASSERT_EQ(asopen(pagewin(), 60, nullptr), 0);
     EXPECT_EQ(asopen(pagewin(), 60, nullptr), 1);  // requests do not nest
     EXPECT_EQ(isasterm(), 0);
-    EXPECT_EQ(s_outlev, 0);
+    EXPECT_EQ(s_outlev, SHOW_ALL);
     EXPECT_EQ(c_outlev, 1);
     EXPECT_EQ(stopflag, 0);
     EXPECT_EQ(stopflag_val, 0);
@@ -60,7 +60,7 @@ TEST(ViewerRouting, AlternateStreamSavesAndRestores) {
     asclose();
     EXPECT_STREQ(filesp, "caller.dta");
     EXPECT_EQ(kdm_cur, before);
-    EXPECT_EQ(s_outlev, 3);
+    EXPECT_EQ(s_outlev, SHOW_ERRORS);
     EXPECT_EQ(c_outlev, 0);
     EXPECT_EQ(stopflag, 1);
     EXPECT_EQ(stopflag_val, 1);

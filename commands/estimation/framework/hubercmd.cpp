@@ -106,7 +106,7 @@ static int r1r2(const cmdline& line, huberobsdf* g, s_pa* st, double* A, double*
 }
 
 static int huberdisplay(const char* eform, int gvar) {
-    if (s_outlev > 0) return stopflag;
+    if (s_outlev > SHOW_ALL) return stopflag;
     int k = 0;
     s_pa* st = find_spa(&k);
     if (!st) return error(RC_NOESTIMATES);

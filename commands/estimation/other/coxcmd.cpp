@@ -400,7 +400,7 @@ static int cox2out(const coxoutdf& o) {
     if (!qp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     set_old_usresult();
-    if (s_outlev > 2) return stopflag;
+    if (s_outlev > SHOW_NOTES) return stopflag;
     const std::string strata = elocal("strata", 170), t0 = elocal("t0", 33);
     const std::string tvid = t0.empty() ? elocal("tvid", 33) : "";
     if (!o.coef) return stopflag;

@@ -265,7 +265,7 @@ static int muout(int rrr) {
     const s_qdv q = *qp;
     const s_mu m = *mp;
     set_old_usresult();
-    if (s_outlev >= 3) return stopflag;
+    if (s_outlev >= SHOW_ERRORS) return stopflag;
     oo_ml1(&q, "Multinomial logistic regression");
     oo_ml2(&q);
     if (stopflag) return stopflag;

@@ -479,7 +479,7 @@ static int ordplout(int coef, int table, int orflag) {
     const s_qdv q = *qp;
     const s_ord o = *op;
     set_old_usresult();
-    if (coef && s_outlev <= 2) {
+    if (coef && s_outlev <= SHOW_NOTES) {
         oo_ml1(&q, lastest == 13 ? "Ordered probit estimates" : "Ordered logit estimates");
         oo_ml2(&q);
         if (stopflag) return stopflag;

@@ -327,7 +327,7 @@ static int probout(const proboutdf& o) {
     const s_qdv q = *qp;
     if (q.k > matsize) return error(RC_MATSIZE);
     set_old_usresult();
-    if (s_outlev >= 3) return stopflag;
+    if (s_outlev >= SHOW_ERRORS) return stopflag;
     if (o.coef) {
         std::string title = lastest == 3 && !o.alttitle ? "Probit regression" : "Logistic regression";
         if (o.grouped) title += " for grouped data";

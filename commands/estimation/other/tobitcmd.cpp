@@ -396,7 +396,7 @@ static int tobout(int coef) {
     const s_qdv q = *qp;
     const s_tob t = *tp;
     set_old_usresult();
-    if (coef && s_outlev <= 2) {
+    if (coef && s_outlev <= SHOW_NOTES) {
         oo_ml1(&q, lastest == 8 ? "Tobit estimates" : "Censored normal regression");
         oo_ml2(&q);
         if (stopflag) return stopflag;

@@ -41,7 +41,7 @@ namespace dorir {
 
 namespace {
 
-bool quiet() { return s_outlev > 2; }
+bool quiet() { return s_outlev > SHOW_NOTES; }
 
 // x by fmt followed by two blanks, as a result.
 void reformsb(const char* fmt, double x) {

@@ -216,7 +216,7 @@ int tab1_u(const cmdline& line, u8* flag) {
     usresult[1] = usresult[2] = 0;
     const int n = vals.size();
     if (n == 0) return noobsnoerr();
-    const bool show = o.freq && s_outlev <= 2;
+    const bool show = o.freq && s_outlev <= SHOW_NOTES;
     if (o.freq)
         if (int rc = tbendl()) return rc;
     const std::vector<int> order = o.sort ? tbsrtbycnt(vals, counts) : tbsrt(vals);

@@ -342,7 +342,7 @@ int rpt1(const tastabdf& t, const tasoptdf& o, std::vector<tasstatdf>* cells, ta
     all.w = t.used;
     all.count = t.used;
     *whole = fillstat(all, t);
-    if (!o.show || s_outlev > 2) return 0;
+    if (!o.show || s_outlev > SHOW_NOTES) return 0;
     tasfmt f;
     setform(t, o, &f);
     const int m = nshown(o);
@@ -543,7 +543,7 @@ int tas_u(cmdline line, const char* name, u8* flag) {
     if (t.cells.empty()) return noobsnoerr();
     killus();
     *flag = 0;
-    if (t.colvar) return o.show && s_outlev <= 2 ? rpt2(t, o) : 0;
+    if (t.colvar) return o.show && s_outlev <= SHOW_NOTES ? rpt2(t, o) : 0;
     std::vector<tasstatdf> cells;
     tasstatdf whole;
     double ssw;

@@ -129,7 +129,7 @@ int syspreserve(int save) {
         int rc;
         {
             keep quiet(s_outlev);
-            if (s_outlev < 3) s_outlev = 3;
+            if (s_outlev < SHOW_ERRORS) s_outlev = SHOW_ERRORS;
             rc = syssave(1, 1, 1, 0, 1);
         }
         putnames(h);
@@ -166,7 +166,7 @@ int restore(int flags) {
                 rc = RC_FILENOTFOUND;
                 filegone = true;
             } else {
-                keep quiet(s_outlev, u8{5});
+                keep quiet(s_outlev, SHOW_NONE);
                 setfilesp(file.c_str());
                 rc = sysuse(1, 1, 0);
                 filegone = rc >= 600 && rc < 700;
@@ -237,7 +237,7 @@ breakcopy::breakcopy(bool wanted) : unwinding_(std::uncaught_exceptions()) {
         setfilesp(buf);
         // A copy that cannot be written (a full temporary folder) is the command's own affair:
         // it goes on without a word, and only a Break tells.
-        keep quiet(s_outlev, u8{5});
+        keep quiet(s_outlev, SHOW_NONE);
         if (syssave(1, 1, 1, 0, 1)) {
             nocopy_ = true;
             return;
@@ -267,7 +267,7 @@ breakcopy::~breakcopy() noexcept(false) {
     onexit back([was] { setbreak(was); });
     int rc;
     {
-        keep quiet(s_outlev, u8{5});
+        keep quiet(s_outlev, SHOW_NONE);
         setfilesp(path_.c_str());
         rc = sysuse(1, 1, 0);
     }

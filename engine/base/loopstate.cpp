@@ -49,7 +49,7 @@ int fe_loc = 0;
 
 u8 wprogtype, ifable, oable, vable, opable = ABLE_NOTALLOWED, byable = ABLE_NOTALLOWED, wable = ABLE_NOTALLOWED, uable = ABLE_NOTALLOWED, wgtable = ABLE_NOTALLOWED;
 parinfodf parinfo = {3, 3, nullptr};
-u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = 3;
+u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = DEFWEIGHTS;
 int dynmattype = 5;
 char filesp[500];
 
@@ -102,7 +102,7 @@ void resetparse() {
     parinfo.tsok = ABLE_NOTALLOWED;
     allowskip = lvxtra = v_or_o_req = 0;
     vexists = 1;
-    wgtallowt = 3;
+    wgtallowt = DEFWEIGHTS;
 }
 
 int setbreak(int on) {

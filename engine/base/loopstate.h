@@ -82,7 +82,20 @@ enum parsectl : u8 {
 };
 extern u8 wprogtype, ifable, oable, vable, opable, byable, wable, uable, wgtable;  // parsectl each
 extern parinfodf parinfo;
-extern u8 allowskip, lvxtra, v_or_o_req, vexists, wgtallowt;
+// The weight kinds. A weight code (wgttype, cmdline::wgttype) is one of them, NOWEIGHT when the
+// line gave none; the kinds a command allows (wgtallowt, parsespec::wgtallowt) are a mask of
+// them, DEFWEIGHTS unless the command says otherwise.
+enum wgtkind : u8 {
+    NOWEIGHT = 0,    // no weight given
+    AWEIGHT = 1,     // aweight, analytic (also the old "cellsize")
+    FWEIGHT = 2,     // fweight, frequency
+    PWEIGHT = 4,     // pweight, sampling (probability)
+    IWEIGHT = 8,     // iweight, importance
+    DEFWEIGHTS = AWEIGHT | FWEIGHT,                      // the mask a command starts from
+    ANYWEIGHT = AWEIGHT | FWEIGHT | PWEIGHT | IWEIGHT,   // the mask of every kind
+};
+extern u8 allowskip, lvxtra, v_or_o_req, vexists;
+extern u8 wgtallowt;  // the weight kinds the parser accepts (a mask of wgtkind)
 extern int dynmattype;
 extern char filesp[500];  // the using file name; " " for using without a name; empty when absent
 
@@ -123,7 +136,7 @@ struct cmdline {
     bool ifgiven = false;       // an if clause was given (selobs applies it)
     bool inrange = false;       // an in range was given
     bool weighted = false;      // a weight or =exp clause was given (wepgm holds it)
-    int wgttype = 0;            // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
+    int wgttype = NOWEIGHT;     // weight code (a wgtkind)
     int origwgttype = 0;        // the weight code as typed
     std::shared_ptr<cmdlistdf> own;  // the edited list vars and rcps show; null until an edit
     int var(int i) const { return vars[i]; }  // entry i (0-based)

@@ -133,15 +133,15 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
         double wt = 1;
         if (cl.weighted) {
             wt = xeq(wepgm, j);
-            bool bad = wt >= misval || (cl.wgttype == 8 ? wt == 0 : !(wt > 0));
+            bool bad = wt >= misval || (cl.wgttype == IWEIGHT ? wt == 0 : !(wt > 0));
             if (bad) {
                 store(fastaccess2, j, 0);
                 bstore(fastaccess0, j, 0);
                 if (fastaccess1) istore(fastaccess1, j, 0);
                 continue;
             }
-            if (cl.wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
-            if (cl.wgttype == 8) isum += wt;
+            if (cl.wgttype == FWEIGHT && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
+            if (cl.wgttype == IWEIGHT) isum += wt;
             store(fastaccess2, j, wt);
         }
         if (in) {
@@ -154,7 +154,7 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
         }
     }
     if (!anysumok) {
-        bool ok = (cl.weighted && cl.wgttype == 8) ? isum > 0 : count > 1;
+        bool ok = (cl.weighted && cl.wgttype == IWEIGHT) ? isum > 0 : count > 1;
         if (!ok) {
             int rc = count == 0 || oneisnone ? 2000 : 2001;
             errsay(rc);  // 2000 is a note to error(): the code is the caller's

@@ -69,8 +69,8 @@ struct clausedf {
     u8 ts = 0;            // time-series operators allowed
     u8 generate = 0;      // new variables are kept
     u8 vtype = 0;         // 0 any, 1 numeric only, 2 string only
-    u8 wgtallowed = 0;    // allowed weight kinds (1 aw, 2 fw, 4 pw, 8 iw)
-    u8 wgtdefault = 0;    // the kind a plain weight becomes (the first listed)
+    u8 wgtallowed = 0;    // allowed weight kinds (a mask of wgtkind)
+    u8 wgtdefault = NOWEIGHT;  // the kind a plain weight becomes (the first listed)
 };
 
 enum : u8 {
@@ -272,7 +272,7 @@ static std::string parsewgt(std::string w) {
             const char* abbrev;
             u8 bit;
         };
-        static const kinddf kinds[] = {{"aweight", " aw", 1}, {"fweight", " fw", 2}, {"pweight", " pw", 4}, {"iweight", " iw", 8}};
+        static const kinddf kinds[] = {{"aweight", " aw", AWEIGHT}, {"fweight", " fw", FWEIGHT}, {"pweight", " pw", PWEIGHT}, {"iweight", " iw", IWEIGHT}};
         bool hit = false;
         for (const kinddf& k : kinds) {
             if (!cmdcmp(w.c_str(), k.word, 2)) continue;
@@ -450,7 +450,7 @@ static int getmac(const char* name, clausedf* c) {
             static const struct {
                 const char* word;
                 u8 bit;
-            } kinds[] = {{"fweight", 2}, {"aweight", 1}, {"iweight", 8}, {"pweight", 4}};
+            } kinds[] = {{"fweight", FWEIGHT}, {"aweight", AWEIGHT}, {"iweight", IWEIGHT}, {"pweight", PWEIGHT}};
             bool hit = false;
             for (const auto& k : kinds)
                 if (!hit && cmdcmp(s, k.word, 2)) {

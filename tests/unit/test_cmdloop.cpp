@@ -160,11 +160,11 @@ TEST(CmdLoop, CmdstateguardPutsTheParseStateBack) {
     testkit::boot();
     cmdinit();
     vable = 1;
-    wgtallowt = 15;
+    wgtallowt = ANYWEIGHT;
     c_outlev = 2;
     auto same = [](const char* what) {
         EXPECT_EQ(vable, 1) << what;
-        EXPECT_EQ(wgtallowt, 15) << what;
+        EXPECT_EQ(wgtallowt, ANYWEIGHT) << what;
         EXPECT_EQ(c_outlev, 2) << what;
         EXPECT_EQ(byable, 3) << what;
     };

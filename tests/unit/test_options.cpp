@@ -234,15 +234,15 @@ TEST(OptionFinders, ResetAndMessagesOfFinders) {
         wgtable = 0;
     };
     ASSERT_EQ(datakit::parsewith("= 2, noscale", oldweight).rc, 0);
-    EXPECT_EQ(findscal(1), 0);
-    EXPECT_EQ(wgttype, 2);
+    EXPECT_EQ(findscal(AWEIGHT), 0);
+    EXPECT_EQ(wgttype, FWEIGHT);
     ASSERT_EQ(datakit::parsewith("= 2", oldweight).rc, 0);
-    EXPECT_EQ(findscal(1), 1);
-    EXPECT_EQ(wgttype, 1);
+    EXPECT_EQ(findscal(AWEIGHT), 1);
+    EXPECT_EQ(wgttype, AWEIGHT);
     vernum = static_cast<i16>(saved);
     ASSERT_EQ(datakit::parsewith("[w=2]", oldweight).rc, 0);
-    EXPECT_EQ(findscal(2), 0);
-    EXPECT_EQ(wgttype, 2);
+    EXPECT_EQ(findscal(FWEIGHT), 0);
+    EXPECT_EQ(wgttype, FWEIGHT);
     testkit::printed();
 
     EXPECT_EQ(chkrange("k", 0, 1, 10), 198);

@@ -42,7 +42,7 @@ void weights() {
 }
 void allweights() {
     wgtable = 0;
-    wgtallowt = 15;
+    wgtallowt = ANYWEIGHT;
 }
 void eqexp() { wable = 0; }
 void expreq() { wable = 1; }
@@ -333,13 +333,13 @@ TEST(Parser, SpecInRecordOut) {
         int wgttype;
     };
     const C cases[] = {
-        {"x y", {}, 0, 2, 1, 10, false, false, false, 0},
-        {"x y z if x in 3/7", {}, 0, 3, 3, 7, true, true, false, 0},
-        {"x [fw=w]", {.wgtable = 0}, 0, 1, 1, 10, false, false, true, 2},
-        {"x [aw=w]", {.wgtable = 0, .wgtallowt = 15}, 0, 1, 1, 10, false, false, true, 1},
-        {"x [pw=w]", {.wgtable = 0}, 101, 0, 0, 0, false, false, false, 0},  // pweights not allowed
-        {"x in 2", {.oable = 3}, 101, 0, 0, 0, false, false, false, 0},
-        {"L.x", {.tsok = 3}, 101, 0, 0, 0, false, false, false, 0},
+        {"x y", {}, 0, 2, 1, 10, false, false, false, NOWEIGHT},
+        {"x y z if x in 3/7", {}, 0, 3, 3, 7, true, true, false, NOWEIGHT},
+        {"x [fw=w]", {.wgtable = 0}, 0, 1, 1, 10, false, false, true, FWEIGHT},
+        {"x [aw=w]", {.wgtable = 0, .wgtallowt = ANYWEIGHT}, 0, 1, 1, 10, false, false, true, AWEIGHT},
+        {"x [pw=w]", {.wgtable = 0}, 101, 0, 0, 0, false, false, false, NOWEIGHT},  // pweights not allowed
+        {"x in 2", {.oable = 3}, 101, 0, 0, 0, false, false, false, NOWEIGHT},
+        {"L.x", {.tsok = 3}, 101, 0, 0, 0, false, false, false, NOWEIGHT},
     };
     for (const C& c : cases) {
         testkit::printed();

@@ -58,7 +58,7 @@ static int groupcmp(int gvar, int a, int b) {
 static int r1r2(const cmdline& line, huberobsdf* g, s_pa* st, double* A, double* x, double* T, double* means,
                 double* d1, const std::vector<int>& map) {
     const int k = g->k;
-    const bool freq = line.weighted && line.wgttype == 2;
+    const bool freq = line.weighted && line.wgttype == FWEIGHT;
     double c = 0;
     bool anyin = false;
     for (int j = line.first; j <= line.last; j++) {
@@ -137,7 +137,7 @@ static int huberoutwrk() {
     if (lastest_op || !stp || (lastest != 1 && lastest != 12) || stp->depops[0]) return error(RC_NOESTIMATES);
     s_pa st = *stp;
     cmdline line;
-    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (int rc = findlevel(1)) return rc;
     char eform[64] = "";
@@ -162,7 +162,7 @@ static int huberoutwrk() {
         if (line.nvars > 2) return error(RC_TOOMANYVARS);
     }
     if (int rc = chkopt()) return rc;
-    wgtdflt(4);
+    wgtdflt(PWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
     if (!fit) {
         if (lastest == 12) return huberdisplay(eform, gvar);

@@ -96,7 +96,7 @@ static int var_from_user(robsvydf* r) {
 static int robsetusres(const robsvydf* r) {
     if (r->nused == 0) return retval_set_scalar("N", 0);
     const bool weighted = r->line.weighted;
-    const bool freq = weighted && r->line.wgttype == 2;
+    const bool freq = weighted && r->line.wgttype == FWEIGHT;
     const double N = freq ? r->sumw : r->nused;
     int rc = retval_set_scalar("N", N);
     if (!rc) rc = retval_set_scalar("N_strata", r->nstrata);
@@ -120,7 +120,7 @@ static int optvar(const char* name, int minabbrev, int* v) {
 static int robustus_u() {
     robsvydf r;
     cmdline line;
-    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (!vrange || line.nvars == 0) return error(RC_REQUIRED);
     if (line.nvars > 200) return error(RC_TOOMANYVARS);
@@ -143,7 +143,7 @@ static int robustus_u() {
     if (r.minus < 0) return errret("minus() must be >= 0\n", RC_SYNTAX);
     if (vsrs[0])
         if (int rc = chkname(vsrs, 1)) return rc;
-    wgtdflt(4);
+    wgtdflt(PWEIGHT);
     r.line = current_cmdline();  // the weight kind as wgtdflt settled it
     r.neq = r.line.nvars;
     r.scorevars.assign(r.line.vars, r.line.vars + r.line.nvars);

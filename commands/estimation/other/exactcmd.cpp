@@ -807,9 +807,9 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
 int _exact_msa() {
     killus();
     cmdline line;
-    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 2}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = FWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
     if (int rc = setfa(line, 0, 0, 0, 0, 0)) return rc;
     exrundf run;

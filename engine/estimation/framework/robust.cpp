@@ -52,14 +52,14 @@ int robustopts(robustoptdf* rec, int clustermin, int robustmin, int scoremin, co
         bywgttype = wgttype;
     else if (byvar)
         wgttype = bywgttype;
-    rec->ispweight = weclause && wgttype == 4;
+    rec->ispweight = weclause && wgttype == PWEIGHT;
     int c = findcluster(clustermin);
     if (c < 0) return -c;
     rec->clustvar = c;
     rec->isrobust = static_cast<u8>(findopt("robust", robustmin, rec->ispweight));
     if (rec->ispweight) {
         if (rec->isrobust)
-            wgttype = 1;
+            wgttype = AWEIGHT;
         else
             return error(RC_NOROBUSTPW);
     }

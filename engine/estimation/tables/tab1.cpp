@@ -222,7 +222,7 @@ int tab1_u(const cmdline& line, u8* flag) {
     const std::vector<int> order = o.sort ? tbsrtbycnt(vals, counts) : tbsrt(vals);
     double total = 0;
     for (double c : counts) total += c;
-    if (line.weighted && line.wgttype == 1) {
+    if (line.weighted && line.wgttype == AWEIGHT) {
         if (used > 0) {
             for (double& c : counts) c *= used / total;
             total = used;

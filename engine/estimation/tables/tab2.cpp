@@ -40,7 +40,7 @@ struct tabopt2df {
 
 // Reads the options; 0, an error code, or -1 when nothing is asked for.
 int tab2prse(const cmdline& line, tabopt2df* o, int rowvar, int colvar) {
-    if (!line.weighted || line.wgttype == 2) {
+    if (!line.weighted || line.wgttype == FWEIGHT) {
         const int all = findopt("all", 1, 0);
         o->chi2 = findopt("chi2", 2, all);
         o->lrchi2 = findopt("lrchi2", 2, all);
@@ -278,7 +278,7 @@ int tab2_u(const cmdline& line, u8* flag, int linesize) {
             g.at(g.r, j) += x;
         }
     for (int i = 0; i < g.r; i++) g.at(g.r, g.c) += g.at(i, g.c);
-    if (line.weighted && line.wgttype == 1) {
+    if (line.weighted && line.wgttype == AWEIGHT) {
         const double N = g.at(g.r, g.c);
         if (used > 0)
             for (double& x : g.v) x *= used / N;

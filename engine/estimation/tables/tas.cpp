@@ -496,7 +496,7 @@ int tasopt(cmdline* line, tasoptdf* o, bool oneway, bool twogroups) {
     o->wrap = o->ano.wrap = findopt("wrap", 1, 0);
     o->missing = findopt("missing", 2, 0);
     o->label = o->ano.label = findopt("label", 1, 1);
-    findscal(1, line);
+    findscal(AWEIGHT, line);
     if (int rc = chkopt()) return rc;
     if (means < 0 && standard < 0 && freq < 0) {
         means = standard = freq = o->tabulate;
@@ -538,7 +538,7 @@ int tas_u(cmdline line, const char* name, u8* flag) {
     t.last = line.last;
     t.ifgiven = line.ifgiven;
     t.weighted = line.weighted;
-    t.analytic = t.weighted && line.wgttype == 1;
+    t.analytic = t.weighted && line.wgttype == AWEIGHT;
     if (int rc = tasbuild(&t)) return rc;
     if (t.cells.empty()) return noobsnoerr();
     killus();

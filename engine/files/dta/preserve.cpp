@@ -130,7 +130,7 @@ int syspreserve(int save) {
         {
             keep quiet(s_outlev);
             if (s_outlev < SHOW_ERRORS) s_outlev = SHOW_ERRORS;
-            rc = syssave(1, 1, 1, 0, 1);
+            rc = syssave({.replace = true, .labels = true, .orphans = true, .all = true});
         }
         putnames(h);
         updata = h.updata;
@@ -168,11 +168,11 @@ int restore(int flags) {
             } else {
                 keep quiet(s_outlev, SHOW_NONE);
                 setfilesp(file.c_str());
-                rc = sysuse(1, 1, 0);
+                rc = sysuse({.clear = true, .labels = true});
                 filegone = rc >= 600 && rc < 700;
                 if (rc && !filegone && h.memsize != totalmemory && !news_realloc(h.memsize)) {
                     setfilesp(file.c_str());
-                    rc = sysuse(1, 1, 0);
+                    rc = sysuse({.clear = true, .labels = true});
                     filegone = rc >= 600 && rc < 700;
                 }
             }
@@ -238,7 +238,7 @@ breakcopy::breakcopy(bool wanted) : unwinding_(std::uncaught_exceptions()) {
         // A copy that cannot be written (a full temporary folder) is the command's own affair:
         // it goes on without a word, and only a Break tells.
         keep quiet(s_outlev, SHOW_NONE);
-        if (syssave(1, 1, 1, 0, 1)) {
+        if (syssave({.replace = true, .labels = true, .orphans = true, .all = true})) {
             nocopy_ = true;
             return;
         }
@@ -269,7 +269,7 @@ breakcopy::~breakcopy() noexcept(false) {
     {
         keep quiet(s_outlev, SHOW_NONE);
         setfilesp(path_.c_str());
-        rc = sysuse(1, 1, 0);
+        rc = sysuse({.clear = true, .labels = true});
     }
     i_nvar = nvar;
     if (rc) {

@@ -83,7 +83,7 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
     // The list's variables are read as numbers: a string variable is refused before the marker
     // changes (the commands refuse it earlier still, before they clear any result).
     if (int rc = numvarlist()) return rc;
-    bool str2 = mustvar2 > 0 && typlist[mustvar2 - 1] <= 244;
+    bool str2 = mustvar2 > 0 && is_strtype(typlist[mustvar2 - 1]);
     if (int rc = createfa0(have_e)) return rc;
     if (have_e && !fastaccess0) fastaccess0 = sysfindvar(esamplename);
     fastaccess1 = 0;

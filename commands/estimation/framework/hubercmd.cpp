@@ -44,7 +44,7 @@ struct huberobsdf {
 
 // -1, 0 or 1 as the group value of observation a is below, equal to or above that of b.
 static int groupcmp(int gvar, int a, int b) {
-    if (typlist[gvar - 1] <= 244) {
+    if (is_strtype(typlist[gvar - 1])) {
         char sa[2048], sb[2048];
         int c = std::strcmp(skorvi_data(gvar, a, sa), skorvi_data(gvar, b, sb));
         return c < 0 ? -1 : c > 0;
@@ -73,7 +73,7 @@ static int r1r2(const cmdline& line, huberobsdf* g, s_pa* st, double* A, double*
             for (int u = 0; u < k; u++) T[u] = 0;
         }
         bool in = y < misval && w < misval && h < misval && l < misval && w > 0 && selobs(j);
-        if (in && g->gvar && typlist[g->gvar - 1] > 244 && dorir_data(g->gvar, j) >= misval) in = false;
+        if (in && g->gvar && is_numtype(typlist[g->gvar - 1]) && dorir_data(g->gvar, j) >= misval) in = false;
         for (int u = 0; u < k && in; u++) {
             x[u] = map[static_cast<size_t>(u)] == -1 ? 1.0 : map[static_cast<size_t>(u)] == 0 ? 0.0 : dorir_data(map[static_cast<size_t>(u)], j);
             if (x[u] >= misval) in = false;

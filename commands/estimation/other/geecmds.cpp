@@ -73,7 +73,7 @@ static int onevar(const char* option, int minabbrev, int* var, bool required_) {
 // The panels: the first and last observation of each run with equal values of var.
 static std::vector<std::pair<int, int>> panels(int var) {
     std::vector<std::pair<int, int>> out;
-    const bool str = typlist[var - 1] <= 244;
+    const bool str = is_strtype(typlist[var - 1]);
     char a[256], b[256];
     int first = 1;
     for (int i = 2; i <= nobs + 1; i++) {

@@ -79,7 +79,7 @@ int kdesums(const std::vector<double>& xs, const std::vector<double>& ws, int at
 int numvaropt(const char* name, int minabbrev) {
     int v = 0;
     if (findvlist(name, minabbrev, &v, 1) != 1) return 0;
-    return typlist[v - 1] <= 244 ? 0 : v;
+    return is_strtype(typlist[v - 1]) ? 0 : v;
 }
 
 int kdecmd(bool sq) {
@@ -90,7 +90,7 @@ int kdecmd(bool sq) {
     if (line.nvars < 1) return error(RC_TOOFEWVARS);
     if (line.nvars > 1) return error(RC_TOOMANYVARS);
     const int xvar = line.var(0);
-    if (typlist[xvar - 1] <= 244)
+    if (is_strtype(typlist[xvar - 1]))
         return errret(("'" + std::string(var_name(xvar)) + "' found where numeric variable expected\n").c_str(), 7);
     wgtdflt(FWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it

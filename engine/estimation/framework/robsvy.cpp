@@ -66,7 +66,7 @@ void addVsrs(int n, const double* u, double* d, double* V, double a) {
 
 // ---- change test, fpc checks, weights -------------------------------------------------------------
 
-static bool isstrvar(int v) { return typlist[v - 1] <= 244; }
+static bool isstrvar(int v) { return is_strtype(typlist[v - 1]); }
 
 bool same(sameslots* s, int slot, int var, int obs) {
     const bool init = obs < 0;

@@ -41,7 +41,7 @@ struct sortkeydf {
 };
 }  // namespace
 
-static bool isstrvar(int v) { return typlist[v - 1] <= 244; }
+static bool isstrvar(int v) { return is_strtype(typlist[v - 1]); }
 
 int clogindex(clogdf* c, int marker, int sorted, double* wsum) {
     c->obs.clear();

@@ -173,7 +173,7 @@ void fixperiodvars() {
 void fixmissvals107() {
     bool sorted = false;
     for (int v = 1; v <= nvar; v++) {
-        if (typlist[v - 1] != 250) continue;
+        if (typlist[v - 1] != ST_OLDDOUBLE) continue;
         bool hit = false;
         for (int j = 1; j <= nobs; j++) {
             double x;

@@ -80,7 +80,7 @@ int dumpfv() {
 }
 
 int testfv() {
-    parinfo.fvok = 1;
+    parinfo.fvok = ABLE_REQUIRED;
     cmdline line;
     if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     int huh = findopt("huh", 3, 0);

@@ -47,8 +47,9 @@ u8 doeof = 0;
 const char* fe_mname = nullptr;
 int fe_loc = 0;
 
-u8 wprogtype, ifable, oable, vable, opable = ABLE_NOTALLOWED, byable = ABLE_NOTALLOWED, wable = ABLE_NOTALLOWED, uable = ABLE_NOTALLOWED, wgtable = ABLE_NOTALLOWED;
-parinfodf parinfo = {3, 3, nullptr};
+u8 wprogtype;
+parsectl ifable = ABLE_OPTIONAL, oable = ABLE_OPTIONAL, vable = ABLE_OPTIONAL, opable = ABLE_NOTALLOWED, byable = ABLE_NOTALLOWED, wable = ABLE_NOTALLOWED, uable = ABLE_NOTALLOWED, wgtable = ABLE_NOTALLOWED;
+parinfodf parinfo = {ABLE_NOTALLOWED, ABLE_NOTALLOWED, nullptr};
 u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = DEFWEIGHTS;
 int dynmattype = 5;
 char filesp[500];

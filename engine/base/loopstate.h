@@ -61,11 +61,7 @@ extern u8 doeof;           // the do-file reader reached its end
 // ---- per-command parse controls -----------------------------------------------------------
 // The dispatcher resets them before every command so that every handler starts from the same
 // defaults; a handler raises what its syntax accepts before it parses.
-struct parinfodf {
-    u8 tsok;          // time-series operators: 3 not allowed
-    u8 fvok;          // factor variables: 1 allowed, 3 not allowed
-    void* toc;        // table of contents of the last factor-variable list
-};
+
 // What a parse control (vable, oable, ifable, opable, byable, wable, uable, wgtable and
 // parinfo.tsok) lets the parser accept. 0, 1 and 3 mean the same for every control (a control
 // the parser tests only for ABLE_NOTALLOWED, as opable, byable and wgtable, takes ABLE_REQUIRED
@@ -80,8 +76,16 @@ enum parsectl : u8 {
     VABLE_ALLVARS = 2,       // vable: optional, all variables when none is typed
     IFABLE_UNCOMPILED = 4,   // ifable: the if's text is recorded, not compiled: the handler does that
 };
-extern u8 wprogtype, ifable, oable, vable, opable, byable, wable, uable, wgtable;  // parsectl each
+// The controls of the variable list's operators.
+struct parinfodf {
+    parsectl tsok;    // time-series operators: ABLE_NOTALLOWED not allowed
+    u8 fvok;          // factor variables (a parsectl): ABLE_REQUIRED allowed, ABLE_NOTALLOWED not
+    void* toc;        // table of contents of the last factor-variable list
+};
+extern parsectl ifable, oable, vable, opable, byable, wable, uable, wgtable;
+extern u8 wprogtype;  // the kind of value the =exp clause's expression must give (an EXP_ kind)
 extern parinfodf parinfo;
+
 // The weight kinds. A weight code (wgttype, cmdline::wgttype) is one of them, NOWEIGHT when the
 // line gave none; the kinds a command allows (wgtallowt, parsespec::wgtallowt) are a mask of
 // them, DEFWEIGHTS unless the command says otherwise.
@@ -199,25 +203,25 @@ int setbreak(int on);
 // restore_cmd_state of engine/kernel/kernel.h): one row X(type, field, variable) a variable of the
 // running command, held in the record's field of that name and type. A variable added here is
 // saved and restored with the rest.
-#define DORIR_CMDSTATE(X)          \
-    X(i32, i_nvar, i_nvar)         \
-    X(u8, wprogtype, wprogtype)    \
-    X(u8, vable, vable)            \
-    X(u8, oable, oable)            \
-    X(u8, ifable, ifable)          \
-    X(u8, parinfo_ts, parinfo.tsok) \
-    X(u8, wgtable, wgtable)        \
-    X(u8, uable, uable)            \
-    X(u8, wable, wable)            \
-    X(u8, byable, byable)          \
-    X(u8, opable, opable)          \
-    X(u8, v_or_o_req, v_or_o_req)  \
-    X(u8, lvxtra, lvxtra)          \
-    X(u8, allowskip, allowskip)    \
-    X(u8, vexists, vexists)        \
-    X(u8, wgtallowt, wgtallowt)    \
-    X(i32, dynmattype, dynmattype) \
-    X(u8, c_outlev, c_outlev)      \
+#define DORIR_CMDSTATE(X)                 \
+    X(i32, i_nvar, i_nvar)                \
+    X(u8, wprogtype, wprogtype)           \
+    X(parsectl, vable, vable)             \
+    X(parsectl, oable, oable)             \
+    X(parsectl, ifable, ifable)           \
+    X(parsectl, parinfo_ts, parinfo.tsok) \
+    X(parsectl, wgtable, wgtable)         \
+    X(parsectl, uable, uable)             \
+    X(parsectl, wable, wable)             \
+    X(parsectl, byable, byable)           \
+    X(parsectl, opable, opable)           \
+    X(u8, v_or_o_req, v_or_o_req)         \
+    X(u8, lvxtra, lvxtra)                 \
+    X(u8, allowskip, allowskip)           \
+    X(u8, vexists, vexists)               \
+    X(u8, wgtallowt, wgtallowt)           \
+    X(i32, dynmattype, dynmattype)        \
+    X(u8, c_outlev, c_outlev)             \
     X(i32, byvar, byvar)
 
 struct cmdstatedf {

@@ -40,7 +40,7 @@ static const resetter reset_here({blocking_running});
 void cmdinit() {
     i_nvar = nvar;
     resetparse();
-    parinfo.fvok = 3;
+    parinfo.fvok = ABLE_NOTALLOWED;
     parinfo.toc = nullptr;
     dynmattype = 5;
     c_outlev = LEV_RESULT;

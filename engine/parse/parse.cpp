@@ -329,8 +329,8 @@ void publish_cmdline(const cmdline& line) {
 
 // Sets the controls spec gives (those not left at PARSE_KEEP).
 static void setcontrols(const parsespec& spec) {
-    auto set = [](u8& control, int v) {
-        if (v != PARSE_KEEP) control = static_cast<u8>(v);
+    auto set = []<class T>(T& control, int v) {
+        if (v != PARSE_KEEP) control = static_cast<T>(v);
     };
     set(vable, spec.vable);
     set(oable, spec.oable);

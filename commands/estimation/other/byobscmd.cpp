@@ -83,7 +83,7 @@ static int read_varequal(int* var) {
 // the finders; in is refused.
 static int subclauses(byobsentrydf* e) {
     noptn = 0;
-    keep<u8> op(opable, ABLE_OPTIONAL);
+    keep op(opable, ABLE_OPTIONAL);
     gettok(prsestd);
     if (std::strcmp(token, "if") == 0) {
         e->cond = newpgm();
@@ -275,7 +275,7 @@ static int realbyobs() {
     nobs2 = nobss2 = nobs;
     orange = 0;
     {
-        keep<u8> o(oable, ABLE_OPTIONAL);
+        keep o(oable, ABLE_OPTIONAL);
         for (;;) {
             gettok(prsestd);
             if (!token[0]) break;

@@ -149,8 +149,8 @@ int markscmd() {
 int markin() {
     cmdline line;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
-    char name[34];
-    findargn("name", 1, name, 33, 1);
+    name_t name;
+    findargname("name", 1, name);
     bool named = lastio != 0;
     int by = findopt("by", 2, 1);
     if (int rc = chkopt()) return rc;

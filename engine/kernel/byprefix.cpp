@@ -551,8 +551,8 @@ int sort_restore(int restore) {
 // ---- by(varname) of the legacy graph commands -------------------------------------------------------------
 
 int byoptp() {
-    char name[40];
-    findargn("by", 2, name, 33, 1);
+    name_t name;
+    findargname("by", 2, name);
     if (!name[0]) return 0;
     int v = genfindvar(name);
     return v > 0 ? v : 0;

@@ -143,8 +143,8 @@ static int huberoutwrk() {
     char eform[64] = "";
     findargasis("eform", 2, eform, sizeof eform);
     if (std::strlen(eform) > 10) return error(RC_SYNTAX);
-    char gname[40] = "";
-    findargn("group", 1, gname, 33, 1);
+    name_t gname = "";
+    findargname("group", 1, gname);
     int gvar = 0;
     if (gname[0]) {
         gvar = dorir_findvar(gname, 1, 0);
@@ -153,8 +153,8 @@ static int huberoutwrk() {
     const bool fit = vrange && line.nvars > 0;
     int yvar = 0;
     if (fit) {
-        char dep[40] = "";
-        findargn("depname", 3, dep, 33, 1);
+        name_t dep = "";
+        findargname("depname", 3, dep);
         if (dep[0]) copyz(st.depvar, sizeof st.depvar, dep);
         yvar = dorir_findvar(st.depvar, 1, 0);
         if (yvar < 0) return -yvar;

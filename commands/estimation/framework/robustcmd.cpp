@@ -134,9 +134,9 @@ static int robustus_u() {
     optvar("subpop", 3, &r.subpop);
     r.minus = findopta("minus", 5, 1);
     r.zeroweight = static_cast<u8>(findopt("zeroweight", 4, 0));
-    char vname[40] = "", vsrs[40] = "";
-    findargn("variance", 1, vname, 33, 1);
-    findargn("vsrs", 4, vsrs, 33, 1);
+    name_t vname = "", vsrs = "";
+    findargname("variance", 1, vname);
+    findargname("vsrs", 4, vsrs);
     if (vsrs[0] && r.subpop) r.srssubpop = static_cast<u8>(findopt("srssubpop", 3, 0));
     r.fatal = static_cast<u8>(findopt("fatal", 5, 1));
     if (int rc = chkopt()) return rc;

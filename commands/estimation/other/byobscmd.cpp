@@ -122,10 +122,10 @@ static int parse_score(byobsentrydf* e) {
     if (B.rows != 1) return error(RC_CONFORM);
     if (int rc = subclauses(e)) return rc;
     missvalopt(e);
-    char eq[40], mv[40];
-    findargn("equation", 1, eq, 33, 1);
+    name_t eq, mv;
+    findargname("equation", 1, eq);
     if (!eq[0]) copyz(eq, "#1");
-    findargn("missvec", 7, mv, 33, 1);
+    findargname("missvec", 7, mv);
     matdf M{};
     if (mv[0])
         if (int rc = ismatname(mv, &M)) return rc;

@@ -219,10 +219,10 @@ struct clogoptdf {
     int groupvar = 0;
     int offsetvar = 0;
     int deriv = 0;        // 0 value, 1 gradient (and scores), 2 also the second-derivative terms
-    char beta[40] = "";   // beta()
-    char lnf[40] = "";    // lnf()
-    char grad[40] = "";   // grad()
-    char hname[40] = "";  // h()
+    name_t beta = "";   // beta()
+    name_t lnf = "";    // lnf()
+    name_t grad = "";   // grad()
+    name_t hname = "";  // h()
     int scorevar = 0;     // score() variable, 0 none
     int sorted = 0;       // the data are in group and outcome order already
 };
@@ -282,15 +282,15 @@ int clogit_lf() {
     o.groupvar = findgroup();
     if (!o.groupvar) return required("group");
     o.offsetvar = optvar("offset", 3);
-    findargn("lnf", 3, o.lnf, 33, 1);
+    findargname("lnf", 3, o.lnf);
     o.sorted = findopt("sorted", 4, 0);
     const int k = lnvar - 1;
     // The coefficient, gradient and second-derivative arrays hold matsize columns.
     if (k > matsize) return error(RC_MATSIZE);
     if (k > 0) {
-        findargn("beta", 4, o.beta, 33, 1);
+        findargname("beta", 4, o.beta);
         if (!o.beta[0]) return invalid("beta()");
-        findargn("grad", 4, o.grad, 33, 1);
+        findargname("grad", 4, o.grad);
         if (o.grad[0]) o.deriv = 1;
         const int sv = findscore(2, "score");
         if (sv < 0) return -sv;
@@ -298,7 +298,7 @@ int clogit_lf() {
             o.scorevar = sv;
             if (o.deriv < 1) o.deriv = 1;
         }
-        findargn("h", 1, o.hname, 33, 1);
+        findargname("h", 1, o.hname);
         if (o.hname[0]) o.deriv = 2;
     }
     const int nv = nvar;

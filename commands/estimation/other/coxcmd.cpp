@@ -503,12 +503,13 @@ static int coxopts(coxdf& c, s_qdv* q) {
         c.frailvar = gv[0];
         c.frailty = 1;
     }
-    findargn("matfrom", 7, buf, 33, 1);
-    if (buf[0]) {
+    name_t arg;
+    findargname("matfrom", 7, arg);
+    if (arg[0]) {
         matdf h{};
         keep<int> kind(dynmattype, DM_MATRIX);
-        if (int rc = ismatname(buf, &h)) return rc;
-        copyz(c.matfrom, buf);
+        if (int rc = ismatname(arg, &h)) return rc;
+        copyz(c.matfrom, arg);
         c.matfromgiven = 1;
     }
     const struct {
@@ -517,10 +518,10 @@ static int coxopts(coxdf& c, s_qdv* q) {
         std::string* dst;
     } evals[] = {{"lnf", 3, &c.lnfname}, {"gradient", 8, &c.gradname}, {"hessian", 7, &c.hessname}};
     for (const auto& e : evals) {
-        findargn(e.name, e.min, buf, 33, 1);
-        if (!buf[0]) continue;
-        if (int rc = chkname(buf, 1)) return rc;
-        *e.dst = buf;
+        findargname(e.name, e.min, arg);
+        if (!arg[0]) continue;
+        if (int rc = chkname(arg, 1)) return rc;
+        *e.dst = arg;
         c.evalonly = 1;
     }
     if (!c.lnfname.empty()) {

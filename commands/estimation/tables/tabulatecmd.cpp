@@ -24,8 +24,8 @@ int tabulate_u(int oneway, u8* flag) {
     if (line.nvars <= 0 || (oneway && line.nvars == 1)) return error(RC_TOOFEWVARS);
     if (line.nvars >= 3) return error(RC_TOOMANYVARS);
     if (oneway) return tas(line, "", flag);
-    char name[40];
-    findargn("summarize", 1, name, 33, 1);
+    name_t name;
+    findargname("summarize", 1, name);
     if (name[0]) return tas(line, name, flag);
     wgtdflt(FWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it

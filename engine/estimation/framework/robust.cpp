@@ -38,8 +38,8 @@ int findcluster(int minabbrev) {
 }
 
 int findscore(int minabbrev, const char* name) {
-    char arg[40];
-    findargn(name ? name : "score", minabbrev, arg, 33, 1);
+    name_t arg;
+    findargname(name ? name : "score", minabbrev, arg);
     if (!arg[0] || (byvar && !lastby)) return 0;
     if (int rc = addvar(arg, ST_DOUBLE)) return -rc;
     int v = nvar;

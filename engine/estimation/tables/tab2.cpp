@@ -35,7 +35,7 @@ struct tabopt2df {
     int items = 0;      // cell items shown
     int label = 1, missing = 0, wrap = 0;
     int subpop = 0;     // variable, 0 none
-    char matcell[40] = "", matrow[40] = "", matcol[40] = "";
+    name_t matcell = "", matrow = "", matcol = "";
 };
 
 // Reads the options; 0, an error code, or -1 when nothing is asked for.
@@ -71,9 +71,9 @@ int tab2prse(const cmdline& line, tabopt2df* o, int rowvar, int colvar) {
     o->wrap = findopt("wrap", 1, 0);
     int sub[2];
     if (findvlist("subpop", 3, sub, 1)) o->subpop = sub[0];
-    findargn("matcell", 7, o->matcell, 33, 1);
-    if (!is_strtype(typlist[rowvar - 1])) findargn("matrow", 6, o->matrow, 33, 1);
-    if (!is_strtype(typlist[colvar - 1])) findargn("matcol", 6, o->matcol, 33, 1);
+    findargname("matcell", 7, o->matcell);
+    if (!is_strtype(typlist[rowvar - 1])) findargname("matrow", 6, o->matrow);
+    if (!is_strtype(typlist[colvar - 1])) findargname("matcol", 6, o->matcol);
     if (int rc = chkopt()) return rc;
     for (const char* name : {o->matcell, o->matrow, o->matcol})
         if (name[0])

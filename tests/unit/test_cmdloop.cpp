@@ -161,11 +161,11 @@ TEST(CmdLoop, CmdstateguardPutsTheParseStateBack) {
     cmdinit();
     vable = ABLE_REQUIRED;
     wgtallowt = ANYWEIGHT;
-    c_outlev = 2;
+    c_outlev = LEV_NOTE;
     auto same = [](const char* what) {
         EXPECT_EQ(vable, ABLE_REQUIRED) << what;
         EXPECT_EQ(wgtallowt, ANYWEIGHT) << what;
-        EXPECT_EQ(c_outlev, 2) << what;
+        EXPECT_EQ(c_outlev, LEV_NOTE) << what;
         EXPECT_EQ(byable, ABLE_NOTALLOWED) << what;
     };
     {
@@ -177,7 +177,7 @@ TEST(CmdLoop, CmdstateguardPutsTheParseStateBack) {
     try {
         cmdstateguard g;
         vable = ABLE_NOTALLOWED;
-        c_outlev = 4;
+        c_outlev = LEV_INPUT;
         throw rcerror{198};
     } catch (const rcerror&) {
     }

@@ -179,21 +179,21 @@ TEST(Parser, EveryExitPutsBackTheOutputLevel) {
     for (const C& c : cases) {
         datakit::Parsed p = parsewith(c.line, [&] {
             c.controls();
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
         });
         byvar = 0;
         EXPECT_EQ(p.rc, c.rc) << c.line;
-        EXPECT_EQ(c_outlev, 1) << c.line;
+        EXPECT_EQ(c_outlev, LEV_TEXT) << c.line;
     }
     const C ifin[] = {{"x", none, 198}, {"if 1", noif, 101}, {"in 2 in 3", none, 198}, {"in 2", none, 0}};
     for (const C& c : ifin) {
         cmdinit();
         c.controls();
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         datakit::attok(c.line);
         EXPECT_EQ(parse_ifinopts(), c.rc) << c.line;
         testkit::printed();
-        EXPECT_EQ(c_outlev, 1) << "parse_ifinopts " << c.line;
+        EXPECT_EQ(c_outlev, LEV_TEXT) << "parse_ifinopts " << c.line;
     }
 }
 

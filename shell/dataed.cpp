@@ -59,7 +59,7 @@ struct editmsgdf {
 // whole operation.
 struct editlogdf {
     int rc = 0;
-    u8 hold_outlev = 0;
+    u8 hold_outlev = SHOW_ALL;
     int hold_nobs = 0, hold_nvar = 0, hold_ncols = 0;
     std::string errtext;
     bool quiet = false;
@@ -121,7 +121,7 @@ void print_msgs(const editlogdf& log) {
 
 void edit_on(editlogdf& log) {
     log.hold_outlev = s_outlev;
-    s_outlev = 5;
+    s_outlev = SHOW_NONE;
     log.hold_nobs = nobs;
     log.hold_nvar = nvar;
     log.hold_ncols = static_cast<int>(columns.size());
@@ -554,7 +554,7 @@ std::vector<int>& edit_columns() { return columns; }
 
 void edit_order() {
     if (static_cast<int>(columns.size()) != nvar) return;
-    keep lev(s_outlev, u8{5});
+    keep lev(s_outlev, SHOW_NONE);
     punlist pun(columns);
     vorder(current_cmdline());
 }
@@ -635,7 +635,7 @@ int edit_preserve() {
     }
     int rc;
     {
-        keep lev(s_outlev, u8{5});
+        keep lev(s_outlev, SHOW_NONE);
         rc = syspreserve(1);
     }
     if (rc) {
@@ -656,7 +656,7 @@ int edit_restore() {
     i_nvar = nvar;
     int rc;
     {
-        keep lev(s_outlev, u8{5});
+        keep lev(s_outlev, SHOW_NONE);
         rc = restore(1 + 4);
     }
     if (rc) return 0;

@@ -73,7 +73,7 @@ static int hook_dummypgm(const char* cls) {
     int rc;
     {
         keep reading(reading_cls_pgm, u8{1});
-        keep lev(s_outlev, u8{5});
+        keep lev(s_outlev, SHOW_NONE);
         const std::string line = std::string("_a_cls_msg ") + cls;
         rc = pgmdefine(cls, 0, 0, 0, "", line.c_str());
     }

@@ -142,8 +142,8 @@ int onevar(cmdline* line, int* v, std::string* gen) {
     if (int rc = parse({.vable = ABLE_REQUIRED, .opable = ABLE_OPTIONAL}, line)) return rc;
     if (line->nvars > 1) return error(RC_TOOMANYVARS);
     *v = line->var(0);
-    char buf[64];
-    findargn("generate", 1, buf, 33, 1);
+    name_t buf;
+    findargname("generate", 1, buf);
     *gen = buf;
     return 0;
 }
@@ -156,8 +156,8 @@ int encode() {
     std::string gen;
     if (int rc = onevar(&line, &source, &gen)) return rc;
     if (is_numtype(typlist[source - 1])) return error(RC_NUMERICVAR);
-    char lab[64];
-    findargn("label", 1, lab, 33, 1);
+    name_t lab;
+    findargname("label", 1, lab);
     const bool extend = findopt("extend", 3, 1);
     if (!extend && !lab[0]) return errret("noextend option not allowed without label() option\n", RC_SYNTAX);
     if (int rc = chkopt()) return rc;

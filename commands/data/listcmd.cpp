@@ -709,8 +709,8 @@ int listcmd_u(int fast_default) {
     o.debug = findopt("DEBUG", 5, 0);
     const int trim_ = findopt("trim", 2, 1);
     o.alloc2 = findopta("ALLOC2", 6, 0);
-    char labvarname[64];
-    findargn("labvar", 4, labvarname, 33, 1);
+    name_t labvarname;
+    findargname("labvar", 4, labvarname);
     const int hdrword = findopt("header", 1, -1);
     const int hdrnum = findopta("header", 1, -1);
     const int fastopt = findopt("fast", 1, -1);

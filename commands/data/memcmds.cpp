@@ -71,7 +71,7 @@ int memrptcmd() {
                    {"n_shift", static_cast<double>(shift_cnt)}, {"M_oh", moh}, {"M_matsize", mmat}, {"M_dm", mdm}};
     for (const auto& s : scalars)
         if (int rc = retval_set_scalar(s.name, s.value)) return rc;
-    if (s_outlev > 1) return 0;
+    if (s_outlev > SHOW_TEXT) return 0;
     double data = nobs * used;
     double dpo = (used + 4) * nobs;
     txt("{col 51}bytes\n");

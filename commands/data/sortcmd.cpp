@@ -15,8 +15,8 @@ int sort() {
     cmdline line;
     if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int stable = findopt("stable", 5, 0);
-    char index[40];
-    findargn("index", 5, index, 33, 1);
+    name_t index;
+    findargname("index", 5, index);
     if (int rc = chkopt()) return rc;
     if (index[0]) {
         if (stable || orange) return error(RC_SYNTAX);

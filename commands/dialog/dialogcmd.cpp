@@ -45,9 +45,9 @@ static int create_or_show(bool show) {
     if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
     std::string base;
     if (objname.empty()) {
-        std::vector<char> b(34);
-        findargn("__NAME", 6, b.data(), 33, 1);
-        base = b.data();
+        name_t b;
+        findargname("__NAME", 6, b);
+        base = b;
     }
     const int debug = findopt("debug", 5, 0) == 1;
     std::vector<char> m(5400);

@@ -36,7 +36,7 @@ namespace dorir {
 
 // ---- the observation loops -----------------------------------------------------------------
 
-static bool shown() { return s_outlev < 3; }
+static bool shown() { return s_outlev < SHOW_ERRORS; }
 
 // Whether the if condition and the expression can run a block at a time while the command
 // stores into variable target.

@@ -318,7 +318,7 @@ int do_toolbar(ginfodf* gi) {
 
 // Writes the command line at the echo level even while output is suppressed.
 void echo_line() {
-    keep th(s_outlev, u8{4});
+    keep th(s_outlev, SHOW_INPUT);
     keep lev(c_outlev, u8{LEV_INPUT});
     spout21(console);
     newline();

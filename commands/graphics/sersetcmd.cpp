@@ -1,6 +1,7 @@
 // The serset command: creation from the dataset and the smoothers, use, sort, summarize, drop,
 // clear, discard, dir, dump, reset_id and set; and the file command's serset hooks go through
 // serblock.cpp. The store itself is serset.cpp.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -310,7 +311,7 @@ int serset_summarize() {
     varlist_vr[0] = first;
     nobs1 = 1;
     nobs2 = serset_no();
-    keep quiet(s_outlev, s_outlev > 3 ? s_outlev : u8{3});
+    keep quiet(s_outlev, std::max(s_outlev, u8{SHOW_ERRORS}));
     line = current_cmdline();
     return detail ? univar(line, 0) : stats1(line, 0, 0, 0);
 }

@@ -52,7 +52,7 @@ int stassert() {
         if (xeq(wepgm, j) == 0) assert_contra++;
     }
     if (byvar && !lastby) return 0;
-    if (s_outlev < 3) {
+    if (s_outlev < SHOW_ERRORS) {
         keep outlev(c_outlev, LEV_TEXT);
         if (assert_examined == 0) {
             spout21("(null assertion)\n");

@@ -95,10 +95,10 @@ int translate_cmd() {
     cmdline line;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     int replace = findopt("replace", 7, 0) == 1;
-    char given[40];
-    findargn("translator", 1, given, 33, 1);
-    char nm[40];
-    findargn("name", 4, nm, 33, 1);
+    name_t given;
+    findargname("translator", 1, given);
+    name_t nm;
+    findargname("name", 4, nm);
     std::string gname = nm[0] ? get_gname(nm) : "";
     std::string tname;
     if (given[0]) {

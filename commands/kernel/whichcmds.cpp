@@ -98,7 +98,7 @@ static int display_zazi(const char* path) {
     int fd = kv_open(path, 0);
     if (fd < 0) return -fd;
     fdguard f(fd);
-    if (s_outlev >= 3) return 0;
+    if (s_outlev >= SHOW_ERRORS) return 0;
     char state = 0;
     kdmsend_genascii_begin(&state, kdm_cur);
     char buf[512];
@@ -113,7 +113,7 @@ static int vernum_plugin(const char* path) {
     int fd = kv_open(path, 0);
     if (fd < 0) return -fd;
     fdguard f(fd);
-    if (s_outlev >= 3) return 0;
+    if (s_outlev >= SHOW_ERRORS) return 0;
     std::string all;
     char buf[512];
     ssize_t n;

@@ -92,7 +92,7 @@ int splot(int flag) {
     parsespec spec{.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL};
     if (!charplot) {
         spec.wgtable = ABLE_OPTIONAL;
-        spec.wgtallowt = 1 | 2 | 8;
+        spec.wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT;
     }
     cmdline line;
     if (int rc = parse(spec, &line)) return rc;

@@ -80,9 +80,9 @@ int dumpfv() {
 }
 
 int testfv() {
-    parinfo.fvok = 1;
+    parinfo.fvok = ABLE_REQUIRED;
     cmdline line;
-    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     int huh = findopt("huh", 3, 0);
     if (int rc = chkopt()) return rc;
     spout21(huh ? "got huh\n" : "no huh\n");

@@ -408,8 +408,8 @@ int stgettok() {
     char m[40];
     findargn("match", 1, m, 32, 1);
     int bind = findopt("bind", 4, 0);
-    char q[40];
-    findargn("qed", 3, q, 33, 1);
+    name_t q;
+    findargname("qed", 3, q);
     if (int rc = chkopt()) return rc;
     if (m[0]) {
         std::string stored = std::string("_") + m;

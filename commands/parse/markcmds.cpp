@@ -51,11 +51,11 @@ int markcmd() {
         marker = nvar;
     }
     cmdline line;
-    if (int rc = parse({.vable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     int zero = findopt("zeroweight", 4, 0);
     int by = findopt("by", 2, 1);
     if (int rc = chkopt()) return rc;
-    wgtdflt(1);
+    wgtdflt(AWEIGHT);
     int byv, group;
     if (int rc = byrestriction(by, &byv, &group)) return rc;
     for (int j = 1; j <= nobs; j++) {
@@ -65,8 +65,8 @@ int markcmd() {
             m = 1;
             if (line.weighted) {
                 double w = xeq(wepgm, j);
-                if (wgttype != 8 && w < 0) return error(RC_NEGWEIGHT);
-                if (wgttype == 2 && w < misval && w != std::floor(w)) return error(RC_NONINTFWEIGHT);
+                if (wgttype != IWEIGHT && w < 0) return error(RC_NEGWEIGHT);
+                if (wgttype == FWEIGHT && w < misval && w != std::floor(w)) return error(RC_NONINTFWEIGHT);
                 m = (w < misval && (zero || w != 0)) ? 1 : 0;
             }
         }
@@ -149,8 +149,8 @@ int markscmd() {
 int markin() {
     cmdline line;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
-    char name[34];
-    findargn("name", 1, name, 33, 1);
+    name_t name;
+    findargname("name", 1, name);
     bool named = lastio != 0;
     int by = findopt("by", 2, 1);
     if (int rc = chkopt()) return rc;

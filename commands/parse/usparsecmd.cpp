@@ -254,8 +254,8 @@ int findn(int dflt, int lo, int hi, bool required) {
 }
 
 opnamedf optionopt() {
-    char buf[100];
-    findargn("option", 6, buf, 33, 1);
+    name_t buf;
+    findargname("option", 6, buf);
     if (!buf[0]) failerr(197);
     return procopname(buf);
 }

@@ -47,9 +47,10 @@ u8 doeof = 0;
 const char* fe_mname = nullptr;
 int fe_loc = 0;
 
-u8 wprogtype, ifable, oable, vable, opable = ABLE_NOTALLOWED, byable = ABLE_NOTALLOWED, wable = ABLE_NOTALLOWED, uable = ABLE_NOTALLOWED, wgtable = ABLE_NOTALLOWED;
-parinfodf parinfo = {3, 3, nullptr};
-u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = 3;
+u8 wprogtype;
+parsectl ifable = ABLE_OPTIONAL, oable = ABLE_OPTIONAL, vable = ABLE_OPTIONAL, opable = ABLE_NOTALLOWED, byable = ABLE_NOTALLOWED, wable = ABLE_NOTALLOWED, uable = ABLE_NOTALLOWED, wgtable = ABLE_NOTALLOWED;
+parinfodf parinfo = {ABLE_NOTALLOWED, ABLE_NOTALLOWED, nullptr};
+u8 allowskip, lvxtra, v_or_o_req, vexists = 1, wgtallowt = DEFWEIGHTS;
 int dynmattype = 5;
 char filesp[500];
 
@@ -102,7 +103,7 @@ void resetparse() {
     parinfo.tsok = ABLE_NOTALLOWED;
     allowskip = lvxtra = v_or_o_req = 0;
     vexists = 1;
-    wgtallowt = 3;
+    wgtallowt = DEFWEIGHTS;
 }
 
 int setbreak(int on) {

@@ -61,11 +61,7 @@ extern u8 doeof;           // the do-file reader reached its end
 // ---- per-command parse controls -----------------------------------------------------------
 // The dispatcher resets them before every command so that every handler starts from the same
 // defaults; a handler raises what its syntax accepts before it parses.
-struct parinfodf {
-    u8 tsok;          // time-series operators: 3 not allowed
-    u8 fvok;          // factor variables: 1 allowed, 3 not allowed
-    void* toc;        // table of contents of the last factor-variable list
-};
+
 // What a parse control (vable, oable, ifable, opable, byable, wable, uable, wgtable and
 // parinfo.tsok) lets the parser accept. 0, 1 and 3 mean the same for every control (a control
 // the parser tests only for ABLE_NOTALLOWED, as opable, byable and wgtable, takes ABLE_REQUIRED
@@ -80,9 +76,30 @@ enum parsectl : u8 {
     VABLE_ALLVARS = 2,       // vable: optional, all variables when none is typed
     IFABLE_UNCOMPILED = 4,   // ifable: the if's text is recorded, not compiled: the handler does that
 };
-extern u8 wprogtype, ifable, oable, vable, opable, byable, wable, uable, wgtable;  // parsectl each
+// The controls of the variable list's operators.
+struct parinfodf {
+    parsectl tsok;    // time-series operators: ABLE_NOTALLOWED not allowed
+    u8 fvok;          // factor variables (a parsectl): ABLE_REQUIRED allowed, ABLE_NOTALLOWED not
+    void* toc;        // table of contents of the last factor-variable list
+};
+extern parsectl ifable, oable, vable, opable, byable, wable, uable, wgtable;
+extern u8 wprogtype;  // the kind of value the =exp clause's expression must give (an EXP_ kind)
 extern parinfodf parinfo;
-extern u8 allowskip, lvxtra, v_or_o_req, vexists, wgtallowt;
+
+// The weight kinds. A weight code (wgttype, cmdline::wgttype) is one of them, NOWEIGHT when the
+// line gave none; the kinds a command allows (wgtallowt, parsespec::wgtallowt) are a mask of
+// them, DEFWEIGHTS unless the command says otherwise.
+enum wgtkind : u8 {
+    NOWEIGHT = 0,    // no weight given
+    AWEIGHT = 1,     // aweight, analytic (also the old "cellsize")
+    FWEIGHT = 2,     // fweight, frequency
+    PWEIGHT = 4,     // pweight, sampling (probability)
+    IWEIGHT = 8,     // iweight, importance
+    DEFWEIGHTS = AWEIGHT | FWEIGHT,                      // the mask a command starts from
+    ANYWEIGHT = AWEIGHT | FWEIGHT | PWEIGHT | IWEIGHT,   // the mask of every kind
+};
+extern u8 allowskip, lvxtra, v_or_o_req, vexists;
+extern u8 wgtallowt;  // the weight kinds the parser accepts (a mask of wgtkind)
 extern int dynmattype;
 extern char filesp[500];  // the using file name; " " for using without a name; empty when absent
 
@@ -123,7 +140,7 @@ struct cmdline {
     bool ifgiven = false;       // an if clause was given (selobs applies it)
     bool inrange = false;       // an in range was given
     bool weighted = false;      // a weight or =exp clause was given (wepgm holds it)
-    int wgttype = 0;            // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
+    int wgttype = NOWEIGHT;     // weight code (a wgtkind)
     int origwgttype = 0;        // the weight code as typed
     std::shared_ptr<cmdlistdf> own;  // the edited list vars and rcps show; null until an edit
     int var(int i) const { return vars[i]; }  // entry i (0-based)
@@ -186,25 +203,25 @@ int setbreak(int on);
 // restore_cmd_state of engine/kernel/kernel.h): one row X(type, field, variable) a variable of the
 // running command, held in the record's field of that name and type. A variable added here is
 // saved and restored with the rest.
-#define DORIR_CMDSTATE(X)          \
-    X(i32, i_nvar, i_nvar)         \
-    X(u8, wprogtype, wprogtype)    \
-    X(u8, vable, vable)            \
-    X(u8, oable, oable)            \
-    X(u8, ifable, ifable)          \
-    X(u8, parinfo_ts, parinfo.tsok) \
-    X(u8, wgtable, wgtable)        \
-    X(u8, uable, uable)            \
-    X(u8, wable, wable)            \
-    X(u8, byable, byable)          \
-    X(u8, opable, opable)          \
-    X(u8, v_or_o_req, v_or_o_req)  \
-    X(u8, lvxtra, lvxtra)          \
-    X(u8, allowskip, allowskip)    \
-    X(u8, vexists, vexists)        \
-    X(u8, wgtallowt, wgtallowt)    \
-    X(i32, dynmattype, dynmattype) \
-    X(u8, c_outlev, c_outlev)      \
+#define DORIR_CMDSTATE(X)                 \
+    X(i32, i_nvar, i_nvar)                \
+    X(u8, wprogtype, wprogtype)           \
+    X(parsectl, vable, vable)             \
+    X(parsectl, oable, oable)             \
+    X(parsectl, ifable, ifable)           \
+    X(parsectl, parinfo_ts, parinfo.tsok) \
+    X(parsectl, wgtable, wgtable)         \
+    X(parsectl, uable, uable)             \
+    X(parsectl, wable, wable)             \
+    X(parsectl, byable, byable)           \
+    X(parsectl, opable, opable)           \
+    X(u8, v_or_o_req, v_or_o_req)         \
+    X(u8, lvxtra, lvxtra)                 \
+    X(u8, allowskip, allowskip)           \
+    X(u8, vexists, vexists)               \
+    X(u8, wgtallowt, wgtallowt)           \
+    X(i32, dynmattype, dynmattype)        \
+    X(u8, c_outlev, c_outlev)             \
     X(i32, byvar, byvar)
 
 struct cmdstatedf {

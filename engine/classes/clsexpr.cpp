@@ -3,6 +3,7 @@
 // the expansion of `.path' macros and the class functions of the expression evaluator.
 #include "engine/classes/clsexpr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,7 +54,7 @@ static void setnum(clsvaldf* v, double x) { v->num = x; }
 // Restores the output levels and the tokenizer on leaving a quiet evaluation.
 struct quiet {
     keep<u8> lev{c_outlev, u8{LEV_INPUT}};
-    keep<u8> slev{s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev)};
+    keep<u8> slev{s_outlev, std::max(s_outlev, u8{SHOW_INPUT})};
 };
 
 using tokensaved = tokguard;

@@ -3,6 +3,7 @@
 // texts, and the lookup assignment uses. Lookups print nothing; callers report what failed.
 #include "engine/classes/clspath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +69,7 @@ static int subscriptvalue(const std::string& text, double* v) {
     int rc;
     {
         keep lev(c_outlev, u8{LEV_INPUT});
-        keep slev(s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev));
+        keep slev(s_outlev, std::max(s_outlev, u8{SHOW_INPUT}));
         rc = compexp_u(s, pgm.get(), EXP_NUMERIC);
         if (!rc) *v = xeq(pgm.get(), 1);
     }

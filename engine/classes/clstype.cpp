@@ -4,6 +4,7 @@
 // files. Records: engine/classes/clsstore.h.
 #include "engine/classes/clstype.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -583,7 +584,7 @@ int cls_autoload(const char* name) {
     {
         keep d(depth, 0);
         keep lev(c_outlev, u8{LEV_INPUT});
-        keep slev(s_outlev, static_cast<u8>(s_outlev < 4 ? 4 : s_outlev));
+        keep slev(s_outlev, std::max(s_outlev, u8{SHOW_INPUT}));
         cmdstatedf state;
         clshooks.savestate(&state);
         rc = clshooks.autoload(name);

@@ -258,7 +258,7 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
             bumpupdata();
         }
         forgetkept();
-        if (s_outlev <= 2) {
+        if (s_outlev <= SHOW_NOTES) {
             keep lev(c_outlev, u8{LEV_TEXT});
             char b[64];
             std::snprintf(b, sizeof b, "(%d observation%s deleted)\n", ndeleted, ndeleted == 1 ? "" : "s");

@@ -143,7 +143,7 @@ int serset_stread(fhandledf* h) {
         }
         if (order != 2)
             for (int v = 0; v < nv; v++)
-                if (types[v] > 245) revbytes(rec + serset_offset(v), bytlenc(types[v]));
+                if (types[v] >= ST_OLDBYTE) revbytes(rec + serset_offset(v), bytlenc(types[v]));
     }
     serinit_set_retvals();
     return 0;

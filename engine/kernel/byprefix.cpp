@@ -288,7 +288,7 @@ int byxeq_bi(int rc0) {
     };
     for (int start = 1; start <= nobs;) {
         takegroup(start);
-        if (headers && s_outlev < 2) dsplhdr(vars, start);
+        if (headers && s_outlev <= SHOW_TEXT) dsplhdr(vars, start);
         if (stopflag) return failed(1);
         int rc = redispatch(word.c_str(), pos);
         if (rc) {
@@ -427,7 +427,7 @@ int byxeq_ado2(int mode, int rc0) {
                 rc = errline(std::to_string(k) + ordinal(k) + " by group not found\n", 111);
                 break;
             }
-            if (mode == 2 && s_outlev < 2) dsplhdr(vars, at);
+            if (mode == 2 && s_outlev <= SHOW_TEXT) dsplhdr(vars, at);
             table.current = k;
             pbs_msg = bysysdf{k, table.first[static_cast<size_t>(k - 1)], table.last[static_cast<size_t>(k - 1)],
                               static_cast<u8>(mode), static_cast<u8>(k == table.ngroups), {0, 0}};
@@ -551,8 +551,8 @@ int sort_restore(int restore) {
 // ---- by(varname) of the legacy graph commands -------------------------------------------------------------
 
 int byoptp() {
-    char name[40];
-    findargn("by", 2, name, 33, 1);
+    name_t name;
+    findargname("by", 2, name);
     if (!name[0]) return 0;
     int v = genfindvar(name);
     return v > 0 ? v : 0;

@@ -40,7 +40,7 @@ static const resetter reset_here({blocking_running});
 void cmdinit() {
     i_nvar = nvar;
     resetparse();
-    parinfo.fvok = 3;
+    parinfo.fvok = ABLE_NOTALLOWED;
     parinfo.toc = nullptr;
     dynmattype = 5;
     c_outlev = LEV_RESULT;
@@ -233,7 +233,7 @@ int nested(bool colonok) {
 int capture() {
     int rc;
     {
-        keep hide(s_outlev, 5);
+        keep hide(s_outlev, SHOW_NONE);
         rc = nested(true);
     }
     if (procflg) {
@@ -252,9 +252,9 @@ int quietly(int quiet) {
     u8 save = s_outlev;
     if (procflg) {
         if (quiet) {
-            if (s_outlev != 5) s_outlev = 3;
+            if (s_outlev != SHOW_NONE) s_outlev = SHOW_ERRORS;
         } else {
-            s_outlev = vernum >= 220 ? ls_outlev : 0;
+            s_outlev = vernum >= 220 ? ls_outlev : u8{SHOW_ALL};
         }
     }
     u8 set = s_outlev;

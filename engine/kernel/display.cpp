@@ -392,7 +392,7 @@ int displayto(std::span<char> buffer) {
     nobs2 = nobss2 = nobs;
     // Below version 2.2 display shows its text even under quietly.
     std::optional<keep<u8>> shown;
-    if (vernum < 220) shown.emplace(s_outlev, 0);
+    if (vernum < 220) shown.emplace(s_outlev, SHOW_ALL);
     return dispu(buffer);
 }
 

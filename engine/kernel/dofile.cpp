@@ -485,7 +485,7 @@ int doprolog(levstatedf* rec, int kind) {
         hastmp_fhopened = hastmp_class = hastmp_vars = hastmp_hreturn = 0;
         psvfctr = -1;
         ls_outlev = s_outlev;
-        if (kind == LEV_RUN && s_outlev < 3) s_outlev = 3;
+        if (kind == LEV_RUN && s_outlev < SHOW_ERRORS) s_outlev = SHOW_ERRORS;
     }
     dorir_level++;
     if (kind != LEV_INCLUDE) {

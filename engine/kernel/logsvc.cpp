@@ -205,7 +205,7 @@ void log_logquery(const loghdldf* h, char* out, int size) {
 }
 
 void logmsg(const loghdldf* h, const char* word, int frame) {
-    if (s_outlev > 2) return;
+    if (s_outlev > SHOW_NOTES) return;
     keep outlev(c_outlev);
     if (frame == -1) {
         c_outlev = LEV_TEXT;

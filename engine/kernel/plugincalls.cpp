@@ -253,7 +253,7 @@ int cb_rowsof(const char* name) {
 }
 
 // ---- the dataset ---------------------------------------------------------------------------
-bool isstrtype(int v) { return typlist[v - 1] <= 244; }
+bool isstrtype(int v) { return is_strtype(typlist[v - 1]); }
 
 double cb_data(int v, int i) { return dorir_data(v, i); }
 double cb_safe_data(int v, int i) {

@@ -120,7 +120,7 @@ int gline(char* out, int maxlen, int lineno, const char* firstline, int bracemod
         return storeline(out, maxlen, firstline);
     }
     if (bracemode && bracerun <= 0) return 0;
-    if (s_outlev <= 2) {
+    if (s_outlev <= SHOW_NOTES) {
         keep outlev(c_outlev, LEV_TEXT);
         char b[16];
         std::snprintf(b, sizeof b, "%3d", lineno + 1);

@@ -322,11 +322,11 @@ int set_output() {
     if (t.empty()) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     if (cmdcmp(t.c_str(), "proc", 1))
-        s_outlev = 0;
+        s_outlev = SHOW_ALL;
     else if (cmdcmp(t.c_str(), "inform", 1))
-        s_outlev = 2;
+        s_outlev = SHOW_NOTES;
     else if (cmdcmp(t.c_str(), "error", 1))
-        s_outlev = 3;
+        s_outlev = SHOW_ERRORS;
     else
         return notalow(t.c_str());
     return 0;

@@ -21,7 +21,7 @@ namespace dorir {
 
 // Writes at text level whatever the threshold; puts both back afterwards.
 struct textlevel {
-    keep<u8> s{s_outlev, 1};
+    keep<u8> s{s_outlev, SHOW_TEXT};
     keep<u8> c{c_outlev, LEV_TEXT};
 };
 

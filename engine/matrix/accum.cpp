@@ -237,7 +237,7 @@ int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
     if (weighted || !acc->exact) w.assign(used.size(), 1.0);
     if (weighted)
         for (size_t r = 0; r < used.size(); r++) w[r] = dorir_data(fastaccess2, used[r]);
-    if (weighted && wt == 1) {
+    if (weighted && wt == AWEIGHT) {
         double sum = 0;
         for (double x : w) sum += x;
         c_outlev = LEV_TEXT;
@@ -274,7 +274,7 @@ int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
         auto at = [&](int i, int j) -> ddreal { return i >= j ? S[static_cast<size_t>(i) * (i + 1) / 2 + j] : S[static_cast<size_t>(j) * (j + 1) / 2 + i]; };
         // Index k of the packed sums is the column of ones: (k, k) the weight total, (k, i)
         // the sums of column i. aweights count observations.
-        ddreal N = (weighted && wt != 1) ? at(k, k) : ddreal{static_cast<double>(used.size()), 0};
+        ddreal N = (weighted && wt != AWEIGHT) ? at(k, k) : ddreal{static_cast<double>(used.size()), 0};
         acc->lo.assign(acc->m.size(), 0.0);
         auto put = [&](int i, int j, ddreal v) {
             acc->at(i, j) = acc->at(j, i) = v.hi;
@@ -294,7 +294,7 @@ int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
     // Count and sums: a pass of their own in deviation mode, which needs the means first;
     // otherwise gathered with the blocks below.
     double N = 0;
-    for (size_t r = 0; r < used.size(); r++) N += (weighted && wt != 1) ? w[r] : 1;
+    for (size_t r = 0; r < used.size(); r++) N += (weighted && wt != AWEIGHT) ? w[r] : 1;
     std::vector<double> sums(static_cast<size_t>(k), 0.0);
     if (deviations) {
         std::vector<double> row(static_cast<size_t>(k));
@@ -313,7 +313,7 @@ int buildraw(accumdf* acc, const cmdline& cl, int deviations) {
     if (deviations) {
         double wsum = 0;
         for (double x : w) wsum += x;
-        for (int i = 0; i < k; i++) mean[static_cast<size_t>(i)] = sums[static_cast<size_t>(i)] / (weighted && wt != 1 ? N : wsum);
+        for (int i = 0; i < k; i++) mean[static_cast<size_t>(i)] = sums[static_cast<size_t>(i)] / (weighted && wt != AWEIGHT ? N : wsum);
     }
     if (k == 0) return 0;
     // The cross products, block by block, in the column-major lower triangle of c. In raw mode
@@ -365,7 +365,7 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
     const int k = cl.nvars;
     acc->k = k;
     if (k + 1 > matsize) return error(RC_MATSIZE);
-    bool iw = cl.weighted && cl.wgttype == 8;
+    bool iw = cl.weighted && cl.wgttype == IWEIGHT;
     if (!(iw && !deviations)) anysumok = 0;
     if (!reuse || !fastaccess1)
         if (int rc = setfa(cl, acc->have_e ? 1 : 0, 3, 0, extra_var, 0, acc->oneisnone)) return rc;

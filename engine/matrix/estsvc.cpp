@@ -83,7 +83,7 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
     // The list's variables are read as numbers: a string variable is refused before the marker
     // changes (the commands refuse it earlier still, before they clear any result).
     if (int rc = numvarlist()) return rc;
-    bool str2 = mustvar2 > 0 && typlist[mustvar2 - 1] <= 244;
+    bool str2 = mustvar2 > 0 && is_strtype(typlist[mustvar2 - 1]);
     if (int rc = createfa0(have_e)) return rc;
     if (have_e && !fastaccess0) fastaccess0 = sysfindvar(esamplename);
     fastaccess1 = 0;
@@ -133,15 +133,15 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
         double wt = 1;
         if (cl.weighted) {
             wt = xeq(wepgm, j);
-            bool bad = wt >= misval || (cl.wgttype == 8 ? wt == 0 : !(wt > 0));
+            bool bad = wt >= misval || (cl.wgttype == IWEIGHT ? wt == 0 : !(wt > 0));
             if (bad) {
                 store(fastaccess2, j, 0);
                 bstore(fastaccess0, j, 0);
                 if (fastaccess1) istore(fastaccess1, j, 0);
                 continue;
             }
-            if (cl.wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
-            if (cl.wgttype == 8) isum += wt;
+            if (cl.wgttype == FWEIGHT && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
+            if (cl.wgttype == IWEIGHT) isum += wt;
             store(fastaccess2, j, wt);
         }
         if (in) {
@@ -154,7 +154,7 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
         }
     }
     if (!anysumok) {
-        bool ok = (cl.weighted && cl.wgttype == 8) ? isum > 0 : count > 1;
+        bool ok = (cl.weighted && cl.wgttype == IWEIGHT) ? isum > 0 : count > 1;
         if (!ok) {
             int rc = count == 0 || oneisnone ? 2000 : 2001;
             errsay(rc);  // 2000 is a note to error(): the code is the caller's

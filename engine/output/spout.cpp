@@ -15,8 +15,8 @@
 
 namespace dorir {
 
-u8 s_outlev = 0;
-u8 ls_outlev = 0;
+u8 s_outlev = SHOW_ALL;
+u8 ls_outlev = SHOW_ALL;
 u8 entertainflg = 0;
 u8 dorir_debug = 0;
 
@@ -179,7 +179,7 @@ int spoutvbar() {
 
 // ---- progress messages ------------------------------------------------------------------
 
-static bool entertaining() { return s_outlev <= 2 && (entertainflg || dorir_debug); }
+static bool entertaining() { return s_outlev <= SHOW_NOTES && (entertainflg || dorir_debug); }
 
 static void drawstatus(const char* text) {
     if (!dorir_console && frontend.drawstatus) frontend.drawstatus(text);

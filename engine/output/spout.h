@@ -1,13 +1,24 @@
 // The output layer: every line of engine output is written through this family at an output
 // level (0 result, 1 and 2 text, 3 error, 4 echoed command) and dropped when the level is
-// below the threshold s_outlev (raised by quietly to 3 and by capture to 5).
+// below the threshold s_outlev (raised by quietly to SHOW_ERRORS and by capture to SHOW_NONE).
 #pragma once
 #include "engine/base/base.h"
 #include "engine/base/textout.h"
 
 namespace dorir {
 
-extern u8 s_outlev;     // output threshold
+// The thresholds s_outlev takes: the lowest output level that is shown (text at a level below
+// the threshold is dropped), so that each is named after the first outlevel it lets through.
+enum outthreshold : u8 {
+    SHOW_ALL = LEV_RESULT,    // everything is shown (set output proc)
+    SHOW_TEXT = LEV_TEXT,     // results are dropped (the trace's own lines)
+    SHOW_NOTES = LEV_NOTE,    // results and text are dropped (set output inform)
+    SHOW_ERRORS = LEV_ERROR,  // only errors and echoed commands (quietly, run, set output error)
+    SHOW_INPUT = LEV_INPUT,   // only echoed commands (class programs, the graph editor's echo)
+    SHOW_NONE = 5,            // nothing is shown (capture)
+};
+
+extern u8 s_outlev;     // output threshold (an outthreshold)
 extern u8 ls_outlev;    // threshold in force when the current do-file or program level began
 extern u8 entertainflg;   // netdebug: progress messages also go to the output
 extern u8 dorir_debug;    // debug setting

@@ -35,7 +35,7 @@ int asopen_u(wininfodf* win, int width) {
     kdm->ulok = 1;
     kdm_cur = kdm;
     kdmset_maxwidth(kdm, width);
-    s_outlev = 0;
+    s_outlev = SHOW_ALL;
     c_outlev = LEV_TEXT;
     setbreak(0);
     altstopflag = 0;

@@ -662,7 +662,7 @@ void extended_xpand(const char* text, std::span<char> dst) {
     lvxtra = 0;
     v_or_o_req = 0;
     vexists = 1;
-    wgtallowt = 3;
+    wgtallowt = DEFWEIGHTS;
     settok(text);
     if (macrohooks.exfcn(dst)) copyz(dst, "");
 }

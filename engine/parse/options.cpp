@@ -248,10 +248,10 @@ int findscal(int dflt) {
     wgtdflt(dflt);
     if (wgtold) {
         int scale = findopt("scale", 5, 1);
-        wgttype = origwgttype = scale ? 1 : 2;
+        wgttype = origwgttype = scale ? AWEIGHT : FWEIGHT;
         return scale;
     }
-    return wgttype == 1;
+    return wgttype == AWEIGHT;
 }
 
 int findlevellike(const char* name, int minabbrev) {

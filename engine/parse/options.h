@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/base/base.h"
+#include "engine/base/strutil.h"
 
 namespace dorir {
 
@@ -29,6 +30,8 @@ int findvlist(const char* name, int minabbrev, int* dst, int max);
 // The words of name(words) joined by blanks into dst (fewer than size characters, at most
 // maxwords words); "" when absent or malformed.
 char* findargn(const char* name, int minabbrev, char* dst, int size, int maxwords);
+// The argument of name(word), a name of one word, into dst; "" when absent or malformed.
+inline char* findargname(const char* name, int minabbrev, name_t& dst) { return findargn(name, minabbrev, dst, static_cast<int>(NAME_CAP), 1); }
 // The argument of name(...) exactly as typed (fewer than size characters); "" when absent.
 char* findargasis(const char* name, int minabbrev, char* dst, int size);
 // The file name of using(filename), or with saving set of saving(filename[, replace]), into

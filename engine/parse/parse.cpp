@@ -31,8 +31,8 @@ namespace dorir {
 u8 orange = 0;
 u8 ifclause = 0;
 u8 weclause = 0;
-u8 wgttype = 0;
-u8 origwgttype = 0;
+u8 wgttype = NOWEIGHT;
+u8 origwgttype = NOWEIGHT;
 u8 wgtold = 0;
 int noptn = 0;
 const char* optlist[MAXOPTS];
@@ -151,13 +151,13 @@ int prusing() {
 }
 
 int isweight(const char* word) {
-    if (cmdcmp(word, "weight", 1)) return 0;
-    if (cmdcmp(word, "cellsize", 4)) return 1;
-    if (cmdcmp(word, "frequency", 4)) return 2;
-    if (cmdcmp(word, "fweight", 2)) return 2;
-    if (cmdcmp(word, "aweight", 2)) return 1;
-    if (cmdcmp(word, "pweight", 2)) return 4;
-    if (cmdcmp(word, "iweight", 2)) return 8;
+    if (cmdcmp(word, "weight", 1)) return NOWEIGHT;
+    if (cmdcmp(word, "cellsize", 4)) return AWEIGHT;
+    if (cmdcmp(word, "frequency", 4)) return FWEIGHT;
+    if (cmdcmp(word, "fweight", 2)) return FWEIGHT;
+    if (cmdcmp(word, "aweight", 2)) return AWEIGHT;
+    if (cmdcmp(word, "pweight", 2)) return PWEIGHT;
+    if (cmdcmp(word, "iweight", 2)) return IWEIGHT;
     return -1;
 }
 
@@ -165,7 +165,7 @@ int setweightname(const char* word) {
     int code = isweight(word);
     if (code < 0) return errret((std::string(word) + " unknown weight type\n").c_str(), RC_SYNTAX);
     if (code && !(wgtallowt & code)) {
-        const char* kind = code == 1 ? "aweight" : code == 2 ? "fweight" : code == 4 ? "pweight" : "iweight";
+        const char* kind = code == AWEIGHT ? "aweight" : code == FWEIGHT ? "fweight" : code == PWEIGHT ? "pweight" : "iweight";
         return notalow(kind);
     }
     wgttype = origwgttype = static_cast<u8>(code);
@@ -208,7 +208,7 @@ static int preqexp() {
     if (wable == ABLE_NOTALLOWED && wgtable == ABLE_NOTALLOWED) return notalow("=exp");
     if (weclause) return error(RC_SYNTAX);
     if (wgtable != ABLE_NOTALLOWED) {
-        wgttype = origwgttype = 0;
+        wgttype = origwgttype = NOWEIGHT;
         wgtold = 1;
         wprogtype = 0;
     }
@@ -254,7 +254,7 @@ static int leftover() {
 }
 
 int parse1() {
-    wgtold = wgttype = origwgttype = 0;
+    wgtold = wgttype = origwgttype = NOWEIGHT;
     keep lev(c_outlev, LEV_ERROR);  // messages at the error level; the caller's level back on every exit
     if (ifable == IFABLE_ASOPTIONAL) ifable = ABLE_OPTIONAL;
     if (byvar) {
@@ -329,8 +329,8 @@ void publish_cmdline(const cmdline& line) {
 
 // Sets the controls spec gives (those not left at PARSE_KEEP).
 static void setcontrols(const parsespec& spec) {
-    auto set = [](u8& control, int v) {
-        if (v != PARSE_KEEP) control = static_cast<u8>(v);
+    auto set = []<class T>(T& control, int v) {
+        if (v != PARSE_KEEP) control = static_cast<T>(v);
     };
     set(vable, spec.vable);
     set(oable, spec.oable);
@@ -379,7 +379,7 @@ int parse_ifinopts() {
     nobs1 = nobss1 = 1;
     nobs2 = nobss2 = nobs;
     orange = ifclause = weclause = vrange = 0;
-    wgtold = wgttype = origwgttype = 0;  // no weight: none of the command before either
+    wgtold = wgttype = origwgttype = NOWEIGHT;  // no weight: none of the command before either
     filesp[0] = 0;
     noptn = 0;
     exprhooks.clearpools();
@@ -389,14 +389,14 @@ int parse_ifinopts() {
 }
 
 const char* wgtkeyword(int kind) {
-    return kind == 1 ? "aweight" : kind == 2 ? "fweight" : kind == 8 ? "iweight" : "pweight";
+    return kind == AWEIGHT ? "aweight" : kind == FWEIGHT ? "fweight" : kind == IWEIGHT ? "iweight" : "pweight";
 }
 
 void wgtdflt(int code) {
-    if (!weclause || wgttype != 0 || byvar == 2) return;
+    if (!weclause || wgttype != NOWEIGHT || byvar == 2) return;
     wgttype = origwgttype = static_cast<u8>(code);
     if (runprog && !sysflag) return;
-    const char* word = code == 1 ? "analytic" : code == 2 ? "frequency" : code == 8 ? "importance" : "sampling";
+    const char* word = code == AWEIGHT ? "analytic" : code == FWEIGHT ? "frequency" : code == IWEIGHT ? "importance" : "sampling";
     keep lev(c_outlev, LEV_TEXT);
     spout21((std::string("(") + word + " weights assumed)\n").c_str());
 }

@@ -13,7 +13,7 @@ constexpr int MAXOPTS = 70;  // options one command line may carry
 extern u8 orange;           // an in range was given
 extern u8 ifclause;         // an if clause was given
 extern u8 weclause;         // a weight or =exp clause was given
-extern u8 wgttype;          // weight code: 0 plain, 1 aweight, 2 fweight, 4 pweight, 8 iweight
+extern u8 wgttype;          // weight code (a wgtkind, engine/base/loopstate.h)
 extern u8 origwgttype;      // the weight code as typed
 extern u8 wgtold;           // the weight came in the old "= exp" form
 extern int noptn;           // options given
@@ -40,7 +40,7 @@ struct parsespec {
     int uable = PARSE_KEEP;      // using
     int wable = PARSE_KEEP;      // an =exp clause
     int tsok = PARSE_KEEP;       // time-series operators in the list
-    int wgtallowt = PARSE_KEEP;  // the weight kinds allowed (bits: 1 aweight, 2 fweight, 4 pweight, 8 iweight)
+    int wgtallowt = PARSE_KEEP;  // the weight kinds allowed (a mask of wgtkind)
 };
 
 // cmdline, the parsed command line as a value, is in engine/base/loopstate.h.

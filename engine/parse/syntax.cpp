@@ -62,15 +62,15 @@ u8 issyntaxcmd = 0;
 struct clausedf {
     int min = 0;          // least number of variables
     int max = 0;          // most number of variables
-    u8 presence = 3;      // 0 optional, 1 required, 3 not allowed
+    parsectl presence = ABLE_NOTALLOWED;  // optional, required or not allowed
     u8 existing = 1;      // 1 existing variables, 0 new ones
     u8 prefix = 1;        // the result starts with the clause's keyword
     u8 nonedefault = 0;   // an omitted varlist means no variables
     u8 ts = 0;            // time-series operators allowed
     u8 generate = 0;      // new variables are kept
     u8 vtype = 0;         // 0 any, 1 numeric only, 2 string only
-    u8 wgtallowed = 0;    // allowed weight kinds (1 aw, 2 fw, 4 pw, 8 iw)
-    u8 wgtdefault = 0;    // the kind a plain weight becomes (the first listed)
+    u8 wgtallowed = 0;    // allowed weight kinds (a mask of wgtkind)
+    u8 wgtdefault = NOWEIGHT;  // the kind a plain weight becomes (the first listed)
 };
 
 enum : u8 {
@@ -272,7 +272,7 @@ static std::string parsewgt(std::string w) {
             const char* abbrev;
             u8 bit;
         };
-        static const kinddf kinds[] = {{"aweight", " aw", 1}, {"fweight", " fw", 2}, {"pweight", " pw", 4}, {"iweight", " iw", 8}};
+        static const kinddf kinds[] = {{"aweight", " aw", AWEIGHT}, {"fweight", " fw", FWEIGHT}, {"pweight", " pw", PWEIGHT}, {"iweight", " iw", IWEIGHT}};
         bool hit = false;
         for (const kinddf& k : kinds) {
             if (!cmdcmp(w.c_str(), k.word, 2)) continue;
@@ -409,7 +409,7 @@ static int getmac(const char* name, clausedf* c) {
     if (!v) return 0;
     std::string text(v, strnlen(v, 5399));
     macerase(stored.c_str());
-    c->presence = 0;
+    c->presence = ABLE_OPTIONAL;
     tokguard saved;
     settok(text.c_str());
     int rc = 0;
@@ -418,9 +418,9 @@ static int getmac(const char* name, clausedf* c) {
         if (w.empty()) break;
         const char* s = w.c_str();
         if (cmdcmp(s, "required", 3)) {
-            c->presence = 1;
+            c->presence = ABLE_REQUIRED;
         } else if (cmdcmp(s, "optional", 3)) {
-            c->presence = 0;
+            c->presence = ABLE_OPTIONAL;
         } else if (w == "new") {
             c->existing = 0;
         } else if (cmdcmp(s, "existing", 2)) {
@@ -450,7 +450,7 @@ static int getmac(const char* name, clausedf* c) {
             static const struct {
                 const char* word;
                 u8 bit;
-            } kinds[] = {{"fweight", 2}, {"aweight", 1}, {"iweight", 8}, {"pweight", 4}};
+            } kinds[] = {{"fweight", FWEIGHT}, {"aweight", AWEIGHT}, {"iweight", IWEIGHT}, {"pweight", PWEIGHT}};
             bool hit = false;
             for (const auto& k : kinds)
                 if (!hit && cmdcmp(s, k.word, 2)) {
@@ -805,9 +805,9 @@ static bool typedwitharg(const uopdf& o) {
 static int optvarlist(const uopdf& o, const char* text, std::string* out, const std::string& skip1,
                       const std::string& skip2) {
     tokguard saved;
-    keep svable(vable, u8{1});
+    keep svable(vable, ABLE_REQUIRED);
     keep svexists(vexists, u8{1});
-    keep sts(parinfo.tsok, static_cast<u8>(o.asis ? 0 : 3));
+    keep sts(parinfo.tsok, o.asis ? ABLE_OPTIONAL : ABLE_NOTALLOWED);
     settok(text);
     int rc = ssvlist();
     std::string label = std::string(o.name) + "()";
@@ -994,7 +994,7 @@ static int stdfmt_u(uoplistdf* list) {
     std::string skip1, skip2;
     if (const char* s = macptr("__sortindex")) skip1.assign(s, strnlen(s, 32));
     if (const char* s = macptr("__byindex")) skip2.assign(s, strnlen(s, 32));
-    if ((ce.presence != 3 && cw.presence != 3) || (ce.presence == 3 && cw.presence == 1)) {
+    if ((ce.presence != ABLE_NOTALLOWED && cw.presence != ABLE_NOTALLOWED) || (ce.presence == ABLE_NOTALLOWED && cw.presence == ABLE_REQUIRED)) {
         macerase("_options");
         return error(RC_SYNTAX);
     }
@@ -1012,7 +1012,7 @@ static int stdfmt_u(uoplistdf* list) {
     uable = cu.presence;
     wgtable = cw.presence;
     wgtallowt = cw.wgtallowed;
-    ifable = ci.presence == 1 ? 0 : ci.presence;
+    ifable = ci.presence == ABLE_REQUIRED ? ABLE_OPTIONAL : ci.presence;
     wable = ce.presence;
     opable = list->n ? ABLE_OPTIONAL : ABLE_NOTALLOWED;
     resettok(&pos);
@@ -1023,17 +1023,17 @@ static int stdfmt_u(uoplistdf* list) {
     bydprogram = 0;
     if (prc) return prc;
 
-    if (!vrange && (cv.presence == 3 || cv.nonedefault)) lnvar = 0;
+    if (!vrange && (cv.presence == ABLE_NOTALLOWED || cv.nonedefault)) lnvar = 0;
     if (lnvar < cv.min) return error(RC_TOOFEWVARS);
     if (lnvar > cv.max) return error(RC_TOOMANYVARS);
-    if (ci.presence == 1 && !ifclause) return errret("if exp required\n", RC_REQUIRED);
+    if (ci.presence == ABLE_REQUIRED && !ifclause) return errret("if exp required\n", RC_REQUIRED);
 
-    if (cv.presence != 3 && lnvar >= 1) {
+    if (cv.presence != ABLE_NOTALLOWED && lnvar >= 1) {
         std::string text;
         if (int rc = cpvarlist(&text, cv.vtype, "varlist", skip1, skip2)) return rc;
         if (macset("varlist", text.c_str())) return RC_STOREMEM;
     }
-    if (cv.presence != 3 && issyntaxcmd && !cv.existing) {
+    if (cv.presence != ABLE_NOTALLOWED && issyntaxcmd && !cv.existing) {
         // typlist describes this call's new variables only: without any it is left undefined.
         macunset("typlist");
         if (lnvar >= 1 && macset("typlist", cptyplist().c_str())) return RC_STOREMEM;
@@ -1061,9 +1061,9 @@ static int stdfmt_u(uoplistdf* list) {
     exprhooks.text(exprhooks.wepgm, &textbeg, &textend);
     if (weclause && textbeg) {
         std::string text = trimmed(std::string(textbeg, textend));
-        bool prefix = ce.presence != 3 ? ce.prefix : cw.prefix;
+        bool prefix = ce.presence != ABLE_NOTALLOWED ? ce.prefix : cw.prefix;
         if (macset("exp", (prefix ? "= " + text : text).c_str())) return RC_STOREMEM;
-        if (cw.presence != 3) {
+        if (cw.presence != ABLE_NOTALLOWED) {
             {
                 keep quiet(sysflag, u8{1});
                 wgtdflt(cw.wgtdefault);

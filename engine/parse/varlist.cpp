@@ -474,7 +474,7 @@ static int newlist() {
 int ssvlist() {
     parinfo.toc = nullptr;
     fv_set_use_fv();
-    if (parinfo.fvok == 1) return fvlist();
+    if (parinfo.fvok == ABLE_REQUIRED) return fvlist();
     recipeheap_next = 0;
     nblist = 0;
     std::memset(blist, 0, sizeof blist);

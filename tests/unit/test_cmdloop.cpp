@@ -159,37 +159,37 @@ TEST(CmdLoop, CmdstateguardPutsTheParseStateBack) {
     using namespace dorir;
     testkit::boot();
     cmdinit();
-    vable = 1;
-    wgtallowt = 15;
-    c_outlev = 2;
+    vable = ABLE_REQUIRED;
+    wgtallowt = ANYWEIGHT;
+    c_outlev = LEV_NOTE;
     auto same = [](const char* what) {
-        EXPECT_EQ(vable, 1) << what;
-        EXPECT_EQ(wgtallowt, 15) << what;
-        EXPECT_EQ(c_outlev, 2) << what;
-        EXPECT_EQ(byable, 3) << what;
+        EXPECT_EQ(vable, ABLE_REQUIRED) << what;
+        EXPECT_EQ(wgtallowt, ANYWEIGHT) << what;
+        EXPECT_EQ(c_outlev, LEV_NOTE) << what;
+        EXPECT_EQ(byable, ABLE_NOTALLOWED) << what;
     };
     {
         cmdstateguard g;
         cmdinit_plus_byvar();
-        byable = 0;
+        byable = ABLE_OPTIONAL;
     }
     same("scope end");
     try {
         cmdstateguard g;
-        vable = 3;
-        c_outlev = 4;
+        vable = ABLE_NOTALLOWED;
+        c_outlev = LEV_INPUT;
         throw rcerror{198};
     } catch (const rcerror&) {
     }
     same("exception");
     {
         cmdstateguard g;
-        vable = 3;
+        vable = ABLE_NOTALLOWED;
         g.restore();
         same("restore");
-        vable = 0;  // set after the early restore: the guard must not undo it
+        vable = ABLE_OPTIONAL;  // set after the early restore: the guard must not undo it
     }
-    EXPECT_EQ(vable, 0);
+    EXPECT_EQ(vable, ABLE_OPTIONAL);
     // Every variable of the command's state comes back, whatever the nested command set.
     {
         cmdstatedf before;

@@ -341,7 +341,7 @@ TEST(Variables, RemvarCompactsMarkedVariables) {
     nobs++;
     const int marks[] = {0, 1, 1, 0, 1};
     for (int v = 1; v <= 5; v++) {
-        if (typlist[v - 1] <= 244)
+        if (is_strtype(typlist[v - 1]))
             *dtaptr(v, nobs) = static_cast<char>('0' + marks[v - 1]);
         else
             store(v, nobs, marks[v - 1]);

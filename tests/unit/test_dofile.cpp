@@ -121,7 +121,7 @@ TEST(DoCommand, NestingStopsAtSixtyFourLevels) {
     EXPECT_EQ(dorir_level, 0);
     EXPECT_EQ(typelmac, DM_LOCAL0);
     EXPECT_EQ(dofilep, nullptr);
-    EXPECT_EQ(s_outlev, 0);
+    EXPECT_EQ(s_outlev, SHOW_ALL);
 }
 
 // Every way out of a level puts the enclosing state back.
@@ -136,7 +136,7 @@ TEST(DoCommand, LevelStateIsRestored) {
     EXPECT_EQ(typelmac, DM_LOCAL0);
     EXPECT_EQ(dofilep, nullptr);
     EXPECT_EQ(runprog, 0);
-    EXPECT_EQ(s_outlev, 0);
+    EXPECT_EQ(s_outlev, SHOW_ALL);
     EXPECT_EQ(out.back(), "");
 }
 

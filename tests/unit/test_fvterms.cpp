@@ -45,9 +45,9 @@ datakit::Parsed fvparse(const std::string& line, int vablevalue = 0) {
     static int v;
     v = vablevalue;
     return datakit::parsewith(line, [] {
-        parinfo.fvok = 1;
-        parinfo.tsok = 0;
-        vable = static_cast<u8>(v);
+        parinfo.fvok = ABLE_REQUIRED;
+        parinfo.tsok = ABLE_OPTIONAL;
+        vable = static_cast<parsectl>(v);
     });
 }
 

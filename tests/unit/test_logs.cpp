@@ -207,7 +207,7 @@ TEST(LogCommand, CommandLog) {
     // The console reader records each line it reads at level 4.
     auto typed = [](const char* line) {
         dorir::u8 save = dorir::c_outlev;
-        dorir::c_outlev = 4;
+        dorir::c_outlev = dorir::LEV_INPUT;
         if (dorir::cmdlog_on) dorir::cmdlog_write(line);
         dorir::c_outlev = save;
     };

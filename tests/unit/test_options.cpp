@@ -186,7 +186,7 @@ TEST(OptionFinders, TableOfFinders) {
          "1 g.dta", ""},
     };
     for (const Case& c : cases) {
-        datakit::Parsed p = datakit::parsewith(std::string(", ") + c.options, [] { opable = 0; });
+        datakit::Parsed p = datakit::parsewith(std::string(", ") + c.options, [] { opable = ABLE_OPTIONAL; });
         ASSERT_EQ(p.rc, 0) << c.options;
         std::string r = c.find();
         EXPECT_EQ(r, c.result) << c.options;
@@ -205,7 +205,7 @@ TEST(OptionFinders, TableOfFinders) {
 TEST(OptionFinders, ResetAndMessagesOfFinders) {
     datakit::cleardata();
     datakit::mkvars("x");
-    datakit::Parsed p = datakit::parsewith(", a b", [] { opable = 0; });
+    datakit::Parsed p = datakit::parsewith(", a b", [] { opable = ABLE_OPTIONAL; });
     ASSERT_EQ(p.rc, 0);
     EXPECT_EQ(findopt("a", 1, 0), 1);
     EXPECT_EQ(findopt("b", 1, 0), 1);
@@ -217,11 +217,11 @@ TEST(OptionFinders, ResetAndMessagesOfFinders) {
     EXPECT_EQ(testkit::printed(), datakit::Lines{"option a not allowed"});
 
     // The variable list of an option prints its own message.
-    p = datakit::parsewith(", vars(x nonesuch)", [] { opable = 0; });
+    p = datakit::parsewith(", vars(x nonesuch)", [] { opable = ABLE_OPTIONAL; });
     int v[4];
     EXPECT_EQ(findvlist("vars", 1, v, 4), 0);
     EXPECT_EQ(testkit::printed(), datakit::Lines{"variable nonesuch not found"});
-    p = datakit::parsewith(", level(9)", [] { opable = 0; });
+    p = datakit::parsewith(", level(9)", [] { opable = ABLE_OPTIONAL; });
     EXPECT_EQ(findlevel(1), 198);
     EXPECT_EQ(testkit::printed(), datakit::Lines{"level() must be between 10 and 99.99 inclusive"});
 
@@ -229,20 +229,20 @@ TEST(OptionFinders, ResetAndMessagesOfFinders) {
     int saved = vernum;
     vernum = 250;
     auto oldweight = [] {
-        opable = 0;
-        wable = 0;
-        wgtable = 0;
+        opable = ABLE_OPTIONAL;
+        wable = ABLE_OPTIONAL;
+        wgtable = ABLE_OPTIONAL;
     };
     ASSERT_EQ(datakit::parsewith("= 2, noscale", oldweight).rc, 0);
-    EXPECT_EQ(findscal(1), 0);
-    EXPECT_EQ(wgttype, 2);
+    EXPECT_EQ(findscal(AWEIGHT), 0);
+    EXPECT_EQ(wgttype, FWEIGHT);
     ASSERT_EQ(datakit::parsewith("= 2", oldweight).rc, 0);
-    EXPECT_EQ(findscal(1), 1);
-    EXPECT_EQ(wgttype, 1);
+    EXPECT_EQ(findscal(AWEIGHT), 1);
+    EXPECT_EQ(wgttype, AWEIGHT);
     vernum = static_cast<i16>(saved);
     ASSERT_EQ(datakit::parsewith("[w=2]", oldweight).rc, 0);
-    EXPECT_EQ(findscal(2), 0);
-    EXPECT_EQ(wgttype, 2);
+    EXPECT_EQ(findscal(FWEIGHT), 0);
+    EXPECT_EQ(wgttype, FWEIGHT);
     testkit::printed();
 
     EXPECT_EQ(chkrange("k", 0, 1, 10), 198);

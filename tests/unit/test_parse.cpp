@@ -35,32 +35,32 @@ void tenobs() {
 
 using Controls = void (*)();
 void none() {}
-void opts() { opable = 0; }
+void opts() { opable = ABLE_OPTIONAL; }
 void weights() {
-    opable = 0;
-    wgtable = 0;
+    opable = ABLE_OPTIONAL;
+    wgtable = ABLE_OPTIONAL;
 }
 void allweights() {
-    wgtable = 0;
-    wgtallowt = 15;
+    wgtable = ABLE_OPTIONAL;
+    wgtallowt = ANYWEIGHT;
 }
-void eqexp() { wable = 0; }
-void expreq() { wable = 1; }
+void eqexp() { wable = ABLE_OPTIONAL; }
+void expreq() { wable = ABLE_REQUIRED; }
 void eqweight() {
-    wable = 0;
-    wgtable = 0;
+    wable = ABLE_OPTIONAL;
+    wgtable = ABLE_OPTIONAL;
 }
-void noin() { oable = 3; }
-void inreq() { oable = 1; }
-void inbeyond() { oable = 2; }
-void noif() { ifable = 3; }
-void iftext() { ifable = 4; }
+void noin() { oable = ABLE_NOTALLOWED; }
+void inreq() { oable = ABLE_REQUIRED; }
+void inbeyond() { oable = OABLE_PASTEND; }
+void noif() { ifable = ABLE_NOTALLOWED; }
+void iftext() { ifable = IFABLE_UNCOMPILED; }
 void extra() { lvxtra = 1; }
-void usingopt() { uable = 0; }
-void usingreq() { uable = 1; }
+void usingopt() { uable = ABLE_OPTIONAL; }
+void usingreq() { uable = ABLE_REQUIRED; }
 void usingname() {
-    uable = 2;
-    opable = 0;
+    uable = UABLE_NAMEOPTIONAL;
+    opable = ABLE_OPTIONAL;
 }
 void varorin() { v_or_o_req = 1; }
 
@@ -157,7 +157,7 @@ TEST(Parser, EveryExitPutsBackTheOutputLevel) {
     tenobs();
     auto bythree = [] {
         byvar = 1;
-        byable = 3;
+        byable = ABLE_NOTALLOWED;
     };
     struct C {
         const char* line;
@@ -179,21 +179,21 @@ TEST(Parser, EveryExitPutsBackTheOutputLevel) {
     for (const C& c : cases) {
         datakit::Parsed p = parsewith(c.line, [&] {
             c.controls();
-            c_outlev = 1;
+            c_outlev = LEV_TEXT;
         });
         byvar = 0;
         EXPECT_EQ(p.rc, c.rc) << c.line;
-        EXPECT_EQ(c_outlev, 1) << c.line;
+        EXPECT_EQ(c_outlev, LEV_TEXT) << c.line;
     }
     const C ifin[] = {{"x", none, 198}, {"if 1", noif, 101}, {"in 2 in 3", none, 198}, {"in 2", none, 0}};
     for (const C& c : ifin) {
         cmdinit();
         c.controls();
-        c_outlev = 1;
+        c_outlev = LEV_TEXT;
         datakit::attok(c.line);
         EXPECT_EQ(parse_ifinopts(), c.rc) << c.line;
         testkit::printed();
-        EXPECT_EQ(c_outlev, 1) << "parse_ifinopts " << c.line;
+        EXPECT_EQ(c_outlev, LEV_TEXT) << "parse_ifinopts " << c.line;
     }
 }
 
@@ -241,7 +241,7 @@ TEST(Parser, ByGroupsReuseTheFirstGroupsParse) {
     tenobs();
     datakit::Parsed p = parsewith("(x y) (z)", [] {
         byvar = 1;
-        byable = 0;
+        byable = ABLE_OPTIONAL;
     });
     ASSERT_EQ(p.rc, 0);
     // A later group reads nothing of the line and sees the same list and groups.
@@ -263,7 +263,7 @@ TEST(Parser, ByGroupsReuseTheFirstGroupsParse) {
 
     p = parsewith("in 2", [] {
         byvar = 1;
-        byable = 0;
+        byable = ABLE_OPTIONAL;
     });
     EXPECT_EQ(p.rc, 190);
     EXPECT_EQ(p.out, datakit::Lines{"'in' may not be combined with 'by'"});
@@ -333,19 +333,19 @@ TEST(Parser, SpecInRecordOut) {
         int wgttype;
     };
     const C cases[] = {
-        {"x y", {}, 0, 2, 1, 10, false, false, false, 0},
-        {"x y z if x in 3/7", {}, 0, 3, 3, 7, true, true, false, 0},
-        {"x [fw=w]", {.wgtable = 0}, 0, 1, 1, 10, false, false, true, 2},
-        {"x [aw=w]", {.wgtable = 0, .wgtallowt = 15}, 0, 1, 1, 10, false, false, true, 1},
-        {"x [pw=w]", {.wgtable = 0}, 101, 0, 0, 0, false, false, false, 0},  // pweights not allowed
-        {"x in 2", {.oable = 3}, 101, 0, 0, 0, false, false, false, 0},
-        {"L.x", {.tsok = 3}, 101, 0, 0, 0, false, false, false, 0},
+        {"x y", {}, 0, 2, 1, 10, false, false, false, NOWEIGHT},
+        {"x y z if x in 3/7", {}, 0, 3, 3, 7, true, true, false, NOWEIGHT},
+        {"x [fw=w]", {.wgtable = ABLE_OPTIONAL}, 0, 1, 1, 10, false, false, true, FWEIGHT},
+        {"x [aw=w]", {.wgtable = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, 0, 1, 1, 10, false, false, true, AWEIGHT},
+        {"x [pw=w]", {.wgtable = ABLE_OPTIONAL}, 101, 0, 0, 0, false, false, false, NOWEIGHT},  // pweights not allowed
+        {"x in 2", {.oable = ABLE_NOTALLOWED}, 101, 0, 0, 0, false, false, false, NOWEIGHT},
+        {"L.x", {.tsok = ABLE_NOTALLOWED}, 101, 0, 0, 0, false, false, false, NOWEIGHT},
     };
     for (const C& c : cases) {
         testkit::printed();
         cmdinit();
         byvar = 0;
-        vable = 0;
+        vable = ABLE_OPTIONAL;
         datakit::attok(c.line);
         cmdline cl;
         const int rc = parse(c.spec, &cl);
@@ -363,18 +363,18 @@ TEST(Parser, SpecInRecordOut) {
     }
     // Controls the parsespec leaves unset keep the handler's values.
     cmdinit();
-    opable = 0;
+    opable = ABLE_OPTIONAL;
     datakit::attok("x, detail");
     cmdline cl;
-    EXPECT_EQ(parse({.wgtable = 0}, &cl), 0);
-    EXPECT_EQ(opable, 0);
-    EXPECT_EQ(wgtable, 0);
+    EXPECT_EQ(parse({.wgtable = ABLE_OPTIONAL}, &cl), 0);
+    EXPECT_EQ(opable, ABLE_OPTIONAL);
+    EXPECT_EQ(wgtable, ABLE_OPTIONAL);
     EXPECT_EQ(noptn, 1);
     testkit::printed();
     // An option list alone: the parsespec's opable decides; one without it keeps the handler's.
-    for (const auto& [spec, rc, nopts] : {std::tuple{parsespec{}, 101, 0}, std::tuple{parsespec{.opable = 0}, 0, 2}}) {
+    for (const auto& [spec, rc, nopts] : {std::tuple{parsespec{}, 101, 0}, std::tuple{parsespec{.opable = ABLE_OPTIONAL}, 0, 2}}) {
         cmdinit();
-        opable = 3;
+        opable = ABLE_NOTALLOWED;
         noptn = 0;
         datakit::attok("detail dir(a b)");
         EXPECT_EQ(proption(spec), rc);
@@ -397,11 +397,11 @@ TEST(Parser, SpecForIfInAndOptionsOnly) {
         int noptn;
     };
     const C cases[] = {
-        {"if 1 in 2/4, a", {.opable = 0}, 0, 2, 4, true, true, 1},
-        {"in 3", {.oable = 0}, 0, 3, 3, false, true, 0},
-        {"in 3", {.oable = 3}, 101, 0, 0, false, false, 0},
-        {"if 1", {.ifable = 3}, 101, 0, 0, false, false, 0},
-        {", a", {.opable = 3}, 101, 0, 0, false, false, 0},
+        {"if 1 in 2/4, a", {.opable = ABLE_OPTIONAL}, 0, 2, 4, true, true, 1},
+        {"in 3", {.oable = ABLE_OPTIONAL}, 0, 3, 3, false, true, 0},
+        {"in 3", {.oable = ABLE_NOTALLOWED}, 101, 0, 0, false, false, 0},
+        {"if 1", {.ifable = ABLE_NOTALLOWED}, 101, 0, 0, false, false, 0},
+        {", a", {.opable = ABLE_NOTALLOWED}, 101, 0, 0, false, false, 0},
     };
     for (const C& c : cases) {
         testkit::printed();
@@ -429,7 +429,7 @@ TEST(Parser, EditedRecordReachesTheCommandWhenPublished) {
     byvar = 0;
     datakit::attok("x y z");
     cmdline cl;
-    ASSERT_EQ(parse({.vable = 1}, &cl), 0);
+    ASSERT_EQ(parse({.vable = ABLE_REQUIRED}, &cl), 0);
     ASSERT_EQ(cl.rcps, varlist_rcp);
     const rcpvardf marked{nullptr, 77};
     varlist_rcp[2] = marked;  // a recipe entry to follow through the edits

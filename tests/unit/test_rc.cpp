@@ -49,10 +49,10 @@ TEST(ErrorPath, GuardTurnsEveryThrowIntoACode) {
         {"not an exception class", []() -> int { throw 42; }, RC_INTERNAL, {"internal error: unknown exception"}},
     };
     for (const Case& c : cases) {
-        c_outlev = 0;
+        c_outlev = LEV_RESULT;
         EXPECT_EQ(rcguard(c.call), c.rc) << c.what;
         EXPECT_EQ(printed(), c.out) << c.what;
-        EXPECT_EQ(c_outlev, 0) << c.what << ": the output level is put back";
+        EXPECT_EQ(c_outlev, LEV_RESULT) << c.what << ": the output level is put back";
     }
 }
 

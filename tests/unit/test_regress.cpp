@@ -360,7 +360,7 @@ TEST(Regress, WideSumsAndPassGiveThePlainResults) {
                 cmdinit();
                 datakit::attok(line);
                 cmdline cl;
-                ASSERT_EQ(parse({.vable = 1, .ifable = 0, .wgtable = 0, .wgtallowt = 15}, &cl), 0) << line;
+                ASSERT_EQ(parse({.vable = ABLE_REQUIRED, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &cl), 0) << line;
                 accumdf acc;
                 acc.exact = true;
                 ASSERT_EQ(buildmtx(&acc, cl, 0, 0, 0, 0, deviations, 0), 0) << line;

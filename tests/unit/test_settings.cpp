@@ -67,7 +67,7 @@ class Settings : public ::testing::Test {
         dorir_linewidth = 79;
         kdm_reswin->plen = 0;
         dorir_pagesize = 23;
-        s_outlev = 0;
+        s_outlev = SHOW_ALL;
         dorir_rmsg = 0;
         dorir_varabbrev = 1;
         sethttpproxypw("");
@@ -190,10 +190,10 @@ TEST_F(Settings, OnOffAndNumberReaders) {
     EXPECT_EQ(dorir_pagesize, 0);
     EXPECT_EQ(run("set charset"), Lines{"latin1"});
     EXPECT_EQ(run("set output inform"), Lines{});
-    EXPECT_EQ(s_outlev, 2);
+    EXPECT_EQ(s_outlev, SHOW_NOTES);
     EXPECT_EQ(run("set output e"), Lines{});
-    EXPECT_EQ(s_outlev, 3);
-    s_outlev = 0;
+    EXPECT_EQ(s_outlev, SHOW_ERRORS);
+    s_outlev = SHOW_ALL;
     EXPECT_EQ(run("set seed0 0"), Lines{});
     EXPECT_EQ(rndseed, 1001);
     EXPECT_EQ(run("set seed0 -4"), Lines{});

@@ -25,43 +25,43 @@ struct OutputTest : ::testing::Test {
     void SetUp() override {
         testkit::boot();
         flushed();
-        s_outlev = 0;
-        c_outlev = 0;
+        s_outlev = SHOW_ALL;
+        c_outlev = LEV_RESULT;
     }
     void TearDown() override {
-        s_outlev = 0;
-        c_outlev = 0;
+        s_outlev = SHOW_ALL;
+        c_outlev = LEV_RESULT;
     }
 };
 }  // namespace
 
 TEST_F(OutputTest, ThresholdDropsLowerLevels) {
-    s_outlev = 3;  // quietly
+    s_outlev = SHOW_ERRORS;  // quietly
     for (u8 lev : {0, 1, 2, 3, 4}) {
         c_outlev = lev;
         spout21(("level " + std::to_string(lev) + "\n").c_str());
     }
     EXPECT_EQ(flushed(), (Lines{"level 3", "level 4"}));
-    s_outlev = 5;  // capture
-    c_outlev = 4;
+    s_outlev = SHOW_NONE;  // capture
+    c_outlev = LEV_INPUT;
     spout21("echo\n");
     EXPECT_EQ(flushed(), Lines{});
-    s_outlev = 2;  // set output inform
-    c_outlev = 0;
+    s_outlev = SHOW_NOTES;  // set output inform
+    c_outlev = LEV_RESULT;
     spout21("result\n");
-    c_outlev = 2;
+    c_outlev = LEV_NOTE;
     spout21("note\n");
     EXPECT_EQ(flushed(), Lines{"note"});
 }
 
 TEST_F(OutputTest, EchoIsDecidedByTheCallersLevel) {
-    s_outlev = 3;
-    c_outlev = 0;
+    s_outlev = SHOW_ERRORS;
+    c_outlev = LEV_RESULT;
     EXPECT_EQ(spoutfordo("shown?\n"), 0);
     EXPECT_EQ(flushed(), Lines{});
-    s_outlev = 0;
+    s_outlev = SHOW_ALL;
     spoutfordo("typed\n");
-    EXPECT_EQ(c_outlev, 0);
+    EXPECT_EQ(c_outlev, LEV_RESULT);
     EXPECT_EQ(flushed(), Lines{"typed"});
 }
 
@@ -99,6 +99,6 @@ TEST_F(OutputTest, LiteralAndMarkupWriters) {
 
 TEST_F(OutputTest, ErrorWriterKeepsErrorLevel) {
     spouterr("bad\n");
-    EXPECT_EQ(c_outlev, 3);
+    EXPECT_EQ(c_outlev, LEV_ERROR);
     EXPECT_EQ(flushed(), Lines{"bad"});
 }

@@ -185,7 +185,7 @@ TEST(TimeSeriesOperators, MaterialisedEntriesAndNames) {
     int x = datakit::mkvar("x", {1, 4, 9}, ST_INT);
     datakit::mkvar("averyveryverylongname");
     tsset(tv);
-    ASSERT_EQ(datakit::parsewith("L.x D.x t", [] { parinfo.tsok = 0; }).rc, 0);
+    ASSERT_EQ(datakit::parsewith("L.x D.x t", [] { parinfo.tsok = ABLE_OPTIONAL; }).rc, 0);
     EXPECT_EQ(rkorvi_data(1, 3), 5);
     ASSERT_EQ(rcpfixvarlist(), 0);
     EXPECT_NE(varlist_vr[0], x);

@@ -38,10 +38,10 @@ std::vector<std::string> arguments(const std::string& options) {
     std::snprintf(console, static_cast<size_t>(conslen), "%s", (", " + options).c_str());
     settok(console);
     resetparse();
-    vable = 3;
-    ifable = 3;
-    oable = 3;
-    opable = 0;
+    vable = ABLE_NOTALLOWED;
+    ifable = ABLE_NOTALLOWED;
+    oable = ABLE_NOTALLOWED;
+    opable = ABLE_OPTIONAL;
     if (int rc = parse()) return {"rc " + std::to_string(rc)};
     std::vector<char> buffer(PLUGIN_ARGBYTES);
     std::vector<char*> argv(PLUGIN_MAXARGS + 1);

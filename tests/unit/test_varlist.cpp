@@ -34,9 +34,9 @@ void stddata() {
 
 using Controls = void (*)();
 void none() {}
-void required() { vable = 1; }
-void notallowed() { vable = 3; }
-void ts() { parinfo.tsok = 0; }
+void required() { vable = ABLE_REQUIRED; }
+void notallowed() { vable = ABLE_NOTALLOWED; }
+void ts() { parinfo.tsok = ABLE_OPTIONAL; }
 void newvars() { vexists = 0; }
 void skips() {
     vexists = 0;

@@ -39,8 +39,8 @@ TEST(ViewerRouting, AlternateStreamSavesAndRestores) {
     viewerhooks.wi_renderer = pagerenderer;
     kdmdf* before = kdm_cur;
     u8 slev = s_outlev, clev = c_outlev;
-    s_outlev = 3;  // as under quietly
-    c_outlev = 0;
+    s_outlev = SHOW_ERRORS;  // as under quietly
+    c_outlev = LEV_RESULT;
     int armed = setbreak(1);
     stopflag = 1;  // a Break pending before the request
     std::snprintf(filesp, sizeof filesp, "caller.dta");
@@ -48,20 +48,20 @@ TEST(ViewerRouting, AlternateStreamSavesAndRestores) {
     ASSERT_EQ(asopen(pagewin(), 60, nullptr), 0);
     EXPECT_EQ(asopen(pagewin(), 60, nullptr), 1);  // requests do not nest
     EXPECT_EQ(isasterm(), 0);
-    EXPECT_EQ(s_outlev, 0);
-    EXPECT_EQ(c_outlev, 1);
+    EXPECT_EQ(s_outlev, SHOW_ALL);
+    EXPECT_EQ(c_outlev, LEV_TEXT);
     EXPECT_EQ(stopflag, 0);
     EXPECT_EQ(stopflag_val, 0);
     EXPECT_EQ(kdm_cur->llen, 60);
     EXPECT_EQ(kdm_cur->ulok, 1);
-    c_outlev = 0;
+    c_outlev = LEV_RESULT;
     spout21("shown in the page\n");
     std::snprintf(filesp, sizeof filesp, "nested.dta");
     asclose();
     EXPECT_STREQ(filesp, "caller.dta");
     EXPECT_EQ(kdm_cur, before);
-    EXPECT_EQ(s_outlev, 3);
-    EXPECT_EQ(c_outlev, 0);
+    EXPECT_EQ(s_outlev, SHOW_ERRORS);
+    EXPECT_EQ(c_outlev, LEV_RESULT);
     EXPECT_EQ(stopflag, 1);
     EXPECT_EQ(stopflag_val, 1);
     ASSERT_EQ(page.lines.size(), 1u);

@@ -44,7 +44,7 @@ bool runkorvi(bool execute, const mmatdf* command, const mmatdf* nooutput, const
     copyz(cmd, gettok(prsestd));
     {
         keep lev(s_outlev);
-        if (quiet) s_outlev = 5;
+        if (quiet) s_outlev = SHOW_NONE;
         *rc = bikernelhooks.selreq();
     }
     nvar = i_nvar;

@@ -102,7 +102,7 @@ void biisstrvar(int nargs, int) {
     vartest(nargs, "kv_isstrvar()", [](int n, int v) { bi_closedbl(n, is_strtype(typlist[v - 1]) ? 1 : 0); });
 }
 void biisnumvar(int nargs, int) {
-    vartest(nargs, "kv_isnumvar()", [](int n, int v) { bi_closedbl(n, typlist[v - 1] > 245 ? 1 : 0); });
+    vartest(nargs, "kv_isnumvar()", [](int n, int v) { bi_closedbl(n, typlist[v - 1] >= ST_OLDBYTE ? 1 : 0); });
 }
 void bivartype(int nargs, int) {
     vartest(nargs, "kv_vartype()", [](int n, int v) { bi_closesv(n, exvtype(typlist[v - 1])); });

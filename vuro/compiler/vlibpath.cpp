@@ -224,7 +224,7 @@ void src_load_vo(searchdf& s, bool load, const char* name) {
 }
 
 void explainwhy(const searchdf& s, const char* name) {
-    if (!s.oodstatus || s_outlev > 2) return;
+    if (!s.oodstatus || s_outlev > SHOW_NOTES) return;
     char ver[16];
     std::snprintf(ver, sizeof ver, "%d.%02d", s.oodversion / 100, s.oodversion % 100);
     const size_t n = std::strlen(ver);

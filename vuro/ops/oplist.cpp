@@ -320,7 +320,7 @@ void oplist2() {
     }
     if (m->rows == 0 || m->cols == 0) return;
     c_outlev = LEV_TEXT;
-    if (s_outlev >= 2) return;
+    if (s_outlev > SHOW_TEXT) return;
     if (m->rows == 1 && m->cols == 1)
         list_scalar(m);
     else

@@ -44,7 +44,7 @@ struct huberobsdf {
 
 // -1, 0 or 1 as the group value of observation a is below, equal to or above that of b.
 static int groupcmp(int gvar, int a, int b) {
-    if (typlist[gvar - 1] <= 244) {
+    if (is_strtype(typlist[gvar - 1])) {
         char sa[2048], sb[2048];
         int c = std::strcmp(skorvi_data(gvar, a, sa), skorvi_data(gvar, b, sb));
         return c < 0 ? -1 : c > 0;
@@ -58,7 +58,7 @@ static int groupcmp(int gvar, int a, int b) {
 static int r1r2(const cmdline& line, huberobsdf* g, s_pa* st, double* A, double* x, double* T, double* means,
                 double* d1, const std::vector<int>& map) {
     const int k = g->k;
-    const bool freq = line.weighted && line.wgttype == 2;
+    const bool freq = line.weighted && line.wgttype == FWEIGHT;
     double c = 0;
     bool anyin = false;
     for (int j = line.first; j <= line.last; j++) {
@@ -73,7 +73,7 @@ static int r1r2(const cmdline& line, huberobsdf* g, s_pa* st, double* A, double*
             for (int u = 0; u < k; u++) T[u] = 0;
         }
         bool in = y < misval && w < misval && h < misval && l < misval && w > 0 && selobs(j);
-        if (in && g->gvar && typlist[g->gvar - 1] > 244 && dorir_data(g->gvar, j) >= misval) in = false;
+        if (in && g->gvar && is_numtype(typlist[g->gvar - 1]) && dorir_data(g->gvar, j) >= misval) in = false;
         for (int u = 0; u < k && in; u++) {
             x[u] = map[static_cast<size_t>(u)] == -1 ? 1.0 : map[static_cast<size_t>(u)] == 0 ? 0.0 : dorir_data(map[static_cast<size_t>(u)], j);
             if (x[u] >= misval) in = false;
@@ -106,7 +106,7 @@ static int r1r2(const cmdline& line, huberobsdf* g, s_pa* st, double* A, double*
 }
 
 static int huberdisplay(const char* eform, int gvar) {
-    if (s_outlev > 0) return stopflag;
+    if (s_outlev > SHOW_ALL) return stopflag;
     int k = 0;
     s_pa* st = find_spa(&k);
     if (!st) return error(RC_NOESTIMATES);
@@ -137,14 +137,14 @@ static int huberoutwrk() {
     if (lastest_op || !stp || (lastest != 1 && lastest != 12) || stp->depops[0]) return error(RC_NOESTIMATES);
     s_pa st = *stp;
     cmdline line;
-    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (int rc = findlevel(1)) return rc;
     char eform[64] = "";
     findargasis("eform", 2, eform, sizeof eform);
     if (std::strlen(eform) > 10) return error(RC_SYNTAX);
-    char gname[40] = "";
-    findargn("group", 1, gname, 33, 1);
+    name_t gname = "";
+    findargname("group", 1, gname);
     int gvar = 0;
     if (gname[0]) {
         gvar = dorir_findvar(gname, 1, 0);
@@ -153,8 +153,8 @@ static int huberoutwrk() {
     const bool fit = vrange && line.nvars > 0;
     int yvar = 0;
     if (fit) {
-        char dep[40] = "";
-        findargn("depname", 3, dep, 33, 1);
+        name_t dep = "";
+        findargname("depname", 3, dep);
         if (dep[0]) copyz(st.depvar, sizeof st.depvar, dep);
         yvar = dorir_findvar(st.depvar, 1, 0);
         if (yvar < 0) return -yvar;
@@ -162,7 +162,7 @@ static int huberoutwrk() {
         if (line.nvars > 2) return error(RC_TOOMANYVARS);
     }
     if (int rc = chkopt()) return rc;
-    wgtdflt(4);
+    wgtdflt(PWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
     if (!fit) {
         if (lastest == 12) return huberdisplay(eform, gvar);

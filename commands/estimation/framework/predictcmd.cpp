@@ -676,8 +676,8 @@ static int predwrk(const cmdline& line) {
     w.line = line;
     int ncolnames = 0;
     mstripedf* names = find_mstripe("colnames", DM_ECOLNAMES, &ncolnames);
-    char cname[40] = "";
-    findargn("constant", 3, cname, 33, 1);
+    name_t cname = "";
+    findargname("constant", 3, cname);
     if (cname[0]) {
         int v = dorir_findvar(cname, 1, 0);
         if (v <= 0) return v < 0 ? -v : varnotfound(cname);

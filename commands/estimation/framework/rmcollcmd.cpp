@@ -23,7 +23,7 @@ int rmcoll() {
     killus();
     macerase("S_1");
     cmdline line;
-    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s_qdv rec{};
     rec.model = 1;
@@ -33,7 +33,7 @@ int rmcoll() {
     if (int rc = chkopt()) return rc;
     if (!vrange || line.nvars == 0) return 0;
     if (int rc = rcpfixvarlist()) return rc;
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     line = current_cmdline();  // the list rcpfixvarlist settled, the weight kind wgtdflt settled
     if (line.nvars + 1 >= maxvrl) return error(RC_TOOMANYVARS);
     // A copy of the first variable in front stands for the outcome.

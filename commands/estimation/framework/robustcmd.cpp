@@ -96,7 +96,7 @@ static int var_from_user(robsvydf* r) {
 static int robsetusres(const robsvydf* r) {
     if (r->nused == 0) return retval_set_scalar("N", 0);
     const bool weighted = r->line.weighted;
-    const bool freq = weighted && r->line.wgttype == 2;
+    const bool freq = weighted && r->line.wgttype == FWEIGHT;
     const double N = freq ? r->sumw : r->nused;
     int rc = retval_set_scalar("N", N);
     if (!rc) rc = retval_set_scalar("N_strata", r->nstrata);
@@ -120,7 +120,7 @@ static int optvar(const char* name, int minabbrev, int* v) {
 static int robustus_u() {
     robsvydf r;
     cmdline line;
-    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line)) return rc;
+    if (int rc = parse({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     if (!vrange || line.nvars == 0) return error(RC_REQUIRED);
     if (line.nvars > 200) return error(RC_TOOMANYVARS);
@@ -134,16 +134,16 @@ static int robustus_u() {
     optvar("subpop", 3, &r.subpop);
     r.minus = findopta("minus", 5, 1);
     r.zeroweight = static_cast<u8>(findopt("zeroweight", 4, 0));
-    char vname[40] = "", vsrs[40] = "";
-    findargn("variance", 1, vname, 33, 1);
-    findargn("vsrs", 4, vsrs, 33, 1);
+    name_t vname = "", vsrs = "";
+    findargname("variance", 1, vname);
+    findargname("vsrs", 4, vsrs);
     if (vsrs[0] && r.subpop) r.srssubpop = static_cast<u8>(findopt("srssubpop", 3, 0));
     r.fatal = static_cast<u8>(findopt("fatal", 5, 1));
     if (int rc = chkopt()) return rc;
     if (r.minus < 0) return errret("minus() must be >= 0\n", RC_SYNTAX);
     if (vsrs[0])
         if (int rc = chkname(vsrs, 1)) return rc;
-    wgtdflt(4);
+    wgtdflt(PWEIGHT);
     r.line = current_cmdline();  // the weight kind as wgtdflt settled it
     r.neq = r.line.nvars;
     r.scorevars.assign(r.line.vars, r.line.vars + r.line.nvars);

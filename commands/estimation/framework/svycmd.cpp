@@ -83,7 +83,7 @@ static int svypost(const svydf* s) {
 static int svy_u() {
     svydf s;
     cmdline line;
-    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 4 | 8}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = PWEIGHT | IWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     s.vars.assign(line.vars, line.vars + line.nvars);
     s.stratavar = svyoptvar("strata", 3);
@@ -119,7 +119,7 @@ static int svy_u() {
     s.vsrsname = std::strcmp(vsrsname, "*") == 0 ? "" : vsrsname;
     s.obsname = obsname;
     s.npopname = npopname;
-    wgtdflt(4);
+    wgtdflt(PWEIGHT);
     s.meanlast = line.nvars - 1;
     if (types[0])
         if (int rc = svytypes(&s, types)) return rc;

@@ -100,8 +100,8 @@ int test() {
     rec.common = static_cast<u8>(findopt("common", 3, 0));
     int dotest = findopt("test", 1, 1);
     int minimum = findopt("minimum", 3, 0);
-    char matvlc[40] = "";
-    findargn("matvlc", 6, matvlc, 33, 1);
+    name_t matvlc = "";
+    findargname("matvlc", 6, matvlc);
     if (int rc = chkopt()) return rc;
     if (matvlc[0])
         if (int rc = chkname(matvlc, 1)) return rc;

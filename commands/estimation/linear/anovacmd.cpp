@@ -56,7 +56,7 @@ static int getrep(anova_struct* m, anooptdf* o, const cmdline& line) {
             if (o->repvars[j] == v) return error(RC_REPEATEDTERM);
         o->repvars[o->nrep++] = v;
     }
-    if (o->nrep && line.weighted && line.wgttype == 1) return errmsg("aweights not allowed with repeated() option\n", 406);
+    if (o->nrep && line.weighted && line.wgttype == AWEIGHT) return errmsg("aweights not allowed with repeated() option\n", 406);
     return 0;
 }
 
@@ -134,7 +134,7 @@ static int anop(anova_struct* m, anooptdf* o, const cmdline& line) {
     if (int rc = getrep(m, o, line)) return rc;
     sortterm(m);
     if (int rc = getbse(m, o)) return rc;
-    m->scalewgt = !line.weighted || line.wgttype == 1;
+    m->scalewgt = !line.weighted || line.wgttype == AWEIGHT;
     m->hascons = static_cast<u8>(findopt("constant", 4, 1));
     return 0;
 }
@@ -158,11 +158,11 @@ static int anorp(anova_struct* m, anooptdf* o) {
 // The parser settings anova and manova share: varlists and by (replay only under by), options,
 // aweights and fweights for a new fit; then the line is parsed.
 int anoparseline(bool replay, cmdline* line) {
-    if (int rc = parse({.vable = ABLE_NOTALLOWED, .wgtable = replay ? ABLE_OPTIONAL : ABLE_REQUIRED, .opable = ABLE_REQUIRED, .byable = replay ? ABLE_NOTALLOWED : ABLE_REQUIRED, .wgtallowt = 3},
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .wgtable = replay ? ABLE_OPTIONAL : ABLE_REQUIRED, .opable = ABLE_REQUIRED, .byable = replay ? ABLE_NOTALLOWED : ABLE_REQUIRED, .wgtallowt = AWEIGHT | FWEIGHT},
                        line))
         return rc;
     if (byvar) resetopt();
-    if (!replay && line->weighted) findscal(1, line);
+    if (!replay && line->weighted) findscal(AWEIGHT, line);
     return 0;
 }
 

@@ -127,7 +127,7 @@ static int corrwrk() {
     if (!coef) {
         format = findopt("format", 1, 1);
         means = findopt("means", 1, 0);
-        findscal(1);
+        findscal(AWEIGHT);
     }
     if (int rc = chkopt()) return rc;
     if (int rc = rcpfixvarlist()) return rc;

@@ -70,7 +70,7 @@ static int manop(manova_struct* m, const cmdline& line) {
     if (int rc = anoparseterms(&m->mdl)) return rc;
     if (m->mdl.nterms() == 0) return errmsg("at least one independent variable required\n", 198);
     sortterm(&m->mdl);
-    m->mdl.scalewgt = !line.weighted || line.wgttype == 1;
+    m->mdl.scalewgt = !line.weighted || line.wgttype == AWEIGHT;
     m->mdl.hascons = static_cast<u8>(findopt("constant", 4, 1));
     return 0;
 }

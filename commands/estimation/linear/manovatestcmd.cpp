@@ -201,8 +201,8 @@ static int manotest_u(manova_struct* m) {
     }
     cmdline line;
     if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
-    char name[40] = "";
-    findargn("ytransform", 3, name, 33, 1);
+    name_t name = "";
+    findargname("ytransform", 3, name);
     if (lastio) {
         if (int rc = ytransinternal(*m, name, "ytransform")) return rc;
     } else {
@@ -258,10 +258,10 @@ static int manoxcon(manova_struct* m) {
         loadnames("mvn", &vn);
         return mdoit(m->mdl, m->k(), m->ny(), true, false, vn);
     }
-    char test[40] = "", ytr[40] = "";
-    findargn("test", 4, test, 33, 1);
+    name_t test = "", ytr = "";
+    findargname("test", 4, test);
     if (!lastio) return error(RC_SYNTAX);
-    findargn("ytransform", 3, ytr, 33, 1);
+    findargname("ytransform", 3, ytr);
     if (lastio) {
         if (int rc = ytransinternal(*m, ytr, "ytransform")) return rc;
     } else {

@@ -58,7 +58,7 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
     o->rssmat = static_cast<u8>(findopt("rssmat", 6, rssmatflg));
     o->bmat = static_cast<u8>(findopt("bmat", 4, bmatflg));
     o->means = static_cast<u8>(findopt("means", 1, 0));
-    findscal(1);
+    findscal(AWEIGHT);
     o->constant = static_cast<u8>(findopt("constant", 1, 1));
     o->hascons = static_cast<u8>(findopt("hascons", 1, 0));
     o->mse1 = static_cast<u8>(findopt("mse1", 2, 0));
@@ -81,7 +81,7 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
 int regress() {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line, &fit)) return rc;
     regshowdf show;
     if (int rc = showopts(&show)) return rc;
     regoptdf opts;
@@ -92,7 +92,7 @@ int regress() {
     if (int rc = chkopt()) return rc;
     if (fit) {
         if (nblist > 0 && (nblist != 1 || blist[0] < 2)) return error(RC_SYNTAX);
-        if (rob.isrobust && opts.line.weighted && opts.line.wgttype == 8) return error(RC_IWEIGHT_ROBUST);
+        if (rob.isrobust && opts.line.weighted && opts.line.wgttype == IWEIGHT) return error(RC_IWEIGHT_ROBUST);
         if (int rc = setrobust(&rob, 1)) return rc;
         if (int rc = rcpfixvarlist()) return rc;
         esttxn post;  // a failure from here on leaves the previous results as they were

@@ -83,7 +83,7 @@ static int read_varequal(int* var) {
 // the finders; in is refused.
 static int subclauses(byobsentrydf* e) {
     noptn = 0;
-    keep<u8> op(opable, ABLE_OPTIONAL);
+    keep op(opable, ABLE_OPTIONAL);
     gettok(prsestd);
     if (std::strcmp(token, "if") == 0) {
         e->cond = newpgm();
@@ -122,10 +122,10 @@ static int parse_score(byobsentrydf* e) {
     if (B.rows != 1) return error(RC_CONFORM);
     if (int rc = subclauses(e)) return rc;
     missvalopt(e);
-    char eq[40], mv[40];
-    findargn("equation", 1, eq, 33, 1);
+    name_t eq, mv;
+    findargname("equation", 1, eq);
     if (!eq[0]) copyz(eq, "#1");
-    findargn("missvec", 7, mv, 33, 1);
+    findargname("missvec", 7, mv);
     matdf M{};
     if (mv[0])
         if (int rc = ismatname(mv, &M)) return rc;
@@ -275,7 +275,7 @@ static int realbyobs() {
     nobs2 = nobss2 = nobs;
     orange = 0;
     {
-        keep<u8> o(oable, ABLE_OPTIONAL);
+        keep o(oable, ABLE_OPTIONAL);
         for (;;) {
             gettok(prsestd);
             if (!token[0]) break;

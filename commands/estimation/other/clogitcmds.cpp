@@ -129,7 +129,7 @@ static int poolsetwrk(int groupvar, s_qdv* q, int warn, mlworkdf* w) {
     estval_clear();
     if (int rc = doopt(1, q, poollf, b, g, H)) return rc;
     q->estrec = nullptr;
-    if (weclause && wgttype == 2) q->N = static_cast<i32>(stround(wsum, 1));
+    if (weclause && wgttype == FWEIGHT) q->N = static_cast<i32>(stround(wsum, 1));
     q->ll_0 = ll_0;
     const int k = q->k;
     {
@@ -181,7 +181,7 @@ static int poolout(int display, int orflag) {
 int pool() {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 10}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = FWEIGHT | IWEIGHT}, &line, &fit)) return rc;
     const int warn = findopt("warn", 4, 1);
     const int orflag = findopt("or", 2, 0);
     if (int rc = findlevel(1)) return rc;
@@ -198,7 +198,7 @@ int pool() {
     const int display = findopt("display", 7, 1);
     if (int rc = chkopt()) return rc;
     if (fit) {
-        wgtdflt(2);
+        wgtdflt(FWEIGHT);
         if (int rc = rcpfixvarlist()) return rc;
         esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = setfa(current_cmdline(), 1, 3, q.offset, groupvar, 0)) return ret2000(rc);
@@ -219,10 +219,10 @@ struct clogoptdf {
     int groupvar = 0;
     int offsetvar = 0;
     int deriv = 0;        // 0 value, 1 gradient (and scores), 2 also the second-derivative terms
-    char beta[40] = "";   // beta()
-    char lnf[40] = "";    // lnf()
-    char grad[40] = "";   // grad()
-    char hname[40] = "";  // h()
+    name_t beta = "";   // beta()
+    name_t lnf = "";    // lnf()
+    name_t grad = "";   // grad()
+    name_t hname = "";  // h()
     int scorevar = 0;     // score() variable, 0 none
     int sorted = 0;       // the data are in group and outcome order already
 };
@@ -276,21 +276,21 @@ static int clogsetwrk(clogoptdf* o, mlworkdf* w) {
 int clogit_lf() {
     addwrkvar(0, 0);
     cmdline line;
-    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 10}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = FWEIGHT | IWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
     clogoptdf o;
     o.groupvar = findgroup();
     if (!o.groupvar) return required("group");
     o.offsetvar = optvar("offset", 3);
-    findargn("lnf", 3, o.lnf, 33, 1);
+    findargname("lnf", 3, o.lnf);
     o.sorted = findopt("sorted", 4, 0);
     const int k = lnvar - 1;
     // The coefficient, gradient and second-derivative arrays hold matsize columns.
     if (k > matsize) return error(RC_MATSIZE);
     if (k > 0) {
-        findargn("beta", 4, o.beta, 33, 1);
+        findargname("beta", 4, o.beta);
         if (!o.beta[0]) return invalid("beta()");
-        findargn("grad", 4, o.grad, 33, 1);
+        findargname("grad", 4, o.grad);
         if (o.grad[0]) o.deriv = 1;
         const int sv = findscore(2, "score");
         if (sv < 0) return -sv;
@@ -298,7 +298,7 @@ int clogit_lf() {
             o.scorevar = sv;
             if (o.deriv < 1) o.deriv = 1;
         }
-        findargn("h", 1, o.hname, 33, 1);
+        findargname("h", 1, o.hname);
         if (o.hname[0]) o.deriv = 2;
     }
     const int nv = nvar;
@@ -329,7 +329,7 @@ int clogit_lf() {
         if (int rc = chkname(o.grad, 1)) return fail(rc);
     if (o.deriv == 2)
         if (int rc = chkname(o.hname, 1)) return fail(rc);
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     if (int rc = rcpfixvarlist()) return fail(rc);
     if (int rc = setfa(current_cmdline(), 0, 3, o.offsetvar, o.groupvar, 0)) return fail(ret2000(rc));
     bool fitted = false;

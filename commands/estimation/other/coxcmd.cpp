@@ -95,9 +95,9 @@ static int markobs(coxdf& c, int j, long* count) {
     if (weclause) {
         const double wt = xeq(wepgm, j);
         if (wt >= misval || wt == 0) return 0;
-        if (wgttype != 8) {
+        if (wgttype != IWEIGHT) {
             if (wt < 0) return error(RC_NEGWEIGHT);
-            if (wgttype == 2 && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
+            if (wgttype == FWEIGHT && wt != std::floor(wt)) return error(RC_NONINTFWEIGHT);
         }
         store(c.wvar, j, wt);
         c.totw += wt;
@@ -179,7 +179,7 @@ static int doestwrk(coxdf& c, s_qdv* q, mlworkdf& wk) {
     double* g = wk.g.data();
     double* H = wk.H.data();
     double N = static_cast<double>(c.n);
-    if (weclause && (wgttype == 2 || wgttype == 8)) {
+    if (weclause && (wgttype == FWEIGHT || wgttype == IWEIGHT)) {
         const double r = stround(c.totw, 1);
         if (r > 0 && r < 2147483647.0) N = r;
     }
@@ -400,7 +400,7 @@ static int cox2out(const coxoutdf& o) {
     if (!qp) return error(RC_NOESTIMATES);
     const s_qdv q = *qp;
     set_old_usresult();
-    if (s_outlev > 2) return stopflag;
+    if (s_outlev > SHOW_NOTES) return stopflag;
     const std::string strata = elocal("strata", 170), t0 = elocal("t0", 33);
     const std::string tvid = t0.empty() ? elocal("tvid", 33) : "";
     if (!o.coef) return stopflag;
@@ -503,12 +503,13 @@ static int coxopts(coxdf& c, s_qdv* q) {
         c.frailvar = gv[0];
         c.frailty = 1;
     }
-    findargn("matfrom", 7, buf, 33, 1);
-    if (buf[0]) {
+    name_t arg;
+    findargname("matfrom", 7, arg);
+    if (arg[0]) {
         matdf h{};
         keep<int> kind(dynmattype, DM_MATRIX);
-        if (int rc = ismatname(buf, &h)) return rc;
-        copyz(c.matfrom, buf);
+        if (int rc = ismatname(arg, &h)) return rc;
+        copyz(c.matfrom, arg);
         c.matfromgiven = 1;
     }
     const struct {
@@ -517,10 +518,10 @@ static int coxopts(coxdf& c, s_qdv* q) {
         std::string* dst;
     } evals[] = {{"lnf", 3, &c.lnfname}, {"gradient", 8, &c.gradname}, {"hessian", 7, &c.hessname}};
     for (const auto& e : evals) {
-        findargn(e.name, e.min, buf, 33, 1);
-        if (!buf[0]) continue;
-        if (int rc = chkname(buf, 1)) return rc;
-        *e.dst = buf;
+        findargname(e.name, e.min, arg);
+        if (!arg[0]) continue;
+        if (int rc = chkname(arg, 1)) return rc;
+        *e.dst = arg;
         c.evalonly = 1;
     }
     if (!c.lnfname.empty()) {
@@ -546,7 +547,7 @@ static int coxconflicts(const coxdf& c) {
         return errmsg(std::string("may not specify both exact") + pm + (weclause ? " option and pweights" : " and robust options"), 101);
     if (exact && !c.tvc.empty()) return errmsg(std::string("exact") + pm + " option not allowed with time varying covariates", 101);
     if ((c.schgiven || c.scagiven) && exact) return errmsg("schoenfeld residuals not available with exact options", 101);
-    if (c.rob.isrobust && weclause && wgttype == 8) return error(RC_IWEIGHT_ROBUST);
+    if (c.rob.isrobust && weclause && wgttype == IWEIGHT) return error(RC_IWEIGHT_ROBUST);
     return 0;
 }
 
@@ -555,7 +556,7 @@ int cox2() {
     keep<coxdf*> cp(cox_p, &c);
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line, &fit)) return rc;
     coxoutdf o;
     o.hr = findopt("hr", 2, 0);
     o.coef = findopt("coef", 3, 1);
@@ -568,7 +569,7 @@ int cox2() {
         visible = nvar;
     }
     if (int rc = chkopt()) return rc;
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     if (!fit) return cox2out(o);
     if (int rc = coxconflicts(c)) return rc;
     if (int rc = rcpfixvarlist()) return rc;

@@ -807,9 +807,9 @@ static int exact_u(exrundf* run, const char* fname, int dolog) {
 int _exact_msa() {
     killus();
     cmdline line;
-    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 2}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_REQUIRED, .ifable = ABLE_NOTALLOWED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = FWEIGHT}, &line)) return rc;
     if (int rc = numvarlist()) return rc;
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
     if (int rc = setfa(line, 0, 0, 0, 0, 0)) return rc;
     exrundf run;
@@ -820,8 +820,8 @@ int _exact_msa() {
     for (int j = 1; j < line.nvars; j++) run.xv.push_back(line.var(j));
     run.wv = line.weighted ? fastaccess2 : 0;
     st.ng = findopt("condcons", 8, 0) ? 1 : 0;
-    char fname[40];
-    findargn("f", 1, fname, 33, 1);
+    name_t fname;
+    findargname("f", 1, fname);
     if (!fname[0]) return errret("f() required\n", RC_SYNTAX);
     // The name is checked before the data are replaced: a valid new name that is none of the
     // independent variables.
@@ -829,8 +829,8 @@ int _exact_msa() {
     for (int v : run.xv)
         if (std::strcmp(var_name(v), fname) == 0) return errret((std::string(fname) + " already defined\n").c_str(), RC_DEFINED);
     st.eps = std::ldexp(1.0, -26);
-    char ename[40];
-    findargn("eps", 3, ename, 33, 1);
+    name_t ename;
+    findargname("eps", 3, ename);
     if (ename[0]) {
         double v;
         if (int rc = sclrld(ename, &v, 1)) return rc;

@@ -52,8 +52,8 @@ static int setcorr(const char* name) {
 }
 
 // The one-word argument (at most 32 characters) of a required name option; 198 when absent.
-static int getnameopt(const char* option, int minabbrev, char* buf) {
-    findargn(option, minabbrev, buf, 33, 1);
+static int getnameopt(const char* option, int minabbrev, name_t& buf) {
+    findargname(option, minabbrev, buf);
     return buf[0] ? 0 : error(RC_SYNTAX);
 }
 
@@ -73,7 +73,7 @@ static int onevar(const char* option, int minabbrev, int* var, bool required_) {
 // The panels: the first and last observation of each run with equal values of var.
 static std::vector<std::pair<int, int>> panels(int var) {
     std::vector<std::pair<int, int>> out;
-    const bool str = typlist[var - 1] <= 244;
+    const bool str = is_strtype(typlist[var - 1]);
     char a[256], b[256];
     int first = 1;
     for (int i = 2; i <= nobs + 1; i++) {
@@ -111,7 +111,7 @@ int geeucorr() {
     if (line.nvars < 2) return error(RC_TOOFEWVARS);
     if (line.nvars > 2) return error(RC_TOOMANYVARS);
     const int rvar = line.var(0), evar = line.var(1);
-    char aname[40], tyname[40];
+    name_t aname, tyname;
     if (int rc = getnameopt("a", 1, aname)) return rc;
     if (int rc = getnameopt("ty", 2, tyname)) return rc;
     int tvar = 0, lvar = 0, byv = 0;
@@ -209,7 +209,7 @@ static double clip(double x) { return x > 1 ? 1 : x < -1 ? -1 : x; }
 int geercorr() {
     cmdline line;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
-    char cname[40], aname[40], rname[40];
+    name_t cname, aname, rname;
     if (int rc = getnameopt("c", 1, cname)) return rc;
     if (int rc = getnameopt("a", 1, aname)) return rc;
     if (int rc = getnameopt("r", 1, rname)) return rc;
@@ -264,7 +264,7 @@ struct geebetadf {
     double phi = 0, nu = 0, p = 0;
     int link = L_IDENT, family = F_GAUSS, structure = 0;
     bool robust = false, fwt = false, varpass = false, cons = true;
-    char phiname[40] = "", xxname[40] = "", xyname[40] = "", b1name[40] = "", Rname[40] = "";
+    name_t phiname = "", xxname = "", xyname = "", b1name = "", Rname = "";
     std::vector<double> b1;         // current coefficients
     std::vector<double> R;          // working correlation, n x n
     std::vector<double> xx, xy;     // accumulators (k x k; k x 1 or k x k)
@@ -614,7 +614,7 @@ int geebeta() {
     onevar("score", 5, &s.scorevar, false);
     s.robust = findopt("robust", 6, 0);
     s.fwt = findopt("fwt", 3, 0);
-    findargn("phi", 3, s.phiname, 33, 1);
+    findargname("phi", 3, s.phiname);
     s.varpass = s.phiname[0] != 0;
     if (int rc = getnameopt("xx", 2, s.xxname)) return rc;
     if (int rc = getnameopt("xy", 2, s.xyname)) return rc;

@@ -265,7 +265,7 @@ static int muout(int rrr) {
     const s_qdv q = *qp;
     const s_mu m = *mp;
     set_old_usresult();
-    if (s_outlev >= 3) return stopflag;
+    if (s_outlev >= SHOW_ERRORS) return stopflag;
     oo_ml1(&q, "Multinomial logistic regression");
     oo_ml2(&q);
     if (stopflag) return stopflag;
@@ -289,7 +289,7 @@ static int muout(int rrr) {
 int mlogit() {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line, &fit)) return rc;
     if (int rc = findlevel(1)) return rc;
     const int table = findopt("table", 5, 1);
     s_qdv q{};
@@ -320,7 +320,7 @@ int mlogit() {
     const int rrr = findopt("rrr", 2, 0);
     if (int rc = chkopt()) return rc;
     if (fit) {
-        wgtdflt(2);
+        wgtdflt(FWEIGHT);
         if (int rc = rcpfixvarlist()) return rc;
         esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = setfa(current_cmdline(), 1, 3, 0, rob.clustvar, 0)) return ret2000(rc);

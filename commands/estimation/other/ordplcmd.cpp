@@ -479,7 +479,7 @@ static int ordplout(int coef, int table, int orflag) {
     const s_qdv q = *qp;
     const s_ord o = *op;
     set_old_usresult();
-    if (coef && s_outlev <= 2) {
+    if (coef && s_outlev <= SHOW_NOTES) {
         oo_ml1(&q, lastest == 13 ? "Ordered probit estimates" : "Ordered logit estimates");
         oo_ml2(&q);
         if (stopflag) return stopflag;
@@ -510,7 +510,7 @@ static int ordplout(int coef, int table, int orflag) {
 int ordpl(int islogit) {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 15}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line, &fit)) return rc;
     if (!byvar || byvar == 1) ordnoconv = 0;
     const int coef = findopt("coef", 3, 1);
     const int table = findopt("table", 1, 0);
@@ -531,7 +531,7 @@ int ordpl(int islogit) {
     }
     if (int rc = chkopt()) return rc;
     if (fit) {
-        wgtdflt(vernum < 600 ? 1 : 2);
+        wgtdflt(vernum < 600 ? AWEIGHT : FWEIGHT);
         esttxn post;  // a failure from here on leaves the previous results as they were
         if (int rc = ordplset(&q, &o, rob.isrobust, rob.clustvar, scorenames)) return ret2000(rc);
         post.commit();

@@ -327,7 +327,7 @@ static int probout(const proboutdf& o) {
     const s_qdv q = *qp;
     if (q.k > matsize) return error(RC_MATSIZE);
     set_old_usresult();
-    if (s_outlev >= 3) return stopflag;
+    if (s_outlev >= SHOW_ERRORS) return stopflag;
     if (o.coef) {
         std::string title = lastest == 3 && !o.alttitle ? "Probit regression" : "Logistic regression";
         if (o.grouped) title += " for grouped data";
@@ -357,7 +357,7 @@ static int probout(const proboutdf& o) {
 int probit(int islogit) {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = vernum < 910 ? 15 : 14}, &line, &fit))
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = vernum < 910 ? int{ANYWEIGHT} : FWEIGHT | PWEIGHT | IWEIGHT}, &line, &fit))
         return rc;
     proboutdf o;
     o.tabulate = findopt("tabulate", 2, 0);
@@ -380,15 +380,15 @@ int probit(int islogit) {
         q.keepcoll = 0;
     }
     if (int rc = chkopt()) return rc;
-    wgtdflt(vernum < 500 ? 1 : 2);
-    q.nonfreq = static_cast<u8>(weclause && wgttype != 2);
+    wgtdflt(vernum < 500 ? AWEIGHT : FWEIGHT);
+    q.nonfreq = static_cast<u8>(weclause && wgttype != FWEIGHT);
     if (!fit) {
         if (lastest != (islogit ? 4 : 3)) return error(RC_NOESTIMATES);
         if (int rc = pr_rules()) return rc;
         return probout(o);
     }
     if (int rc = rcpfixvarlist()) return rc;
-    if (rob.isrobust && weclause && wgttype == 8) {
+    if (rob.isrobust && weclause && wgttype == IWEIGHT) {
         keep<u8> lev(c_outlev, LEV_ERROR);
         spout21("iweights not allowed with robust\n");
         return RC_NOTALLOWED;

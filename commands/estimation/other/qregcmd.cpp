@@ -145,7 +145,7 @@ static int quant1c(qregdf* f, s_qdv* q) {
 
 int quant() {
     cmdline line;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = 3}, &line, nullptr, {.byfit = false})) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT}, &line, nullptr, {.byfit = false})) return rc;
     s_qdv q{};
     q.log = 1;
     if (int rc = mlopts(&q, 4, 3, 4, 2, 2, 0)) return rc;
@@ -167,7 +167,7 @@ int quant() {
     esttxn post;  // a failure from here on leaves the previous results as they were
     if (int rc = setfa(current_cmdline(), 1, 3, 0, 0, 0)) return ret2000(rc);
     if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 0)) return ret2000(rc);
-    wgtdflt(1);
+    wgtdflt(AWEIGHT);
     qregdf f;
     f.q = qq;
     f.accuracy = acc;

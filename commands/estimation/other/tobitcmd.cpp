@@ -93,7 +93,7 @@ static void docalc(const s_qdv* q, const tobfitdf& fit, int obs, const double* b
     double limit;
     const int c = tobcat(fit.t, obs, y, &limit);
     double sg = sigma, v = w, r = 1;
-    if (weclause && wgttype == 1) {
+    if (weclause && wgttype == AWEIGHT) {
         r = 1 / std::sqrt(w);
         sg = sigma * r;
         v = 1;
@@ -228,7 +228,7 @@ static int doestwrk(s_qdv* q, s_tob* t, mlworkdf* w) {
     t->nleft = t->nunc = t->nright = 0;
     double sy = 0, syy = 0;
     long count = 0;
-    const bool aw = weclause && wgttype == 1;
+    const bool aw = weclause && wgttype == AWEIGHT;
     for (int i = nobs1; i <= nobs2; i++) {
         if (!idata(fastaccess1, i)) continue;
         if (int rc = pollbreak()) return rc;
@@ -396,7 +396,7 @@ static int tobout(int coef) {
     const s_qdv q = *qp;
     const s_tob t = *tp;
     set_old_usresult();
-    if (coef && s_outlev <= 2) {
+    if (coef && s_outlev <= SHOW_NOTES) {
         oo_ml1(&q, lastest == 8 ? "Tobit estimates" : "Censored normal regression");
         oo_ml2(&q);
         if (stopflag) return stopflag;
@@ -419,7 +419,7 @@ static int tobout(int coef) {
 int tobit(int istobit) {
     cmdline line;
     bool fit;
-    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 11}, &line, &fit)) return rc;
+    if (int rc = estbegin({.wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT}, &line, &fit)) return rc;
     if (!byvar || byvar == 1) tobnoconv = 0;
     const int coef = findopt("coef", 3, 1);
     if (int rc = findlevel(1)) return rc;
@@ -428,7 +428,7 @@ int tobit(int istobit) {
     t.ll = t.ul = misval;
     if (fit) {
         q.model = istobit ? 8 : 9;
-        wgtdflt(1);
+        wgtdflt(AWEIGHT);
         q.cons = static_cast<u8>(findopt("constant", 3, 1));
         if (lnvar == 1 && !q.cons) return error(RC_TOOFEWVARS);
         q.keepcoll = 0;

@@ -61,7 +61,7 @@ int factorcmd() {
         resettok(&pos);
     }
     cmdline line;
-    if (int rc = estbegin({.vable = novars ? ABLE_NOTALLOWED : ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8},
+    if (int rc = estbegin({.vable = novars ? ABLE_NOTALLOWED : ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT},
                           &line, nullptr, {.wrkvar = false, .numeric = false, .byfit = false}))
         return rc;
     if (novars) {
@@ -74,7 +74,7 @@ int factorcmd() {
     rec.mineigen = 5e-6;
     rec.ipfiter = -1;
     rec.format = static_cast<u8>(findopt("format", 1, 1));
-    rec.wscale = static_cast<u8>(findscal(1, &line));
+    rec.wscale = static_cast<u8>(findscal(AWEIGHT, &line));
     rec.means = static_cast<u8>(findopt("means", 2, 0));
     rec.constant = 1;
     if (findopt("pf", 2, 0) == 1)

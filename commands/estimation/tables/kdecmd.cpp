@@ -79,20 +79,20 @@ int kdesums(const std::vector<double>& xs, const std::vector<double>& ws, int at
 int numvaropt(const char* name, int minabbrev) {
     int v = 0;
     if (findvlist(name, minabbrev, &v, 1) != 1) return 0;
-    return typlist[v - 1] <= 244 ? 0 : v;
+    return is_strtype(typlist[v - 1]) ? 0 : v;
 }
 
 int kdecmd(bool sq) {
     cmdline line;
-    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8}, &line))
+    if (int rc = parse({.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT}, &line))
         return rc;
     if (byvar) resetopt();
     if (line.nvars < 1) return error(RC_TOOFEWVARS);
     if (line.nvars > 1) return error(RC_TOOMANYVARS);
     const int xvar = line.var(0);
-    if (typlist[xvar - 1] <= 244)
+    if (is_strtype(typlist[xvar - 1]))
         return errret(("'" + std::string(var_name(xvar)) + "' found where numeric variable expected\n").c_str(), 7);
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
     if (int rc = setfa(line, 0, 1, 0, 0, 0)) return ret2000(rc);
 
@@ -135,7 +135,7 @@ int kdecmd(bool sq) {
         errsay(RC_NOOBS_NOTE);
         return RC_NOOBS_NOTE;
     }
-    double D = !line.weighted ? static_cast<double>(xs.size()) : line.wgttype == 8 ? 1.0 : W;
+    double D = !line.weighted ? static_cast<double>(xs.size()) : line.wgttype == IWEIGHT ? 1.0 : W;
     if (h < 0) return errret("option width() requires positive values\n", RC_SYNTAX);
     if (h > 0) D *= sq ? h * h : h;
 

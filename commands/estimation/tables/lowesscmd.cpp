@@ -68,7 +68,7 @@ double lowess_mean_u(const double* x, const double* y, int lo, int hi, int j, bo
 }
 
 int numvar_or_7(int v) {
-    if (typlist[v - 1] > 244) return 0;
+    if (is_numtype(typlist[v - 1])) return 0;
     return errret(("'" + std::string(var_name(v)) + "' found where numeric variable expected\n").c_str(), 7);
 }
 
@@ -86,7 +86,7 @@ int lowess() {
     if (int rc = numvar_or_7(xvar)) return rc;
     if (int rc = setfa(line, 0, 3, 0, 0, 0)) return ret2000(rc);
     int out = 0;
-    if (findvlist("lowess", 3, &out, 1) != 1 || typlist[out - 1] <= 244) return invalid("lowess()");
+    if (findvlist("lowess", 3, &out, 1) != 1 || is_strtype(typlist[out - 1])) return invalid("lowess()");
     double b = 0;
     if (findoptv("bwidth", 2, &b, 1, 0) != 1 || !(b > 0) || b >= misval) return invalid("bwidth()");
     const bool weight = findopt("weight", 1, 1) != 0;

@@ -52,7 +52,7 @@ int dopctile(const cmdline& cl, int altdef, int m, double* p, double c) {
     const int n = static_cast<int>(xs.size());
     if (n == 0) return noobsnoerr();
     W += eW;
-    if (wtd && cl.wgttype == 2) W = stround(W, 1);
+    if (wtd && cl.wgttype == FWEIGHT) W = stround(W, 1);
     if (wtd) {
         std::vector<int> idx(static_cast<size_t>(n));
         std::iota(idx.begin(), idx.end(), 0);
@@ -83,7 +83,7 @@ int dopctile(const cmdline& cl, int altdef, int m, double* p, double c) {
 // _pctile varname [if] [in] [weight] [, percentiles(numlist) nquantiles(#) altdef]
 int pctile() {
     cmdline line;
-    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 4}, &line))
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT | PWEIGHT}, &line))
         return rc;
     if (line.nvars > 1) return error(RC_TOOMANYVARS);
     std::vector<double> list(MAXPCT);
@@ -95,7 +95,7 @@ int pctile() {
     }
     const int altdef = line.weighted ? 0 : findopt("altdef", 3, 0);
     if (int rc = chkopt()) return rc;
-    wgtdflt(1);
+    wgtdflt(AWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
     double c = 100;
     if (m > 0) {

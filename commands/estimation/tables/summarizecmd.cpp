@@ -14,12 +14,12 @@ namespace dorir {
 int summariz() {
     cmdline line;
     const parsespec spec{.vable = ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL,
-                         .wgtallowt = 1 | 2 | 8};
+                         .wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT};
     if (int rc = parse(spec, &line)) return rc;
     if (byvar) resetopt();
     const int fmtflag = findopt("format", 1, 0);
     const int sep = findopta("separator", 3, 5);
-    findscal(1, &line);
+    findscal(AWEIGHT, &line);
     const int detail = findopt("detail", 1, 0);
     const int meanonly = detail ? 0 : findopt("meanonly", 4, 0);
     if (int rc = chkopt()) return rc;

@@ -18,16 +18,16 @@ namespace {
 int tabulate_u(int oneway, u8* flag) {
     if (byvar) resetopt();
     cmdline line;
-    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = 1 | 2 | 8},
+    if (int rc = parse({.vable = ABLE_REQUIRED, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT},
                        &line))
         return rc;
     if (line.nvars <= 0 || (oneway && line.nvars == 1)) return error(RC_TOOFEWVARS);
     if (line.nvars >= 3) return error(RC_TOOMANYVARS);
     if (oneway) return tas(line, "", flag);
-    char name[40];
-    findargn("summarize", 1, name, 33, 1);
+    name_t name;
+    findargname("summarize", 1, name);
     if (name[0]) return tas(line, name, flag);
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     line = current_cmdline();  // the weight kind as wgtdflt settled it
     return line.nvars == 1 ? tab1(line, flag) : tab2(line, flag, dorir_linewidth);
 }

@@ -361,7 +361,7 @@ int varfstd() {
     if (int rc = rcpfixvarlist()) return rc;
     std::vector<int> xv(varlist_vr, varlist_vr + lnvar);
     for (int v : xv)
-        if (typlist[v - 1] <= 244) return error(RC_TYPEMISMATCH);
+        if (is_strtype(typlist[v - 1])) return error(RC_TYPEMISMATCH);
     return varfstd_w(o, xv);
 }
 

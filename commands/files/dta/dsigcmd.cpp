@@ -133,7 +133,7 @@ int datasignature() {
             const int t = typlist[v - 1];
             const int len = bytlenc(t);
             std::memcpy(row.data() + at, dtaptr(v, j), static_cast<size_t>(len));
-            if (t <= 244) {
+            if (is_strtype(t)) {
                 size_t z = strnlen(reinterpret_cast<const char*>(row.data() + at), static_cast<size_t>(len));
                 std::memset(row.data() + at + z, 0, static_cast<size_t>(len) - z);
             }

@@ -50,7 +50,7 @@ int errmsg(const std::string& text, int rc) { return errret((text + "\n").c_str(
 
 // The default display format of a postfile variable.
 std::string postfmt(int type) {
-    if (type <= 244) return "%" + std::to_string(type < 9 ? 9 : type) + "s";
+    if (is_strtype(type)) return "%" + std::to_string(type < 9 ? 9 : type) + "s";
     switch (type) {
     case ST_BYTE:
     case ST_INT: return "%8.0g";
@@ -258,7 +258,7 @@ int post() {
         settok(end);
         nsystak = nssystak = 0;
         const int t = pv.types[k];
-        if (int rc = compexp_u(text.c_str(), pgm.get(), t <= 244 ? EXP_STRING : EXP_NUMERIC)) {
+        if (int rc = compexp_u(text.c_str(), pgm.get(), is_strtype(t) ? EXP_STRING : EXP_NUMERIC)) {
             char b[160];
             std::snprintf(b, sizeof b, "post:  above message corresponds to expression %d, variable %s\n", k + 1,
                           pv.names[k]);
@@ -266,7 +266,7 @@ int post() {
             return fail(rc);
         }
         char* field = row + pv.offs[k];
-        if (t <= 244) {
+        if (is_strtype(t)) {
             char s[EXP_STRLEN];
             sxeq(pgm.get(), nobs1, s);
             size_t len = std::strlen(s);

@@ -51,11 +51,12 @@ int save() {
     cmdline parsed;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = usefn ? ABLE_NOTALLOWED : ABLE_REQUIRED}, &parsed)) return rc;
     if (usefn) std::snprintf(filesp, sizeof filesp, "%s", sfn.c_str());
-    const int replace = findopt("replace", 7, 0);
-    const int label = findopt("label", 1, 1);
-    const int orphans = findopt("orphans", 1, 0);
-    const int oldformat = findopt("oldformat", 9, 0);
-    const int all = findopt("all", 3, 0);
+    saveopts o;
+    o.replace = findopt("replace", 7, 0);
+    o.labels = findopt("label", 1, 1);
+    o.orphans = findopt("orphans", 1, 0);
+    o.oldformat = findopt("oldformat", 9, 0);
+    o.all = findopt("all", 3, 0);
     const int emptyok = findopt("emptyok", 5, 0);
     if (int rc = chkopt()) return rc;
     if (!emptyok && nvar == 0) return error(RC_NOTFOUND);
@@ -64,7 +65,7 @@ int save() {
         spout21(nobs == 0 ? "(note: dataset contains 0 observations)\n"
                           : "(note: dataset contains no variables; saved with 0 observations)\n");
     }
-    return syssave(replace, label, orphans, oldformat, all);
+    return syssave(o);
 }
 
 }  // namespace dorir

@@ -39,12 +39,13 @@ int douse(const char* line) {
     settok(line);
     cmdline parsed;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = OABLE_PASTEND, .ifable = IFABLE_UNCOMPILED, .opable = ABLE_OPTIONAL, .uable = ABLE_REQUIRED}, &parsed)) return rc;
-    const int clear = findopt("clear", 5, 0) | findopt("replace", 7, 0);
-    const int label = findopt("label", 1, 1);
+    useopts o;
+    o.clear = findopt("clear", 5, 0) | findopt("replace", 7, 0);
+    o.labels = findopt("label", 1, 1);
     if (int rc = chkopt()) return rc;
-    const int selection = parsed.ifgiven || parsed.inrange;
+    o.selection = parsed.ifgiven || parsed.inrange;
     settok(line);
-    return sysuse(clear, label, selection);
+    return sysuse(o);
 }
 
 // use varlist [if] [in] using filename [, clear label]

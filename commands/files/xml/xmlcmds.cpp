@@ -125,7 +125,7 @@ int xmluse_u(const char* path, xmloptsdf* opt) {
     if (rc || opt->nocompress || !opt->sheetseen || nvar == 0) return rc;
     // compress every variable, its notes suppressed: part of the reading, so the data read
     // stay as unchanged as the reader left them.
-    keep lev(s_outlev, s_outlev == 5 ? u8{5} : u8{3});
+    keep lev(s_outlev, s_outlev == SHOW_NONE ? u8{SHOW_NONE} : u8{SHOW_ERRORS});
     keep<int> changed(updata);
     settok("");
     resetparse();

@@ -167,7 +167,7 @@ static void skip_to_end(bool quiet = false) {
     int n = 0;
     {
         keep<u8> silent(s_outlev);
-        if (src == 3) s_outlev = 5;
+        if (src == 3) s_outlev = SHOW_NONE;
         for (int r; (r = getaline(0)) == 0;) n++;
     }
     if (src == 3 && !quiet) {
@@ -377,7 +377,7 @@ static void rclink(int rc) {
 // The block forms: form 2 goes on after errors, form 4 ends at the first.
 static int vemocmdblock(bool stoponerror) {
     bool opened = false;
-    if (kv_input_src() != 4 && s_outlev <= 2) {
+    if (kv_input_src() != 4 && s_outlev <= SHOW_NOTES) {
         keep lev(c_outlev, u8{LEV_TEXT});
         spoutkdm("{hline 49} vuro (type {cmd:end} to exit) {hline}\n");
         opened = true;

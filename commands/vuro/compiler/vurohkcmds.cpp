@@ -82,7 +82,7 @@ static void mparseinit(mparsedf* r, bool namesreq, bool nofcns, bool nomats) {
 static int addkey(mparsedf* r, mmatdf* m) {
     if (std::find(r->list.begin(), r->list.end(), m) != r->list.end()) return 0;
     if (static_cast<int>(r->list.size()) >= r->capacity) {
-        outlev(3, "too many list elements\n");
+        outlev(LEV_ERROR, "too many list elements\n");
         return RC_SYSLIMIT;
     }
     r->list.push_back(m);
@@ -115,7 +115,7 @@ static int keyel(mparsedf* r, const std::string& el) {
     if (endswith(el, "*()") || endswith(el, "*")) {
         fcn = endswith(el, "*()");
         if (fcn ? r->nofcns : r->nomats) {
-            outlev(3, fcn ? "functions not allowed\n" : "matrices not allowed\n");
+            outlev(LEV_ERROR, fcn ? "functions not allowed\n" : "matrices not allowed\n");
             return RC_SYNTAX;
         }
         return expandlist(r, el.substr(0, el.size() - (fcn ? 3 : 1)), fcn);
@@ -126,17 +126,17 @@ static int keyel(mparsedf* r, const std::string& el) {
         name = el.substr(0, el.size() - 2);
     }
     if (fcn ? r->nofcns : r->nomats) {
-        outlev(3, fcn ? "functions not allowed\n" : "matrices not allowed\n");
+        outlev(LEV_ERROR, fcn ? "functions not allowed\n" : "matrices not allowed\n");
         return RC_SYNTAX;
     }
     const char* sfx = fcn ? "() " : " ";
     if (chkname(name.c_str(), 0)) {
-        outlev(3, name + sfx + "found where name expected\n");
+        outlev(LEV_ERROR, name + sfx + "found where name expected\n");
         return RC_SYNTAX;
     }
     mmatdf* m = fcn ? vo_findfcn(name.c_str(), "") : findlvl0mat(name.c_str());
     if (!m) {
-        outlev(3, name + sfx + "not found\n");
+        outlev(LEV_ERROR, name + sfx + "not found\n");
         return RC_NOTFOUND;
     }
     return addkey(r, m);
@@ -159,7 +159,7 @@ static int mparse(mparsedf* r) {
     }
     if (n == 0) {
         if (r->namesreq) {
-            outlev(3, "name(s) required\n");
+            outlev(LEV_ERROR, "name(s) required\n");
             return RC_SYNTAX;
         }
         if (!r->nomats)
@@ -188,12 +188,12 @@ int vuro_drop() {
     for (mmatdf* m : r.list) {
         if (stopflag) return 1;
         if (!m_notinuse(m)) {
-            outlev(3, std::string(m->name) + fcnsuffix(m) + " in use\n");
+            outlev(LEV_ERROR, std::string(m->name) + fcnsuffix(m) + " in use\n");
             inuse = true;
         }
     }
     if (inuse) {
-        outlev(3, "(nothing dropped)\n");
+        outlev(LEV_ERROR, "(nothing dropped)\n");
         return RC_INUSE;
     }
     for (mmatdf* m : r.list) m_rmobject(m);
@@ -225,15 +225,15 @@ int vuro_rename() {
     const char* sfx = fcn ? "()" : "";
     mmatdf* m = fcn ? vo_findfcn(oldname.c_str(), "") : findlvl0mat(oldname.c_str());
     if (!m) {
-        outlev(3, oldname + sfx + " not found\n");
+        outlev(LEV_ERROR, oldname + sfx + " not found\n");
         return RC_NOTFOUND;
     }
     if (fcn ? vo_findfcn(newname.c_str(), "") != nullptr : findlvl0mat(newname.c_str()) != nullptr) {
-        outlev(3, newname + sfx + " already exists\n");
+        outlev(LEV_ERROR, newname + sfx + " already exists\n");
         return RC_DEFINED;
     }
     if (!m_notinuse(m)) {
-        outlev(3, oldname + sfx + " in use\n");
+        outlev(LEV_ERROR, oldname + sfx + " in use\n");
         return RC_INUSE;
     }
     if (fcn) {
@@ -308,7 +308,7 @@ static std::string extent(const mmatdf* m) {
 }
 
 static void deschdr(bool linkcount) {
-    outlev(1, "\n");
+    outlev(LEV_TEXT, "\n");
     outkdm(1, std::string("      ") + (linkcount ? "linkcnt" : "# bytes") + "   type" + std::string(24, ' ') +
                   "name and extent\n");
     outkdm(1, "{hline 79}\n");
@@ -347,10 +347,10 @@ static int vemodesc_u() {
                 std::snprintf(num, sizeof num, "%13d", m->refcnt);
             else
                 std::snprintf(num, sizeof num, "%s", commas(static_cast<double>(m_objsize(m)), 13).c_str());
-            outlev(0, num);
-            outlev(1, "   " + padtype(gettype(m)));
-            outlev(0, m->name);
-            outlev(1, extent(m) + "\n");
+            outlev(LEV_RESULT, num);
+            outlev(LEV_TEXT, "   " + padtype(gettype(m)));
+            outlev(LEV_RESULT, m->name);
+            outlev(LEV_TEXT, extent(m) + "\n");
         }
     }
     outkdm(1, "{hline 79}\n");
@@ -359,11 +359,11 @@ static int vemodesc_u() {
         vo_rpt(&d);
         char b[120];
         std::snprintf(b, sizeof b, "bytes:  ttl = %10d free = %10d\n", d.bytes_total, d.bytes_free);
-        outlev(1, b);
+        outlev(LEV_TEXT, b);
         std::snprintf(b, sizeof b, "sclrs:  ttl = %10d free = %10d\n", d.scalar_slots, d.scalars_free);
-        outlev(1, b);
+        outlev(LEV_TEXT, b);
         std::snprintf(b, sizeof b, "keys:   ttl = %10d free = %10d\n", d.keys_total, d.keys_free);
-        outlev(1, b);
+        outlev(LEV_TEXT, b);
     }
     return stopflag ? 1 : 0;
 }
@@ -390,19 +390,19 @@ static int vemodescusing() {
     }
     kv_close(fd);
     const size_t n = mbrs.size();
-    outlev(1, "(library contains " + std::to_string(n) + " member" + (n == 1 ? "" : "s") + ")\n\n");
+    outlev(LEV_TEXT, "(library contains " + std::to_string(n) + " member" + (n == 1 ? "" : "s") + ")\n\n");
     if (n == 0) return 0;
     std::sort(mbrs.begin(), mbrs.end(),
               [](const vlibmbrdf& a, const vlibmbrdf& b) { return std::strcmp(a.name, b.name) < 0; });
     deschdr(false);
     for (const vlibmbrdf& m : mbrs) {
         if (stopflag) return 1;
-        outlev(0, commas(static_cast<double>(m.nbytes), 13));
-        outlev(1, "   " + padtype("auto " + fgettype2(m.kind, m.org)));
-        outlev(0, m.name);
-        outlev(1, "()");
-        outlev(0, m.codever < VLIB_OLDEST ? "*" : m.codever > VLIB_NEWEST ? "**" : "");
-        outlev(1, "\n");
+        outlev(LEV_RESULT, commas(static_cast<double>(m.nbytes), 13));
+        outlev(LEV_TEXT, "   " + padtype("auto " + fgettype2(m.kind, m.org)));
+        outlev(LEV_RESULT, m.name);
+        outlev(LEV_TEXT, "()");
+        outlev(LEV_RESULT, m.codever < VLIB_OLDEST ? "*" : m.codever > VLIB_NEWEST ? "**" : "");
+        outlev(LEV_TEXT, "\n");
     }
     outkdm(1, "{hline 79}\n");
     return 0;
@@ -428,16 +428,16 @@ int vuro_which() {
     }
     if (*peektok_chr()) return error(RC_SYNTAX);
     if (m_findbuiltin(name.c_str()) >= 0) {
-        outlev(1, "  " + name + "():  built-in\n");
+        outlev(LEV_TEXT, "  " + name + "():  built-in\n");
         return 0;
     }
     std::string path;
     if (m_autosearch(name.c_str(), &path)) {
-        outlev(1, "  " + name + "():  " + path + "\n");
+        outlev(LEV_TEXT, "  " + name + "():  " + path + "\n");
         return 0;
     }
     if (stopflag) return 1;
-    outlev(3, "function " + name + "()" + " not found\n");
+    outlev(LEV_ERROR, "function " + name + "()" + " not found\n");
     return RC_NOTFOUND;
 }
 
@@ -493,7 +493,7 @@ int vuro_mosave() {
     if (int rc = chkopt()) return rc;
     mfcndf* f = vo_findfcn(name.c_str(), "");
     if (!f) {
-        outlev(3, name + "()" + " not found\n");
+        outlev(LEV_ERROR, name + "()" + " not found\n");
         return RC_NOTFOUND;
     }
     // The object file is written beside its name, which it takes only when whole; an existing
@@ -512,8 +512,8 @@ static int chklibname(const std::string& name) {
     const char* base = pathbasename(name.c_str());
     const bool lowl = base[0] == 'l';
     if (lowl && (vlib_official_mode || std::strncmp(base, "lvemo", 5) != 0)) return 0;
-    outlev(3, std::string(base) + " invalid .vlib library name;\n");
-    outlev(3, lowl ? "prefix lvemo reserved for official libraries\n" : "library names must start with letter lowercase l\n");
+    outlev(LEV_ERROR, std::string(base) + " invalid .vlib library name;\n");
+    outlev(LEV_ERROR, lowl ? "prefix lvemo reserved for official libraries\n" : "library names must start with letter lowercase l\n");
     return RC_SYNTAX;
 }
 
@@ -549,8 +549,8 @@ static int madd_u() {
     if (int rc = chkopt()) return rc;
     for (const mmatdf* m : r.list) {
         if (!vo_isfcn(m)) {
-            outlev(3, std::string(m->name) + ":  only functions may be written in libraries\n");
-            outlev(3, "nothing added; library unchanged\n");
+            outlev(LEV_ERROR, std::string(m->name) + ":  only functions may be written in libraries\n");
+            outlev(LEV_ERROR, "nothing added; library unchanged\n");
             return RC_SYNTAX;
         }
     }
@@ -562,7 +562,7 @@ static int madd_u() {
     for (const mmatdf* m : r.list) {
         if (vlib_search(idx.get(), m->name)) {
             kv_close(fd);
-            outlev(3, std::string(m->name) + "() already in library\n");
+            outlev(LEV_ERROR, std::string(m->name) + "() already in library\n");
             return RC_DEFINED;
         }
     }
@@ -574,12 +574,12 @@ static int madd_u() {
         rc = vlib_add(fd, idx.get(), m);
     }
     if (rc && end >= 0) {
-        if (::ftruncate(fd, end) != 0 || rewriteheader(fd, before.get())) outlev(3, "error writing file; library corrupt\n");
+        if (::ftruncate(fd, end) != 0 || rewriteheader(fd, before.get())) outlev(LEV_ERROR, "error writing file; library corrupt\n");
     }
     if (kv_close(fd) != 0 && !rc) rc = RC_WRITEERR;
     if (rc) return rc;
     const size_t n = r.list.size();
-    outlev(1, "(" + std::to_string(n) + " function" + (n == 1 ? "" : "s") + " added)\n");
+    outlev(LEV_TEXT, "(" + std::to_string(n) + " function" + (n == 1 ? "" : "s") + " added)\n");
     return 0;
 }
 
@@ -597,11 +597,11 @@ int vuro_vlib() {
         }
         init_m_libpath();
         if (!query) vemorehash();
-        outlev(1, std::string(".vlib libraries to be searched are") + (query ? "" : " now") + "\n");
-        outlev(1, std::string("    ") + m_libpath + "\n");
+        outlev(LEV_TEXT, std::string(".vlib libraries to be searched are") + (query ? "" : " now") + "\n");
+        outlev(LEV_TEXT, std::string("    ") + m_libpath + "\n");
         return 0;
     }
-    outlev(3, sub + ":  invalid vlib subcommand\n");
+    outlev(LEV_ERROR, sub + ":  invalid vlib subcommand\n");
     return RC_SYNTAX;
 }
 
@@ -618,15 +618,15 @@ int vuro_clear() {
 static void memline(const char* label, const i64* count, i64 bytes) {
     std::string l = label;
     l.resize(23, ' ');
-    outlev(1, "  " + l);
+    outlev(LEV_TEXT, "  " + l);
     if (count) {
-        outlev(0, commas(static_cast<double>(*count), 9));
-        outlev(1, "    ");
+        outlev(LEV_RESULT, commas(static_cast<double>(*count), 9));
+        outlev(LEV_TEXT, "    ");
     } else {
-        outlev(1, std::string(13, ' '));
+        outlev(LEV_TEXT, std::string(13, ' '));
     }
-    outlev(0, commas(static_cast<double>(bytes), 15));
-    outlev(1, "\n");
+    outlev(LEV_RESULT, commas(static_cast<double>(bytes), 15));
+    outlev(LEV_TEXT, "\n");
 }
 
 int vuro_memory() {
@@ -634,14 +634,14 @@ int vuro_memory() {
     if (*peektok_chr()) return error(RC_SYNTAX);
     vosumdf s;
     m_getsum(&s);
-    outlev(1, std::string(33, ' ') + "#" + std::string(14, ' ') + "bytes\n");
+    outlev(LEV_TEXT, std::string(33, ' ') + "#" + std::string(14, ' ') + "bytes\n");
     outkdm(1, "  {hline 51}\n");
     memline("autoloaded functions", &s.Nf_al, s.Mf_al);
     memline("ado functions", &s.Nf_ado, s.Mf_ado);
     memline("defined functions", &s.Nf_def, s.Mf_def);
-    outlev(1, "\n");
+    outlev(LEV_TEXT, "\n");
     memline("matrices & scalars", &s.Nm, s.Mm);
-    outlev(1, "\n");
+    outlev(LEV_TEXT, "\n");
     memline("overhead", nullptr, s.Moh);
     outkdm(1, "  {hline 51}\n");
     memline("total", &s.Ntotal, s.Mtotal);

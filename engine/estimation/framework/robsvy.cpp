@@ -66,7 +66,7 @@ void addVsrs(int n, const double* u, double* d, double* V, double a) {
 
 // ---- change test, fpc checks, weights -------------------------------------------------------------
 
-static bool isstrvar(int v) { return typlist[v - 1] <= 244; }
+static bool isstrvar(int v) { return is_strtype(typlist[v - 1]); }
 
 bool same(sameslots* s, int slot, int var, int obs) {
     const bool init = obs < 0;
@@ -105,9 +105,9 @@ int checkfpc2(double* factor, double* last, double f, double count) {
 int getweight(double* w, int obs, int zeroweight, int wtype) {
     *w = xeq(wepgm, obs);
     if (*w >= misval) return -1;
-    if (*w == 0 && !(zeroweight && wtype != 2)) return -1;
-    if (*w < 0 && wtype != 8) return error(RC_NEGWEIGHT);
-    if (wtype == 2 && *w != std::floor(*w)) return error(RC_NONINTFWEIGHT);
+    if (*w == 0 && !(zeroweight && wtype != FWEIGHT)) return -1;
+    if (*w < 0 && wtype != IWEIGHT) return error(RC_NEGWEIGHT);
+    if (wtype == FWEIGHT && *w != std::floor(*w)) return error(RC_NONINTFWEIGHT);
     return 0;
 }
 
@@ -133,7 +133,7 @@ static double xval(const robsvydf* r, size_t c, int obs) {
 
 static bool insub(const robsvydf* r, int obs) { return !r->subpop || dorir_data(r->subpop, obs) != 0; }
 
-static bool freqw(const robsvydf* r) { return r->line.weighted && r->line.wgttype == 2; }
+static bool freqw(const robsvydf* r) { return r->line.weighted && r->line.wgttype == FWEIGHT; }
 
 static int robmark(robsvydf* r) {
     r->index.clear();
@@ -547,7 +547,7 @@ static int mycopynames(const robsvydf* r, const char* name) {
 static int makeDVD(robsvydf* r, robbufs& b) {
     const int k = r->k, ms = matsize;
     double a = 1;
-    if (r->line.weighted && r->line.wgttype == 1) {
+    if (r->line.weighted && r->line.wgttype == AWEIGHT) {
         if (r->sumw == 0) return error(RC_ZEROWEIGHTS);
         a = r->n * r->n / (r->sumw * r->sumw);
         scalar_mult_V(k, b.V.data(), a);
@@ -572,14 +572,14 @@ static int makeDVD(robsvydf* r, robbufs& b) {
         if (r->subpop && r->srssubpop) {
             if (!r->line.weighted)
                 e = f = r->nsub;
-            else if (r->line.wgttype == 2)
+            else if (r->line.wgttype == FWEIGHT)
                 e = f = r->sumwsub;
             else
                 e = r->nsub, f = r->sumwsub;
         }
         double h = (f == 0 || c >= e) ? 0 : f / (e - c);
         if (r->fpc && h != 0) h *= 1 - e / f;
-        if (r->line.weighted && r->line.wgttype == 1) h *= a;
+        if (r->line.weighted && r->line.wgttype == AWEIGHT) h *= a;
         std::vector<double> S(static_cast<size_t>(k) * k);
         for (int i = 0; i < k; i++) {
             S[static_cast<size_t>(i) * k + i] = h * b.d[static_cast<size_t>(i)];

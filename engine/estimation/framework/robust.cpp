@@ -38,8 +38,8 @@ int findcluster(int minabbrev) {
 }
 
 int findscore(int minabbrev, const char* name) {
-    char arg[40];
-    findargn(name ? name : "score", minabbrev, arg, 33, 1);
+    name_t arg;
+    findargname(name ? name : "score", minabbrev, arg);
     if (!arg[0] || (byvar && !lastby)) return 0;
     if (int rc = addvar(arg, ST_DOUBLE)) return -rc;
     int v = nvar;
@@ -52,14 +52,14 @@ int robustopts(robustoptdf* rec, int clustermin, int robustmin, int scoremin, co
         bywgttype = wgttype;
     else if (byvar)
         wgttype = bywgttype;
-    rec->ispweight = weclause && wgttype == 4;
+    rec->ispweight = weclause && wgttype == PWEIGHT;
     int c = findcluster(clustermin);
     if (c < 0) return -c;
     rec->clustvar = c;
     rec->isrobust = static_cast<u8>(findopt("robust", robustmin, rec->ispweight));
     if (rec->ispweight) {
         if (rec->isrobust)
-            wgttype = 1;
+            wgttype = AWEIGHT;
         else
             return error(RC_NOROBUSTPW);
     }

@@ -73,7 +73,7 @@ static void addouter(double* M, int ld, int p, const double* u, double c) {
 
 static int dobs(sandwichdf& s, double* M, int ld, double* u, int j) {
     robustdf* r = s.rec;
-    double f = (s.line.weighted && s.line.wgttype == 2) ? dorir_data(r->wvar, j) : 1.0;
+    double f = (s.line.weighted && s.line.wgttype == FWEIGHT) ? dorir_data(r->wvar, j) : 1.0;
     loadrow(s, u, j, 1.0, true);
     double si = scoreof(r, j);
     addouter(M, ld, s.p, u, (si / f) * si);

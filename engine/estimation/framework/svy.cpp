@@ -113,7 +113,7 @@ static int svymark(svywork& b) {
                 wkept = x;
             } else {
                 if (x >= misval) continue;
-                if (x < 0 && wgttype != 8) return error(RC_NEGWEIGHT);
+                if (x < 0 && wgttype != IWEIGHT) return error(RC_NEGWEIGHT);
                 w = wkept = x;
             }
         }

@@ -423,7 +423,7 @@ int anohermi(const cmdline& line, anova_struct* m, const std::vector<double>& xx
     std::memcpy(st.depvar, m->depname, sizeof st.depvar);
     st.depvar[32] = 0;
     st.cons = m->hascons;
-    st.nonfreq = line.weighted && line.wgttype != 2;
+    st.nonfreq = line.weighted && line.wgttype != FWEIGHT;
     std::vector<double> mns(static_cast<size_t>(k)), xty(static_cast<size_t>(k)), A(static_cast<size_t>(k) * k);
     for (int a = 0; a < k; a++) {
         mns[static_cast<size_t>(a)] = X(1, a + f);

@@ -104,7 +104,7 @@ int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) 
 }
 
 int savespa(const regoptdf* o, s_pa* st, int k, int end) {
-    st->nonfreq = o->line.weighted && o->line.wgttype != 2;
+    st->nonfreq = o->line.weighted && o->line.wgttype != FWEIGHT;
     st->cons = o->constant;
     st->hascons = o->hascons;
     st->stepwise = -1;

@@ -240,7 +240,7 @@ static int reg3wrk(int beta, int header, const char* eformlabel, int plus, const
         }
     }
     regrslt(&rec);
-    if (s_outlev > 0) return stopflag;
+    if (s_outlev > SHOW_ALL) return stopflag;
     if (header) {
         matdf xrx{};
         bool iv = !anova && matset("xrx", &xrx) != nullptr;  // the instrumental-variables fit leaves "xrx"

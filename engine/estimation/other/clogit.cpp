@@ -41,7 +41,7 @@ struct sortkeydf {
 };
 }  // namespace
 
-static bool isstrvar(int v) { return typlist[v - 1] <= 244; }
+static bool isstrvar(int v) { return is_strtype(typlist[v - 1]); }
 
 int clogindex(clogdf* c, int marker, int sorted, double* wsum) {
     c->obs.clear();
@@ -51,7 +51,7 @@ int clogindex(clogdf* c, int marker, int sorted, double* wsum) {
         if (!idata(marker, i)) continue;
         c->obs.push_back(i);
         c->pos.push_back(dorir_data(yv, i) != 0);
-        if (c->weightvar && weclause && wgttype == 2) *wsum += dorir_data(c->weightvar, i);
+        if (c->weightvar && weclause && wgttype == FWEIGHT) *wsum += dorir_data(c->weightvar, i);
     }
     const int n = static_cast<int>(c->obs.size());
     if (sorted || n < 2) return n;
@@ -174,7 +174,7 @@ int checkgroups(clogdf* c, int sampvar, double* wsum) {
         if (j == 0 || j == ng) {
             if (est)
                 for (int p = start; p <= i; p++) bstore(sampvar, c->obs[static_cast<size_t>(p)], 0);
-            dropped += c->weightvar && wgttype == 2 ? w : 1;
+            dropped += c->weightvar && wgttype == FWEIGHT ? w : 1;
         } else {
             if (c->weightvar) keptweight += w * ng;
             c->ll0 -= w * (j == 1 || j == ng - 1 ? stlog(ng) : logcomb(ng, j));
@@ -213,7 +213,7 @@ int checkgroups(clogdf* c, int sampvar, double* wsum) {
                 spout21("1 group (");
             else
                 spoutf("%d groups (", static_cast<int>(dropped));
-            if (c->weightvar && wgttype == 2) {
+            if (c->weightvar && wgttype == FWEIGHT) {
                 std::string t = sreforms("%12.0g", *wsum - keptweight);
                 t.erase(0, t.find_first_not_of(' '));
                 spout21(t.c_str());

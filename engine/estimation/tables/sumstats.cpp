@@ -41,7 +41,7 @@ namespace dorir {
 
 namespace {
 
-bool quiet() { return s_outlev > 2; }
+bool quiet() { return s_outlev > SHOW_NOTES; }
 
 // x by fmt followed by two blanks, as a result.
 void reformsb(const char* fmt, double x) {
@@ -236,7 +236,7 @@ int doavar(const cmdline& cl, int i, int fmtflag, int meanonly, int sep) {
     const int var = cl.var(i);
     const bool wtd = cl.weighted;
     const bool sel = cl.ifgiven;
-    const bool wide = wtd && (cl.wgttype == 1 || cl.wgttype == 8);
+    const bool wide = wtd && (cl.wgttype == AWEIGHT || cl.wgttype == IWEIGHT);
     csum W, S, SS;
     pass1df p1;
     int rc = 0;
@@ -249,7 +249,7 @@ int doavar(const cmdline& cl, int i, int fmtflag, int meanonly, int sep) {
     double N = n;
     if (!wtd)
         W = csum{static_cast<double>(n), 0};
-    else if (cl.wgttype == 2)
+    else if (cl.wgttype == FWEIGHT)
         N = stround(W.value(), 1);
     double mean = misval;
     centredf c;
@@ -269,7 +269,7 @@ int doavar(const cmdline& cl, int i, int fmtflag, int meanonly, int sep) {
         double vs = misval;
         if (!wtd)
             vs = D / (V - 1);
-        else if (cl.wgttype == 1)
+        else if (cl.wgttype == AWEIGHT)
             vs = N / (N - 1) * (D / V);
         else if (V - 1 != 0)
             vs = D / (V - 1);
@@ -403,7 +403,7 @@ int dovar(const cmdline& cl, int i, int fmtflag) {
     double N = n;
     if (!wtd)
         W = csum{static_cast<double>(n), 0};
-    else if (cl.wgttype == 2)
+    else if (cl.wgttype == FWEIGHT)
         N = stround(W.value(), 1);
     const bool show = !quiet();
     if (show) dovartitle(i);
@@ -529,9 +529,9 @@ int sumgetwgt(const cmdline& cl, double* w, int obs) {
     const double v = exprhooks.eval(exprhooks.wepgm, obs);
     *w = v;
     if (v >= misval || v == 0) return -1;
-    if (cl.wgttype == 8) return 0;
+    if (cl.wgttype == IWEIGHT) return 0;
     if (v < 0) return error(RC_NEGWEIGHT);
-    if (cl.wgttype == 2 && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
+    if (cl.wgttype == FWEIGHT && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
     return 0;
 }
 
@@ -561,7 +561,7 @@ int stats1(const cmdline& cl, int fmtflag, int meanonly, int sep) {
 }
 
 int univar(const cmdline& cl, int fmtflag) {
-    if (cl.weighted && cl.wgttype == 8) return notalow("iweights");
+    if (cl.weighted && cl.wgttype == IWEIGHT) return notalow("iweights");
     return eachvar(cl, [&](int i) { return dovar(cl, i, fmtflag); });
 }
 

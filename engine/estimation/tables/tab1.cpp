@@ -32,7 +32,7 @@ constexpr int TAB1_MAX = 12000;  // distinct values of a one-way table
 
 struct tab1opts {
     int plot, label, missing, freq, sort;
-    char gen[40] = "", cgen[40] = "", matcell[40] = "", matrow[40] = "";
+    name_t gen = "", cgen = "", matcell = "", matrow = "";
     int subpop = 0;  // variable, 0 none
 };
 
@@ -166,14 +166,14 @@ int tab1_u(const cmdline& line, u8* flag) {
     o.missing = findopt("missing", 1, 0);
     o.freq = findopt("freq", 1, 1);
     o.sort = findopt("sort", 4, 0);
-    findargn("generate", 1, o.gen, 33, 1);
+    findargname("generate", 1, o.gen);
     if (o.gen[0] && byvar) return error(RC_NOTWITHBY);
-    findargn("cgen", 2, o.cgen, 33, 1);
+    findargname("cgen", 2, o.cgen);
     if (o.cgen[0] && byvar) return error(RC_NOTWITHBY);
     int sub[2];
     if (findvlist("subpop", 3, sub, 1)) o.subpop = sub[0];
-    findargn("matcell", 7, o.matcell, 33, 1);
-    if (!isstr) findargn("matrow", 6, o.matrow, 33, 1);
+    findargname("matcell", 7, o.matcell);
+    if (!isstr) findargname("matrow", 6, o.matrow);
     if (int rc = chkopt()) return rc;
     for (const char* name : {o.gen, o.cgen, o.matcell, o.matrow})
         if (name[0])
@@ -216,13 +216,13 @@ int tab1_u(const cmdline& line, u8* flag) {
     usresult[1] = usresult[2] = 0;
     const int n = vals.size();
     if (n == 0) return noobsnoerr();
-    const bool show = o.freq && s_outlev <= 2;
+    const bool show = o.freq && s_outlev <= SHOW_NOTES;
     if (o.freq)
         if (int rc = tbendl()) return rc;
     const std::vector<int> order = o.sort ? tbsrtbycnt(vals, counts) : tbsrt(vals);
     double total = 0;
     for (double c : counts) total += c;
-    if (line.weighted && line.wgttype == 1) {
+    if (line.weighted && line.wgttype == AWEIGHT) {
         if (used > 0) {
             for (double& c : counts) c *= used / total;
             total = used;

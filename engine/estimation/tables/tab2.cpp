@@ -35,12 +35,12 @@ struct tabopt2df {
     int items = 0;      // cell items shown
     int label = 1, missing = 0, wrap = 0;
     int subpop = 0;     // variable, 0 none
-    char matcell[40] = "", matrow[40] = "", matcol[40] = "";
+    name_t matcell = "", matrow = "", matcol = "";
 };
 
 // Reads the options; 0, an error code, or -1 when nothing is asked for.
 int tab2prse(const cmdline& line, tabopt2df* o, int rowvar, int colvar) {
-    if (!line.weighted || line.wgttype == 2) {
+    if (!line.weighted || line.wgttype == FWEIGHT) {
         const int all = findopt("all", 1, 0);
         o->chi2 = findopt("chi2", 2, all);
         o->lrchi2 = findopt("lrchi2", 2, all);
@@ -71,9 +71,9 @@ int tab2prse(const cmdline& line, tabopt2df* o, int rowvar, int colvar) {
     o->wrap = findopt("wrap", 1, 0);
     int sub[2];
     if (findvlist("subpop", 3, sub, 1)) o->subpop = sub[0];
-    findargn("matcell", 7, o->matcell, 33, 1);
-    if (!is_strtype(typlist[rowvar - 1])) findargn("matrow", 6, o->matrow, 33, 1);
-    if (!is_strtype(typlist[colvar - 1])) findargn("matcol", 6, o->matcol, 33, 1);
+    findargname("matcell", 7, o->matcell);
+    if (!is_strtype(typlist[rowvar - 1])) findargname("matrow", 6, o->matrow);
+    if (!is_strtype(typlist[colvar - 1])) findargname("matcol", 6, o->matcol);
     if (int rc = chkopt()) return rc;
     for (const char* name : {o->matcell, o->matrow, o->matcol})
         if (name[0])
@@ -278,7 +278,7 @@ int tab2_u(const cmdline& line, u8* flag, int linesize) {
             g.at(g.r, j) += x;
         }
     for (int i = 0; i < g.r; i++) g.at(g.r, g.c) += g.at(i, g.c);
-    if (line.weighted && line.wgttype == 1) {
+    if (line.weighted && line.wgttype == AWEIGHT) {
         const double N = g.at(g.r, g.c);
         if (used > 0)
             for (double& x : g.v) x *= used / N;

@@ -40,7 +40,7 @@ int tbuse(const cmdline& line, int missing, int obs, double* w) {
         if (v >= misval) return -1;
         if (v < 0) return error(RC_NEGWEIGHT);
         if (v == 0) return -1;
-        if (line.wgttype == 2 && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
+        if (line.wgttype == FWEIGHT && v != std::floor(v)) return error(RC_NONINTFWEIGHT);
         *w = v;
     } else {
         *w = 1;

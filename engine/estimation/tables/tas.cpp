@@ -342,7 +342,7 @@ int rpt1(const tastabdf& t, const tasoptdf& o, std::vector<tasstatdf>* cells, ta
     all.w = t.used;
     all.count = t.used;
     *whole = fillstat(all, t);
-    if (!o.show || s_outlev > 2) return 0;
+    if (!o.show || s_outlev > SHOW_NOTES) return 0;
     tasfmt f;
     setform(t, o, &f);
     const int m = nshown(o);
@@ -496,7 +496,7 @@ int tasopt(cmdline* line, tasoptdf* o, bool oneway, bool twogroups) {
     o->wrap = o->ano.wrap = findopt("wrap", 1, 0);
     o->missing = findopt("missing", 2, 0);
     o->label = o->ano.label = findopt("label", 1, 1);
-    findscal(1, line);
+    findscal(AWEIGHT, line);
     if (int rc = chkopt()) return rc;
     if (means < 0 && standard < 0 && freq < 0) {
         means = standard = freq = o->tabulate;
@@ -538,12 +538,12 @@ int tas_u(cmdline line, const char* name, u8* flag) {
     t.last = line.last;
     t.ifgiven = line.ifgiven;
     t.weighted = line.weighted;
-    t.analytic = t.weighted && line.wgttype == 1;
+    t.analytic = t.weighted && line.wgttype == AWEIGHT;
     if (int rc = tasbuild(&t)) return rc;
     if (t.cells.empty()) return noobsnoerr();
     killus();
     *flag = 0;
-    if (t.colvar) return o.show && s_outlev <= 2 ? rpt2(t, o) : 0;
+    if (t.colvar) return o.show && s_outlev <= SHOW_NOTES ? rpt2(t, o) : 0;
     std::vector<tasstatdf> cells;
     tasstatdf whole;
     double ssw;

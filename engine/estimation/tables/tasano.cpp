@@ -217,7 +217,7 @@ int tasano(const std::vector<tasstatdf>& groups, const std::vector<int>& firstob
         usresult[slots[i]] = vals[i];
     }
 
-    if (o.anova && s_outlev <= 2) {
+    if (o.anova && s_outlev <= SHOW_NOTES) {
         tbendl();
         tbblanks(LEV_TEXT, 24);
         tbtext(LEV_TEXT, "Analysis of Variance\n");
@@ -250,7 +250,7 @@ int tasano(const std::vector<tasstatdf>& groups, const std::vector<int>& firstob
     }
     const int tests[3] = {o.bonferroni, o.scheffe, o.sidak};
     for (int t = 0; t < 3; t++)
-        if (tests[t] && s_outlev <= 2)
+        if (tests[t] && s_outlev <= SHOW_NOTES)
             if (int rc = tasmc(t, groups, firstobs, groupvar, sumvar, msw, dfr, o)) return rc ? 1 : 0;
     return stopflag;
 }

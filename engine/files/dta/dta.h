@@ -23,21 +23,33 @@ constexpr int DTA_ROWBLOCK = 1 << 20;
 int dta_open(dtareaderdf* r, const char* name);
 void dta_close(dtareaderdf* r);
 
-// Loads the whole dataset file named in filesp; clear loads over changed data, labels reads
-// the value-label sets, selection tells that an if or in qualifier is on the command line
-// (parsed again once the file's variables exist). 0 or a return code; a failure after the
-// header leaves an empty dataset.
-int sysuse(int clear, int labels, int selection);
+// How sysuse loads a file.
+struct useopts {
+    bool clear = false;      // load over data changed since they were last saved
+    bool labels = true;      // read the value-label sets
+    bool selection = false;  // an if or in qualifier is on the command line (parsed again once
+                             //   the file's variables exist)
+};
+// Loads the whole dataset file named in filesp as o says. 0 or a return code; a failure after
+// the header leaves an empty dataset.
+int sysuse(const useopts& o);
 // Loads the variables listed on the command line (before "using") of the file named there.
 int lcluse_vl(int labels);
 // Reads the value-label section: every set, or with onlyused the sets attached to variables in
 // memory; a set that exists already is kept (with a note). 0 or a return code.
 int loadlab(dtareaderdf* r, bool onlyused);
 
-// Writes the dataset to the file named in filesp (completed with ".dta"): replace an existing
-// file, write the value-label sets (all of them with orphans), release 113 with oldformat, the
-// estimation-sample marker too with all. 0 or a return code.
-int syssave(int replace, int labels, int orphans, int oldformat, int all);
+// How syssave writes a file.
+struct saveopts {
+    bool replace = false;    // an existing file may be replaced
+    bool labels = true;      // write the value-label sets
+    bool orphans = false;    // all of them, also those no variable uses
+    bool oldformat = false;  // write release 113
+    bool all = false;        // the estimation-sample marker too
+};
+// Writes the dataset to the file named in filesp (completed with ".dta") as o says. 0 or a
+// return code.
+int syssave(const saveopts& o);
 
 // The data in memory kept while a command replaces them (a reader that clears them to read a
 // file, or reads into an empty dataset): made before the command clears them, it writes them

@@ -211,8 +211,8 @@ int readdta_typlist(dtareaderdf* r, bool toold, u8* types, int* width) {
             default: c = (c - 127) & 0xFF;
             }
         }
-        if (c < 1 || (c > 244 && c < 251)) return dta_corrupt(r);
-        if (toold && r->lay.smvs && c >= 251) c -= 5;
+        if (c < 1 || (c > ST_STRMAX && c < ST_BYTE)) return dta_corrupt(r);
+        if (toold && r->lay.smvs && is_modnumtype(c)) c -= ST_OLDSHIFT;
         types[i] = static_cast<u8>(c);
         w += bytlenc(c);
     }
@@ -458,7 +458,7 @@ int dta_nextvl(dtareaderdf* r, dtavltabdf* tab, bool* end) {
 void dta_swaprow(char* row, const u8* types, int n) {
     for (int i = 0; i < n; i++) {
         int w = bytlenc(types[i]);
-        if (types[i] > 245) revbytes(row, w);
+        if (types[i] >= ST_OLDBYTE) revbytes(row, w);
         row += w;
     }
 }

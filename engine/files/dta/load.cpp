@@ -173,7 +173,7 @@ void fixperiodvars() {
 void fixmissvals107() {
     bool sorted = false;
     for (int v = 1; v <= nvar; v++) {
-        if (typlist[v - 1] != 250) continue;
+        if (typlist[v - 1] != ST_OLDDOUBLE) continue;
         bool hit = false;
         for (int j = 1; j <= nobs; j++) {
             double x;
@@ -247,10 +247,10 @@ int reparse(const tokposdf* start, int fileobs, int varlistok, cmdline* line) {
 
 // ---- the whole-file loader -----------------------------------------------------------------------
 
-int sysuse(int clear, int labels, int selection) {
+int sysuse(const useopts& o) {
     tokposdf start;
     stattok(&start);
-    if (!clear && updata) return error(RC_DATALOST);
+    if (!o.clear && updata) return error(RC_DATALOST);
     dflttype("dta");
     const std::string fname = filesp;
     dtareaderdf r;
@@ -287,11 +287,11 @@ int sysuse(int clear, int labels, int selection) {
     if (int rc = dta_checkdata(&r, w)) return rc;
     cmdline line;  // without a selection, every observation of the file
     line.last = static_cast<int>(r.hdr.nobs);
-    if (selection)
+    if (o.selection)
         if (int rc = reparse(&start, r.hdr.nobs, 0, &line)) return rc;
     if (int rc = roomforrange(line)) return rc;
     if (int rc = loadrows(&r, w, segsdf{{0, w}}, w, line)) return rc;
-    if (labels)
+    if (o.labels)
         if (int rc = loadlab(&r, false)) return rc;
     return load.done(finishload(&r, fname));
 }

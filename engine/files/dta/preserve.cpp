@@ -129,8 +129,8 @@ int syspreserve(int save) {
         int rc;
         {
             keep quiet(s_outlev);
-            if (s_outlev < 3) s_outlev = 3;
-            rc = syssave(1, 1, 1, 0, 1);
+            if (s_outlev < SHOW_ERRORS) s_outlev = SHOW_ERRORS;
+            rc = syssave({.replace = true, .labels = true, .orphans = true, .all = true});
         }
         putnames(h);
         updata = h.updata;
@@ -166,13 +166,13 @@ int restore(int flags) {
                 rc = RC_FILENOTFOUND;
                 filegone = true;
             } else {
-                keep quiet(s_outlev, u8{5});
+                keep quiet(s_outlev, SHOW_NONE);
                 setfilesp(file.c_str());
-                rc = sysuse(1, 1, 0);
+                rc = sysuse({.clear = true, .labels = true});
                 filegone = rc >= 600 && rc < 700;
                 if (rc && !filegone && h.memsize != totalmemory && !news_realloc(h.memsize)) {
                     setfilesp(file.c_str());
-                    rc = sysuse(1, 1, 0);
+                    rc = sysuse({.clear = true, .labels = true});
                     filegone = rc >= 600 && rc < 700;
                 }
             }
@@ -237,8 +237,8 @@ breakcopy::breakcopy(bool wanted) : unwinding_(std::uncaught_exceptions()) {
         setfilesp(buf);
         // A copy that cannot be written (a full temporary folder) is the command's own affair:
         // it goes on without a word, and only a Break tells.
-        keep quiet(s_outlev, u8{5});
-        if (syssave(1, 1, 1, 0, 1)) {
+        keep quiet(s_outlev, SHOW_NONE);
+        if (syssave({.replace = true, .labels = true, .orphans = true, .all = true})) {
             nocopy_ = true;
             return;
         }
@@ -267,9 +267,9 @@ breakcopy::~breakcopy() noexcept(false) {
     onexit back([was] { setbreak(was); });
     int rc;
     {
-        keep quiet(s_outlev, u8{5});
+        keep quiet(s_outlev, SHOW_NONE);
         setfilesp(path_.c_str());
-        rc = sysuse(1, 1, 0);
+        rc = sysuse({.clear = true, .labels = true});
     }
     i_nvar = nvar;
     if (rc) {

@@ -85,18 +85,18 @@ private:
 
 }  // namespace
 
-int syssave(int replace, int labels, int orphans, int oldformat, int all) {
+int syssave(const saveopts& o) {
     std::vector<char> cbuf(DTA_CHARBUF + 1);
-    const int nw = all ? nvar : mvesvartoend();
+    const int nw = o.all ? nvar : mvesvartoend();
     const int w = nw ? mapi[nw - 1] + bytlenc(typlist[nw - 1]) : 0;
     dflttype("dta");
     const std::string fname = filesp;
     kvnewfiledf f;
-    if (int rc = kv_create(&f, fname.c_str(), replace ? 0x10 : 0)) return rc;
+    if (int rc = kv_create(&f, fname.c_str(), o.replace ? 0x10 : 0)) return rc;
     const int fd = f.fd;
     wrinit();
     dtahdrdf h{};
-    h.release = static_cast<u8>(dta_release_to_write(oldformat));
+    h.release = static_cast<u8>(dta_release_to_write(o.oldformat));
     h.nvar = static_cast<i16>(nw);
     // Rows of no bytes cannot be told apart in a file: without variables none are written.
     h.nobs = nw ? nobs : 0;
@@ -109,11 +109,11 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
     for (int v = 0; v < nw; v++) {
         char fmt[64];
         std::memset(fmt, 0, sizeof fmt);
-        if (oldformat)
+        if (o.oldformat)
             get113fmt(fmt, fmtlist[v]);
         else
             copyz(fmt, 49, fmtlist[v]);
-        wr(fd, fmt, oldformat ? 12 : 49);
+        wr(fd, fmt, o.oldformat ? 12 : 49);
     }
     for (int v = 0; v < nw; v++) wrfield(fd, lbllist[v], 33);
     for (int v = 0; v < nw; v++) wrfield(fd, getvarlab(varlist[v]), 81);
@@ -143,10 +143,10 @@ int syssave(int replace, int labels, int orphans, int oldformat, int all) {
             }
         }
     }
-    if (labels) {
+    if (o.labels) {
         char name[40];
         for (void* p = dmnext(nullptr, name, DM_VLABEL, nullptr); p; p = dmnext(p, name, DM_VLABEL, nullptr)) {
-            if (!orphans && !vallabinuse(name)) continue;
+            if (!o.orphans && !vallabinuse(name)) continue;
             const char* set = static_cast<const char*>(p);
             i32 n, t;
             std::memcpy(&n, set, 4);

@@ -85,7 +85,7 @@ void paste_edit_field(void*, int var, int obs, int* status, const char* text, co
         return;
     }
     const int len = static_cast<int>(std::strlen(text));
-    if (len > typlist[var - 1] && change_vartype(var, std::min(len, 244), nobs)) {
+    if (len > typlist[var - 1] && change_vartype(var, std::min(len, int{ST_STRMAX}), nobs)) {
         *status = 1;
         return;
     }

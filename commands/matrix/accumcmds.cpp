@@ -57,7 +57,7 @@ static int accumstart(accumcmd* c, int weights) {
     cmdline line;
     if (int rc = parse(spec, &line)) return rc;
     if (!vrange) line.nvars = lnvar = 0;
-    if (weights) wgtdflt(1);
+    if (weights) wgtdflt(AWEIGHT);
     c->cons = !findopt("noconstant", 3, 0);
     if (line.nvars == 0 && !c->cons) return error(RC_SYNTAX);
     c->names.assign(static_cast<size_t>(line.nvars + 1), mstripedf{});
@@ -90,7 +90,7 @@ static void postN(double N) {
 
 int mtxaccum() {
     accumcmd c;
-    if (int rc = accumstart(&c, 15)) return rc;
+    if (int rc = accumstart(&c, ANYWEIGHT)) return rc;
     int dev = findopt("deviations", 1, 0);
     char means[64];
     findargn("means", 1, means, sizeof means, 1);
@@ -129,7 +129,7 @@ int mtxaccum() {
 
 int vecaccum() {
     accumcmd c;
-    if (int rc = accumstart(&c, 15)) return rc;
+    if (int rc = accumstart(&c, ANYWEIGHT)) return rc;
     if (int rc = chkopt()) return rc;
     int k = c.line.nvars;
     if (k > matsize) return error(RC_MATSIZE);
@@ -149,7 +149,7 @@ int vecaccum() {
         for (int i = 1; i < k; i++) v[static_cast<size_t>(i - 1)] += dorir_data(c.line.var(i), j) * yw;
         if (c.cons) v[static_cast<size_t>(n - 1)] += yw;
     }
-    if (c.line.weighted && c.line.wgttype == 1) {
+    if (c.line.weighted && c.line.wgttype == AWEIGHT) {
         if (sumw > 0)
             for (double& x : v) x /= sumw / N;
     } else if (c.line.weighted) {
@@ -182,7 +182,7 @@ static int grouppass(const accumcmd& c, int gvar, WeightF weight, std::vector<do
     std::vector<int> group;
     double last = misval;
     std::string lasts;
-    bool str = typlist[gvar - 1] <= 244;
+    bool str = is_strtype(typlist[gvar - 1]);
     char sbuf[2048];
     std::vector<double> xj(static_cast<size_t>(n)), xl(static_cast<size_t>(n));
     auto row = [&](int obs, std::vector<double>& x) {
@@ -283,7 +283,7 @@ int opaccum() {
 int glsaccum() {
     accumcmd c;
     int gvar = 0, rvar = 0;
-    if (int rc = groupstart(&c, 15, &gvar)) return rc;
+    if (int rc = groupstart(&c, ANYWEIGHT, &gvar)) return rc;
     char wname[64];
     findargn("glsmat", 2, wname, sizeof wname, 1);
     if (!wname[0]) return required("glsmat()");
@@ -311,7 +311,7 @@ int glsaccum() {
         for (int j = c.line.first; j <= c.line.last; j++)
             if (idata(fastaccess1, j)) {
                 double w = dorir_data(fastaccess2, j);
-                store(fastaccess2, j, std::sqrt(c.line.wgttype == 1 ? w / meanw : w));
+                store(fastaccess2, j, std::sqrt(c.line.wgttype == AWEIGHT ? w / meanw : w));
             }
     std::string current;
     matdf W{};
@@ -342,7 +342,7 @@ int glsaccum() {
     if (rc) return rc;
     int n = c.line.nvars + (c.cons ? 1 : 0);
     if (int r = storenamed(c, v, n, MAT_SYMMETRIC)) return r;
-    if (c.line.weighted && c.line.wgttype != 1) N = sumw;
+    if (c.line.weighted && c.line.wgttype != AWEIGHT) N = sumw;
     if (c.line.weighted) retval_set_scalar("sum_w", sumw);
     retval_set_scalar("N", N);
     usresult[1] = N;

@@ -78,8 +78,8 @@ static int estihold() {
     const bool nullok = findopt("nullok", 1, 0) == 1;
     const int estimates = findopt("estimates", 9, 0) == 1;
     const int estsystem = findopt("estsystem", 9, 0) == 1;
-    char vname[40];
-    findargn("varname", 3, vname, 33, 1);
+    name_t vname;
+    findargname("varname", 3, vname);
     if (int rc = chkopt()) return rc;
     std::string sname = vname[0] ? vname : name;
     if (int rc = chkname(sname.c_str(), 1)) return rc;

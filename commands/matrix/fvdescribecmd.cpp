@@ -54,13 +54,13 @@ void fv_results(const fvtocdf* toc) {
 }  // namespace
 
 int fvdescribe() {
-    parinfo.fvok = 1;
+    parinfo.fvok = ABLE_REQUIRED;
     cmdline line;
-    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_NOTALLOWED, .tsok = ABLE_OPTIONAL, .wgtallowt = 15}, &line))
+    if (int rc = parse({.vable = ABLE_REQUIRED, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_NOTALLOWED, .tsok = ABLE_OPTIONAL, .wgtallowt = ANYWEIGHT}, &line))
         return rc;
     int implicit = findopt("implicit", 2, 0) == 1;
     if (int rc = chkopt()) return rc;
-    wgtdflt(2);
+    wgtdflt(FWEIGHT);
     if (cmdline cur = current_cmdline(); int rc = fv_parinfo_fixrcp(&cur)) return rc;
     if (int rc = ret2000(setfa(current_cmdline(), 0, 1, 0, 0, 0))) return rc;
     use_fv = 1;

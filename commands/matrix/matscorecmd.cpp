@@ -33,7 +33,7 @@ int matscore() {
     gettok(prsestd);
     if (!token[0]) return error(RC_SYNTAX);
     int type = 0;
-    if (int t = cvtype(token); t >= 246) {
+    if (int t = cvtype(token); t >= ST_OLDBYTE) {
         type = t;
         gettok(prsestd);
         if (!token[0]) return error(RC_SYNTAX);
@@ -47,8 +47,8 @@ int matscore() {
     dynmattype = 5;
     cmdline line;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
-    char eq[64];
-    findargn("equation", 1, eq, 33, 1);
+    name_t eq;
+    findargname("equation", 1, eq);
     double mv[1];
     bool hasmv = findoptv("missval", 1, mv, 1, 0) > 0;
     int replace = findopt("replace", 7, 0);
@@ -87,7 +87,7 @@ int matscore() {
     int has_ops = 0;
     int rc;
     {
-        keep<u8> quiet(s_outlev, forcezero ? 5 : s_outlev);
+        keep<u8> quiet(s_outlev, forcezero ? u8{SHOW_NONE} : s_outlev);
         rc = sysvarlist_from_mstripe(find_mstripe(bname, DM_MATCOLS, &n) + first, last - first + 1, forcezero, &has_ops);
     }
     if (rc) return rc;

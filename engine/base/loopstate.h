@@ -79,7 +79,7 @@ enum parsectl : u8 {
 // The controls of the variable list's operators.
 struct parinfodf {
     parsectl tsok;    // time-series operators: ABLE_NOTALLOWED not allowed
-    u8 fvok;          // factor variables (a parsectl): ABLE_REQUIRED allowed, ABLE_NOTALLOWED not
+    parsectl fvok;    // factor variables: ABLE_REQUIRED allowed, ABLE_NOTALLOWED not
     void* toc;        // table of contents of the last factor-variable list
 };
 extern parsectl ifable, oable, vable, opable, byable, wable, uable, wgtable;

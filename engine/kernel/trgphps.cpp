@@ -62,8 +62,8 @@ int set_rgb_color(winpendf* pen, const char* name, const char* text) {
 
 // The scheme and pen options, common to the graph readers.
 int scheme_pen_options(winpendf* rpen, gphptscaledf* ptmag, u8* usepens) {
-    char b[40];
-    findargn("scheme", 5, b, 33, 1);
+    name_t b;
+    findargname("scheme", 5, b);
     if (b[0]) {
         std::string w = lower(b);
         static const struct {
@@ -96,16 +96,16 @@ int scheme_pen_options(winpendf* rpen, gphptscaledf* ptmag, u8* usepens) {
     }
     for (int pen = 1; pen <= 9; pen++) {
         std::string name = "pen" + std::to_string(pen) + "_color";
-        findargn(name.c_str(), 6, b, 33, 3);
+        findargn(name.c_str(), 6, b, static_cast<int>(NAME_CAP), 3);
         if (b[0])
             if (int rc = set_rgb_color(&rpen[pen], name.c_str(), b)) return rc;
     }
-    findargn("background_color", 12, b, 33, 3);
+    findargn("background_color", 12, b, static_cast<int>(NAME_CAP), 3);
     if (b[0])
         if (int rc = set_rgb_color(&rpen[0], "background_color", b)) return rc;
     for (int pen = 1; pen <= 9; pen++) {
         std::string name = "pen" + std::to_string(pen) + "_thick";
-        findargn(name.c_str(), 6, b, 33, 1);
+        findargname(name.c_str(), 6, b);
         if (!b[0]) continue;
         int v;
         if (chkifint(b) || cnvstoi(b, &v)) return invalidint(b);
@@ -126,9 +126,10 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
     findargn("fontface", 8, b, 246, 1);
     if (b[0]) copyz(st->fontface, b);
     if (!st->eps) {
-        findargn("pagesize", 8, b, 33, 1);
-        if (b[0] && !set_pagei(b, &st->pagesize, &st->pagewidth, &st->pageheight))
-            return invalidopt2("pagesize", b);
+        name_t size;
+        findargname("pagesize", 8, size);
+        if (size[0] && !set_pagei(size, &st->pagesize, &st->pagewidth, &st->pageheight))
+            return invalidopt2("pagesize", size);
         if (int rc = tropt_num("lmargin", 2, 0, 20, &st->lmargin)) return rc;
         if (int rc = tropt_num("tmargin", 2, 0, 20, &st->tmargin)) return rc;
     } else {
@@ -153,12 +154,13 @@ int tr_gph2ps_getopt(gpsstatedf* st) {
     if (int rc = tropt_int("xmag", 3, &st->xscale)) return rc;
     if (int rc = tropt_int("ymag", 3, &st->yscale)) return rc;
     if (int rc = scheme_pen_options(st->rpen, &st->ptmag, &st->usepens)) return rc;
-    findargn("orientation", 3, b, 33, 1);
-    if (b[0]) {
-        std::string w = lower(b);
+    name_t orient;
+    findargname("orientation", 3, orient);
+    if (orient[0]) {
+        std::string w = lower(orient);
         if (cmdcmp(w.c_str(), "portrait", 1)) st->orientation = 0;
         else if (cmdcmp(w.c_str(), "landscape", 1)) st->orientation = 1;
-        else return invalidopt2("orientation", b);
+        else return invalidopt2("orientation", orient);
     }
     if (int rc = chkopt()) return rc;
     // The font face goes into the page as a PostScript name.

@@ -38,8 +38,6 @@ namespace dorir {
 
 namespace {
 
-bool isstr(int t) { return t <= 244; }
-
 // What addobs does to the cells of one observation, made once for every using row of a file of
 // release 112 or later (whose values change no master type as they are stored). Each master
 // variable of the command's start first takes its missing value (its bytes, template[dst..),
@@ -76,12 +74,12 @@ rowplandf rowplan(const mfiledf* m) {
     std::vector<bool> numfed(static_cast<size_t>(nvar) + 1, false);
     for (int u = 0; u < m->nuvar; u++) {
         const int v = m->feeds[static_cast<size_t>(u)];
-        if (v && !isstr(typlist[v - 1]) && !isstr(m->utypes[static_cast<size_t>(u)])) numfed[static_cast<size_t>(v)] = true;
+        if (v && !is_strtype(typlist[v - 1]) && !is_strtype(m->utypes[static_cast<size_t>(u)])) numfed[static_cast<size_t>(v)] = true;
     }
     for (int v = 1; v <= nvar; v++) {
         const int t = typlist[v - 1];
         char* at = p.tmpl.data() + mapi[v - 1];
-        if (isstr(t))
+        if (is_strtype(t))
             std::memset(at, 0, static_cast<size_t>(t));
         else
             cell_store(at, t, misval);
@@ -108,10 +106,10 @@ rowplandf rowplan(const mfiledf* m) {
         }
         const int ut = m->utypes[static_cast<size_t>(u)], mt = typlist[v - 1];
         const int src = m->offs[static_cast<size_t>(u)], dst = mapi[v - 1];
-        same = same && ut == mt && !isstr(mt) && src == dst;
-        if (isstr(mt)) {
-            p.ops.push_back({isstr(ut) ? cellopdf::TEXT : cellopdf::BLANK, src, dst, 0, ut, mt});
-        } else if (isstr(ut)) {
+        same = same && ut == mt && !is_strtype(mt) && src == dst;
+        if (is_strtype(mt)) {
+            p.ops.push_back({is_strtype(ut) ? cellopdf::TEXT : cellopdf::BLANK, src, dst, 0, ut, mt});
+        } else if (is_strtype(ut)) {
             p.ops.push_back({cellopdf::MISSING, src, dst, 0, ut, mt});
         } else if (ut == ST_DOUBLE && mt == ST_DOUBLE) {
             cellopdf* last = p.ops.empty() ? nullptr : &p.ops.back();

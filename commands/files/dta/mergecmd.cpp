@@ -49,7 +49,7 @@ struct mergedf {
 int keycmp1(const mergedf& g, size_t k, const char* row, int j) {
     const int v = g.keys[k];
     const int u = g.m.keyu[k];
-    if (typlist[v - 1] <= 244) {
+    if (is_strtype(typlist[v - 1])) {
         char buf[245];
         skorvi_data(v, j, buf);
         std::string us = stomd(row, &g.m, u);
@@ -72,7 +72,7 @@ int compar(const mergedf& g, const char* row, int j, int n) {
 // True when master observations a and b have the same key.
 bool samekey(const std::vector<int>& keys, int a, int b) {
     for (int v : keys) {
-        if (typlist[v - 1] <= 244) {
+        if (is_strtype(typlist[v - 1])) {
             if (std::memcmp(dtaptr(v, a), dtaptr(v, b), static_cast<size_t>(typlist[v - 1])) != 0) {
                 char x[245], y[245];
                 if (std::strcmp(skorvi_data(v, a, x), skorvi_data(v, b, y)) != 0) return false;
@@ -127,9 +127,9 @@ int appnd(mergedf* g, const char* row, int j) {
         const int mt = typlist[v - 1];
         const int ut = m.utypes[static_cast<size_t>(u)];
         int res;
-        if ((mt <= 244) != (ut <= 244)) {
+        if (is_strtype(mt) != is_strtype(ut)) {
             res = 3;
-        } else if (mt <= 244) {
+        } else if (is_strtype(mt)) {
             char buf[245];
             std::string a = skorvi_data(v, j, buf), b = stomd(row, &m, u);
             res = a == b ? 3 : a.empty() ? 4 : b.empty() ? 3 : 5;
@@ -302,8 +302,8 @@ int merge_u() {
     const int unique = findopt("unique", 4, 0);
     m.uniqmaster = unique || findopt("uniqmaster", 5, 0);
     m.uniqusing = unique || findopt("uniqusing", 6, 0);
-    char mname[64];
-    findargn("_merge", 2, mname, 33, 1);
+    name_t mname;
+    findargname("_merge", 2, mname);
     if (!mname[0]) copyz(mname, "_merge");
     if (int rc = chkopt()) return rc;
     if (sysfindvar(mname)) return errret((std::string(mname) + " already defined\n").c_str(), RC_DEFINED);

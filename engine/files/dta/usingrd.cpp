@@ -74,11 +74,9 @@ void cmpvtyp(const char* name, int utype, int mtype) {
     spout21(s.c_str());
 }
 
-bool isstr(int t) { return t <= 244; }
-
 // True when master type mt holds every value of using type ut (both modern).
 bool willfit(int mt, int ut) {
-    if (isstr(mt) && isstr(ut)) return mt >= ut;
+    if (is_strtype(mt) && is_strtype(ut)) return mt >= ut;
     if (mt == ut || mt == ST_DOUBLE) return true;
     if ((mt == ST_LONG || mt == ST_FLOAT) && (ut == ST_BYTE || ut == ST_INT)) return true;
     return mt == ST_INT && ut == ST_BYTE;
@@ -88,13 +86,13 @@ bool willfit(int mt, int ut) {
 int pmtvtyp(int v, int ut) {
     const int mt = typlist[v - 1];
     ut = modernvartype(ut);
-    if (isstr(mt) != isstr(ut)) {
+    if (is_strtype(mt) != is_strtype(ut)) {
         cmpvtyp(varlist[v - 1], ut, mt);
         return 0;
     }
     if (willfit(mt, ut)) return 0;
     int nt = ut;
-    if (!isstr(mt) && (mt == ST_LONG || mt == ST_FLOAT)) nt = ST_DOUBLE;
+    if (!is_strtype(mt) && (mt == ST_LONG || mt == ST_FLOAT)) nt = ST_DOUBLE;
     if (int rc = change_vartype(v, nt, nobs)) return rc == 1 ? 1 : error(rc);
     tmsg(varlist[v - 1], mt, nt);
     return stopflag ? 1 : 0;
@@ -207,7 +205,7 @@ int mersetup(mfiledf* m, const std::string& keeplist, const std::vector<int>& ke
             return error(RC_NOTSORTED);
         }
         const int ut = m->utypes[static_cast<size_t>(u)];
-        if (isstr(ut) != isstr(typlist[keys[k] - 1]))
+        if (is_strtype(ut) != is_strtype(typlist[keys[k] - 1]))
             return errtext(std::string(kn) + " is " + exvtype(modernvartype(ut)) + " in using data", 106);
         taken[static_cast<size_t>(u)] = true;
         m->keyu.push_back(u);
@@ -314,7 +312,7 @@ double tomd(const char* row, const mfiledf* m, int u) {
 
 std::string stomd(const char* row, const mfiledf* m, int u) {
     const int t = m->utypes[static_cast<size_t>(u)];
-    if (!isstr(t)) return "";
+    if (!is_strtype(t)) return "";
     const char* p = row + m->offs[static_cast<size_t>(u)];
     return std::string(p, strnlen(p, static_cast<size_t>(t)));
 }
@@ -322,11 +320,11 @@ std::string stomd(const char* row, const mfiledf* m, int u) {
 void cpyiju(int v, int j, const char* row, mfiledf* m, int u) {
     const int mt = typlist[v - 1];
     const int ut = m->utypes[static_cast<size_t>(u)];
-    if (isstr(mt)) {
-        safe_sstore(v, j, isstr(ut) ? stomd(row, m, u).c_str() : "");
+    if (is_strtype(mt)) {
+        safe_sstore(v, j, is_strtype(ut) ? stomd(row, m, u).c_str() : "");
         return;
     }
-    if (isstr(ut)) {
+    if (is_strtype(ut)) {
         store(v, j, misval);
         return;
     }

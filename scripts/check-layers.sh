@@ -305,7 +305,7 @@ for header in winsys/qt/*.h; do
         case "$file" in winsys/qt/*) continue ;; esac
         echo "$file:$line: includes the Qt backend's own header $header: $text"
         bad=1
-    done < <(grep -rn -F "#include \"$header\"" engine vuro commands winsys shell dialogs console dorirwx tests || true)
+    done < <(grep -rn -F --include='*.cpp' --include='*.h' "#include \"$header\"" engine vuro commands winsys shell dialogs console dorirwx tests || true)
 done
 
 # The handlers stand in commands/, those of kernel_handlers in engine/kernel, and only

@@ -679,17 +679,41 @@ static std::string samplecheck() {
 
 // ---- moves that keep every value ----------------------------------------------------------------
 
-// FNV-1a over variable v's cells in observation order (a text up to its end).
+// A hash of variable v's cells in observation order (a text up to its end), taken a word at a
+// time. The checking build runs it over every cell twice for each move while the session's
+// windows wait, so the loop reads the cells itself (maprow and cellat written out: a build
+// without optimisation would call them for every cell).
 static u64 cellhash(int v) {
+    constexpr u64 prime = 1099511628211ull;
     const int t = typlist[v - 1];
     const size_t w = static_cast<size_t>(bytlenc(t));
+    const bool text = is_strtype(t);
     const varplace at = placeof(v);
+    const char* const base = at.base;
+    const size_t stride = at.stride;
+    const i32* const map = mapj;
     u64 h = 1469598103934665603ull;
     for (int j = 0; j < nobs; j++) {
-        const char* c = cellat(at, maprow(j));
-        const size_t n = is_strtype(t) ? strnlen(c, w) : w;
-        for (size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(c[i])) * 1099511628211ull;
-        h = (h ^ 0xff) * 1099511628211ull;
+        const char* c = base + static_cast<size_t>(static_cast<u32>(j) + static_cast<u32>(map[j])) * stride;
+        u64 x = 0;
+        switch (text ? 0 : w) {
+        case 1: std::memcpy(&x, c, 1); break;
+        case 2: std::memcpy(&x, c, 2); break;
+        case 4: std::memcpy(&x, c, 4); break;
+        case 8: std::memcpy(&x, c, 8); break;
+        default: {
+            const size_t n = text ? strnlen(c, w) : w;
+            for (size_t i = 0; i < n; i += 8) {
+                x = 0;
+                std::memcpy(&x, c + i, n - i < 8 ? n - i : 8);
+                h = (h ^ x) * prime;
+                h ^= h >> 29;
+            }
+            x = 0x100 | n;  // the end of the text
+        }
+        }
+        h = (h ^ x) * prime;
+        h ^= h >> 29;
     }
     return h;
 }

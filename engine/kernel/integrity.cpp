@@ -24,7 +24,7 @@ bool integrity_checked() {
 
 void integrity_start() {
     if (!integrity_checked()) return;
-    movechecks = true;
+    movechecks = !std::getenv("DORIR_NOMOVECHECKS");
     const char* spec = std::getenv("DORIR_PLAIN");
     if (!spec) return;
     std::string bad;

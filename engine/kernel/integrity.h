@@ -11,7 +11,9 @@ namespace dorir {
 bool integrity_checked();
 
 // At start-up in a build that checks: the moves of the rows and columns check that they keep
-// every value (movechecks, engine/data/integrity.h), and the environment variable DORIR_PLAIN
+// every value (movechecks, engine/data/integrity.h) unless the environment variable
+// DORIR_NOMOVECHECKS is set (the check reads every cell twice for each move, which a measure of
+// how soon the windows answer must not count), and the environment variable DORIR_PLAIN
 // turns off the fast paths it names (engine/base/plainpaths.h); an unknown name stops the
 // program with a message. Nothing in another build.
 void integrity_start();

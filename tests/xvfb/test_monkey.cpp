@@ -617,24 +617,9 @@ int read_line_kept(int length, int newline) {
 
 void open_session() {
     wxt::command("set more off");
-    wxt::command("drop _all");
-    wxt::command("set obs 20000");
-    wxt::command("generate x = _n");
-    wxt::command("generate y = 3 + 2 * x + mod(_n, 7)");
-    wxt::command("generate foo = mod(_n, 5)");
-    wxt::command("generate g = mod(_n, 3)");
-    wxt::command("generate str8 s = \"a\" + string(_n)");
-    wxt::command("save monkeydata, replace");
-    wxt::command("log using monkey.log, text replace");
-    wxt::command("summarize");
-    wxt::command("view monkey.log");
-    ASSERT_NE(wxt::draw_graph({"graph7 y x"}), nullptr);
-    wxt::command("doedit");
-    ASSERT_FALSE(shell::doedit_documents().empty());
-    auto* editor = static_cast<QWidget*>(winsys::qt_widget_of(shell::doedit_textview(shell::doedit_documents().front())));
-    ASSERT_TRUE(wxt::wait_for([editor] { return editor->isVisible(); }));
-    wxt::x_click(editor, QPoint(20, 10));
-    wxt::x_type("summarize x");
+    ASSERT_NO_FATAL_FAILURE(wxt::open_working_session(20000, "monkey",
+                                                      {"generate foo = mod(_n, 5)", "generate g = mod(_n, 3)",
+                                                       "generate str8 s = \"a\" + string(_n)", "save monkeydata, replace"}));
     wxt::command("db regress");
     wxt::command("db histogram");
     wxt::settle(200);

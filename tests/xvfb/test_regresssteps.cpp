@@ -68,21 +68,7 @@ void click(dialogs::dlgwindf* w, const std::string& name) {
 // The session a statistician has open: data, a log shown in a Viewer, a graph, a do-file
 // editor with unsaved text, the data editor opened and closed.
 void open_session() {
-    wxt::command("drop _all");
-    wxt::command("set obs 40");
-    wxt::command("generate x = _n");
-    wxt::command("generate y = 3 + 2 * x + mod(_n, 7)");
-    wxt::command("log using steps.log, text replace");
-    wxt::command("summarize");
-    wxt::command("view steps.log");
-    ASSERT_NE(wxt::draw_graph({"graph7 y x"}), nullptr);
-    wxt::command("doedit");
-    ASSERT_FALSE(shell::doedit_documents().empty());
-    shell::doeditdocdf* d = shell::doedit_documents().front();
-    QWidget* editor = static_cast<QWidget*>(winsys::qt_widget_of(shell::doedit_textview(d)));
-    ASSERT_TRUE(wxt::wait_for([editor] { return editor->isVisible(); }));
-    wxt::x_click(editor, QPoint(20, 10));
-    wxt::x_type("summarize x");
+    ASSERT_NO_FATAL_FAILURE(wxt::open_working_session(40, "steps"));
     bool closed = false;
     QTimer::singleShot(300, [&closed] {
         if (QWidget* top = wxt::top_titled("Data Editor")) wxt::close_box(top);

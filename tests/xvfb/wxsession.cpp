@@ -53,6 +53,7 @@
 #include "engine/output/kdm.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
+#include "shell/doedit.h"
 #include "shell/graphview.h"
 #include "shell/viewerwin.h"
 #include "shell/wincontroller.h"
@@ -164,6 +165,24 @@ QWidget* dialog_control(dialogs::dlgwindf* w, const std::string& name) {
     for (auto& v : w->ctls)
         if (v->name == name) return static_cast<QWidget*>(winsys::qt_widget_of(v->c));
     return nullptr;
+}
+
+void open_working_session(int obs, const std::string& log, const std::vector<std::string>& extra) {
+    command("drop _all");
+    command("set obs " + std::to_string(obs));
+    command("generate x = _n");
+    command("generate y = 3 + 2 * x + mod(_n, 7)");
+    for (const std::string& line : extra) command(line);
+    command("log using " + log + ".log, text replace");
+    command("summarize");
+    command("view " + log + ".log");
+    ASSERT_NE(draw_graph({"graph7 y x"}), nullptr);
+    command("doedit");
+    ASSERT_FALSE(shell::doedit_documents().empty());
+    auto* editor = static_cast<QWidget*>(winsys::qt_widget_of(shell::doedit_textview(shell::doedit_documents().front())));
+    ASSERT_TRUE(wait_for([editor] { return editor->isVisible(); }));
+    x_click(editor, QPoint(20, 10));
+    x_type("summarize x");
 }
 
 bool on_stack(const char* part) {

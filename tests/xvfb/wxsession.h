@@ -54,6 +54,11 @@ QWidget* dialog_control(dorir::dialogs::dlgwindf* w, const std::string& name);
 // Whether a function whose symbol contains part is running further up the stack.
 bool on_stack(const char* part);
 
+// The session a statistician has open: obs observations of x and y (and whatever the extra
+// commands make of them), a text log NAME.log shown in a Viewer, a graph, and a do-file editor
+// with unsaved text.
+void open_working_session(int obs, const std::string& log, const std::vector<std::string>& extra = {});
+
 // The Command window's editor.
 QWidget* command_editor();
 // Types a line into the Command window's editor and presses Return (the line reaches the key

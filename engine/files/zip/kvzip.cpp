@@ -417,9 +417,9 @@ int openfolders(const std::vector<std::string>& parts, size_t n) {
         int next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0 && errno == ENOENT && ::mkdirat(dir, parts[i].c_str(), 0775) == 0)
             next = ::openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat ls;
-        if (next < 0 && (errno == ENOTDIR || errno == ELOOP))
-            errno = ::fstatat(dir, parts[i].c_str(), &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(ls.st_mode) ? ELOOP : ENOTDIR;
+        // A name that reads as a link's target is a symbolic link; any other refusal is a file.
+        char target;
+        if (next < 0 && (errno == ENOTDIR || errno == ELOOP)) errno = ::readlinkat(dir, parts[i].c_str(), &target, 1) >= 0 ? ELOOP : ENOTDIR;
         const int err = errno;
         ::close(dir);
         errno = err;

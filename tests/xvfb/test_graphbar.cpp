@@ -142,14 +142,7 @@ TEST_F(GraphBar, AButtonThatCannotActIsFadedAndItsTooltipSaysWhy) {
 // follows the editor's state: the editor's buttons wait for it to start, and once it is on,
 // Deselect Object waits for a selection.
 TEST(GraphBarLive, TheReasonFollowsTheEditorsState) {
-    for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
-        std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, wxt::workdir() + "/" + f,
-                                   std::filesystem::copy_options::overwrite_existing);
-    for (const char* line : {"._Gr_Global = .grglobal.new", "._Gr_Global.current_graph = \"Graph\"", ".Graph = .grfake.new",
-                             "gdi init 6 4 255 255 255, live", "gdi linergb = 0 0 0", "gdi penchange",
-                             "gdi line 0 0 32000 21333", "gdi end"})
-        wxt::command(line);
-    shell::GraphWindowController* c = shell::controller_of(topgi());
+    shell::GraphWindowController* c = wxt::live_graph();
     ASSERT_NE(c, nullptr);
     QWidget* top = wxt::widget_of(c->window());
     ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));

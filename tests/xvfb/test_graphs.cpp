@@ -244,30 +244,11 @@ TEST_F(Graphs, ADragOfThePictureDropsThePDFOnAnotherWindow) {
     target.hide();
 }
 
-// The title bar's text as the X server holds it, read by another program (xprop).
-std::string x_title(QWidget* w) {
-    const std::string cmd = "xprop -id " + std::to_string(w->winId()) + " _NET_WM_NAME";
-    std::string out;
-    if (FILE* f = ::popen(cmd.c_str(), "r")) {
-        char b[512];
-        while (std::fgets(b, sizeof b, f)) out += b;
-        ::pclose(f);
-    }
-    return out;
-}
-
 // A live graph in the graph editor: an edit marks the window's title edited; the editor
 // programs reporting the graph saved take the mark away; leaving with unsaved edits asks, and
 // Don't Save, pressed with the mouse, leaves the editor without the mark.
 TEST(GraphsEdited, TheTitleCarriesTheEditedMarkWhileEditsAreUnsaved) {
-    for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
-        fs::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, wxt::workdir() + "/" + f,
-                      fs::copy_options::overwrite_existing);
-    for (const char* line : {"._Gr_Global = .grglobal.new", "._Gr_Global.current_graph = \"Graph\"", ".Graph = .grfake.new",
-                             "gdi init 6 4 255 255 255, live", "gdi linergb = 0 0 0", "gdi penchange",
-                             "gdi line 0 0 32000 21333", "gdi end"})
-        wxt::command(line);
-    shell::GraphWindowController* c = shell::controller_of(topgi());
+    shell::GraphWindowController* c = wxt::live_graph();
     ASSERT_NE(c, nullptr);
     QWidget* gtop = wxt::widget_of(c->window());
     ASSERT_TRUE(wxt::wait_for([gtop] { return gtop->isVisible(); }));
@@ -279,23 +260,23 @@ TEST(GraphsEdited, TheTitleCarriesTheEditedMarkWhileEditsAreUnsaved) {
     ASSERT_NE(shell::editor_of(topgi()), nullptr);
     ASSERT_TRUE(shell::editor_of(topgi())->editing);
     const std::string plain = "\"Graph Editor (Graph)\"", marked = "\"Graph Editor (Graph)*\"";
-    EXPECT_NE(x_title(gtop).find(plain), std::string::npos) << x_title(gtop);
+    EXPECT_NE(wxt::x_title(gtop).find(plain), std::string::npos) << wxt::x_title(gtop);
     // An edit: the programs mark the graph dirty and tell the window.
     wxt::command(".Graph.dirty = 1");
     wxt::command("_gedi dirtychanged");
     wxt::settle(60);
     EXPECT_TRUE(gtop->isWindowModified());
-    EXPECT_NE(x_title(gtop).find(marked), std::string::npos) << x_title(gtop);
+    EXPECT_NE(wxt::x_title(gtop).find(marked), std::string::npos) << wxt::x_title(gtop);
     // Saved: the mark goes.
     wxt::command(".Graph.dirty = 0");
     wxt::command("_gedi dirtychanged");
     wxt::settle(60);
-    EXPECT_NE(x_title(gtop).find(plain), std::string::npos) << x_title(gtop);
+    EXPECT_NE(wxt::x_title(gtop).find(plain), std::string::npos) << wxt::x_title(gtop);
     // Edited again, then the editor is left: the alert's Don't Save clears the mark.
     wxt::command(".Graph.dirty = 1");
     wxt::command("_gedi dirtychanged");
     wxt::settle(60);
-    EXPECT_NE(x_title(gtop).find(marked), std::string::npos) << x_title(gtop);
+    EXPECT_NE(wxt::x_title(gtop).find(marked), std::string::npos) << wxt::x_title(gtop);
     bool asked = false;
     wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
                     [&asked](QWidget* w) {
@@ -312,7 +293,7 @@ TEST(GraphsEdited, TheTitleCarriesTheEditedMarkWhileEditsAreUnsaved) {
     wxt::settle(100);
     EXPECT_FALSE(shell::editor_of(topgi())->editing);
     EXPECT_FALSE(gtop->isWindowModified());
-    EXPECT_EQ(x_title(gtop).find('*'), std::string::npos) << x_title(gtop);
+    EXPECT_EQ(wxt::x_title(gtop).find('*'), std::string::npos) << wxt::x_title(gtop);
     wxt::command("_gedi debug 0");
     wxt::close_box(gtop);
 }

@@ -107,19 +107,6 @@ TEST(WindowsFindBarClosed, TheStatusLineClearsAndTheLastPhraseStandsSelected) {
 
 // ---- the do-file editor's edited mark ------------------------------------------------------------
 
-// The title bar's text as the X server holds it, read by another program (xprop).
-std::string x_title(QWidget* w) {
-    const std::string cmd = "xprop -id " + std::to_string(w->winId()) + " _NET_WM_NAME";
-    std::string out;
-    if (FILE* f = ::popen(cmd.c_str(), "r")) {
-        char b[512];
-        while (std::fgets(b, sizeof b, f)) out += b;
-        ::pclose(f);
-    }
-    const size_t q = out.find('"');
-    return q == std::string::npos ? out : out.substr(q);
-}
-
 TEST(DoEditToolsUndoToSaved, TheTitleLosesItsMarkWhenTheTextIsTheSavedOneAgain) {
     const std::string path = wxt::workdir() + "/undone.do";
     {
@@ -140,26 +127,26 @@ TEST(DoEditToolsUndoToSaved, TheTitleLosesItsMarkWhenTheTextIsTheSavedOneAgain) 
     };
     const std::string plain = "\"undone.do\"", marked = "\"undone.do*\"";
     wxt::settle(50);
-    EXPECT_EQ(x_title(top).find(plain), 0u) << x_title(top);
+    EXPECT_EQ(wxt::x_title(top).find(plain), 0u) << wxt::x_title(top);
     wxt::x_click(editor, QPoint(20, 10));
     wxt::x_key(KEY_END, true, wxt::XMOD_CTRL);
     wxt::x_type("0");
     wxt::settle(50);
     EXPECT_EQ(editor->toPlainText().toStdString(), "display 1\n0");
-    EXPECT_EQ(x_title(top).find(marked), 0u) << x_title(top);
+    EXPECT_EQ(wxt::x_title(top).find(marked), 0u) << wxt::x_title(top);
     // Ctrl+Z: the text is the saved one again, and the title says so.
     wxt::x_key('z', true, wxt::XMOD_CTRL);
     wxt::settle(50);
     EXPECT_EQ(editor->toPlainText().toStdString(), "display 1\n");
-    EXPECT_EQ(x_title(top).find(plain), 0u) << x_title(top);
+    EXPECT_EQ(wxt::x_title(top).find(plain), 0u) << wxt::x_title(top);
     EXPECT_FALSE(shell::doedit_dirty(d));
     // The toolbar's Redo brings the edit back and the mark with it; its Undo takes both away.
     click("Redo");
     wxt::settle(50);
-    EXPECT_EQ(x_title(top).find(marked), 0u) << x_title(top);
+    EXPECT_EQ(wxt::x_title(top).find(marked), 0u) << wxt::x_title(top);
     click("Undo");
     wxt::settle(50);
-    EXPECT_EQ(x_title(top).find(plain), 0u) << x_title(top);
+    EXPECT_EQ(wxt::x_title(top).find(plain), 0u) << wxt::x_title(top);
     // The close box closes it without a question: nothing is unsaved.
     bool asked = false;
     wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },

@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
@@ -183,6 +184,29 @@ void open_working_session(int obs, const std::string& log, const std::vector<std
     ASSERT_TRUE(wait_for([editor] { return editor->isVisible(); }));
     x_click(editor, QPoint(20, 10));
     x_type("summarize x");
+}
+
+std::string x_title(QWidget* w) {
+    const std::string cmd = "xprop -id " + std::to_string(w->winId()) + " _NET_WM_NAME";
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        char b[512];
+        while (std::fgets(b, sizeof b, f)) out += b;
+        ::pclose(f);
+    }
+    const size_t q = out.find('"');
+    return q == std::string::npos ? out : out.substr(q);
+}
+
+shell::GraphWindowController* live_graph() {
+    for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
+        std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, workdir() + "/" + f,
+                                   std::filesystem::copy_options::overwrite_existing);
+    for (const char* line : {"._Gr_Global = .grglobal.new", "._Gr_Global.current_graph = \"Graph\"", ".Graph = .grfake.new",
+                             "gdi init 6 4 255 255 255, live", "gdi linergb = 0 0 0", "gdi penchange",
+                             "gdi line 0 0 32000 21333", "gdi end"})
+        command(line);
+    return shell::controller_of(topgi());
 }
 
 bool on_stack(const char* part) {

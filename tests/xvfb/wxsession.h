@@ -54,6 +54,14 @@ QWidget* dialog_control(dorir::dialogs::dlgwindf* w, const std::string& name);
 // Whether a function whose symbol contains part is running further up the stack.
 bool on_stack(const char* part);
 
+// The title bar's text as the X server holds it, read by another program (xprop), from its
+// opening quote.
+std::string x_title(QWidget* w);
+
+// A live graph in a graph window, drawn through the stand-ins for the graph editor's programs
+// (tests/wx/gedit/gedit.files); the window's controller, null when none opened.
+dorir::shell::GraphWindowController* live_graph();
+
 // The session a statistician has open: obs observations of x and y (and whatever the extra
 // commands make of them), a text log NAME.log shown in a Viewer, a graph, and a do-file editor
 // with unsaved text.

@@ -19,6 +19,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/data/dm.h"
 #include "engine/data/memory.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
@@ -268,6 +269,8 @@ int matrin3(double* values, int first, int last, int defer) {
     try {
         saved.assign(values, values + static_cast<size_t>(n) * ld);
     } catch (const std::bad_alloc&) {
+        // The copy stands for the temporary matrix "matrin3": its refusal reads as the store's.
+        memerr("matrin3", dynmattype);
         return RC_STOREMEM;
     }
     double factor = 1;

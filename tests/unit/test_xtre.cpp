@@ -567,12 +567,16 @@ TEST(XtreFailures, BreakLeavesNothingHalfDone) {
     EXPECT_GE(broken, 10);
 }
 
-// Memory refused at each allocation in turn: the command reports 909 (or, past its last
-// allocation, succeeds) and a failed fit leaves no e() results.
+// Memory refused at each allocation in turn: the command reports 909, or 950 after the store's
+// message when the refused block stands for a named object (the inversion's copy of its input),
+// or, past its last allocation, succeeds; a failed fit leaves no e() results. Each command runs
+// once first, so that the tables the parser builds on first use are there whatever ran before,
+// and the refusals reach the fit's own allocations.
 TEST(XtreFailures, RefusedMemoryIsReported) {
     fortyobs();
     for (const char* line : {"_XTRENORM cnt x, i(id) w(w) b(b0) poisson nolog", "_XTLLCalc y x, xbeta(xb) w(w) lnf(L) b(b0) g(G) negH(NH) ivar(id) probit shat(x) hh(w) madapt quad(4)",
                              "_GetAdap y x, shat(L) hh(xb) ivar(id) b(b0) logit"}) {
+        ASSERT_EQ(testkit::rcof(testkit::run(line)), 0) << line;
         for (long n = 1;; n++) {
             SCOPED_TRACE(std::string(line) + " allocation " + std::to_string(n));
             testkit::run("ereturn clear");
@@ -587,7 +591,10 @@ TEST(XtreFailures, RefusedMemoryIsReported) {
                 EXPECT_EQ(rc, 0) << datakit::joined(out);
                 break;
             }
-            EXPECT_EQ(rc, 909) << datakit::joined(out);
+            if (rc == 950)
+                EXPECT_NE(datakit::joined(out).find("insufficient memory for "), std::string::npos) << datakit::joined(out);
+            else
+                EXPECT_EQ(rc, 909) << datakit::joined(out);
             EXPECT_EQ(datakit::joined(testkit::run("display \"`e(cmd)'\"")), "");
             ASSERT_LT(n, 2000);
         }

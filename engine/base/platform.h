@@ -54,6 +54,12 @@ int pollbreak();
 // Steps of a long loop taken together (a block of observations): counts them as that many
 // polls, and returns the Break flag.
 int pollsteps(int steps);
+// Row i of a long pass that must end whole (rows that move, a column filled): every 1,024 rows
+// count one poll, so that the windows answer while it runs; a Break is only noted, and what
+// runs after the pass acts on it.
+inline void wholepass(size_t i) {
+    if ((i & 1023) == 0) (void)pollbreak();
+}
 // The start of a pass of a foreach or forvalues loop: in DorirWX the window system's pending
 // events run at once and the pass counts one poll; dorir-wx does nothing here.
 void pass_events_wx();

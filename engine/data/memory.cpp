@@ -692,10 +692,14 @@ int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used) {
     if (len > neww) len = neww;
     auto src = [&](long r) { return oldbase + r * oldw; };
     auto dst = [&](long r) { return newbase + r * neww; };
-    for (long r = nobs - 1; r >= 0; r--)
+    for (long r = nobs - 1; r >= 0; r--) {
+        wholepass(static_cast<size_t>(r));
         if (dst(r) > src(r)) std::memmove(dst(r), src(r), static_cast<size_t>(len));
-    for (long r = 0; r < nobs; r++)
+    }
+    for (long r = 0; r < nobs; r++) {
+        wholepass(static_cast<size_t>(r));
         if (dst(r) < src(r)) std::memmove(dst(r), src(r), static_cast<size_t>(len));
+    }
     return 0;
 }
 
@@ -939,9 +943,15 @@ void foldcols(int width) {
         };
         const size_t n = static_cast<size_t>(nobs);
         if (to > from)
-            for (size_t r = n; r-- > 0;) place(r);
+            for (size_t r = n; r-- > 0;) {
+                wholepass(r);
+                place(r);
+            }
         else
-            for (size_t r = 0; r < n; r++) place(r);
+            for (size_t r = 0; r < n; r++) {
+                wholepass(r);
+                place(r);
+            }
     }
     rowstride = stride;
     nocols();

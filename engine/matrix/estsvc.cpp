@@ -67,7 +67,10 @@ int dclestcmd() {
     }
     if (nvar == 0 && nobs == 0) return 0;
     if (int rc = addesample(&fastaccess0)) return rc;
-    for (int j = 1; j <= nobs; j++) bstore(fastaccess0, j, 0);
+    for (int j = 1; j <= nobs; j++) {
+        wholepass(static_cast<size_t>(j));
+        bstore(fastaccess0, j, 0);
+    }
     return 0;
 }
 

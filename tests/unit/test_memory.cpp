@@ -646,6 +646,61 @@ TEST(DataColumns, FoldingIntoCloserRowsKeepsEveryValue) {
     freshblock();
 }
 
+namespace {
+int movepumps = 0;
+void pump_and_press_break() {
+    movepumps++;
+    stopflag = 1;
+}
+}  // namespace
+
+// The rows that move for a new variable (spread apart, re-partitioned, columns of their own
+// taken in) give the window system its turns while they move, and a Break pressed meanwhile
+// stops no move part way: every value stays, and the Break is left for what runs next.
+TEST(DataColumns, RowsThatMoveLetTheWindowsAnswerAndMoveWhole) {
+    freshblock(40 << 20);
+    for (std::string line : {"quietly set obs 200000", "generate double x1 = _n", "generate long id = _n"})
+        ASSERT_EQ(testkit::run(line), Lines{}) << line;
+    const auto moves = [](const char* what, auto step) {
+        const keep<u8> console(dorir_console, u8{0});
+        const keep<int> rate(poll_rate, 1), time(poll_time, 0);
+        const keep<frontenddf> front(frontend);
+        frontend.pump_events = pump_and_press_break;
+        movepumps = 0;
+        const int stride = rowstride;
+        step();
+        stopflag = 0;
+        EXPECT_NE(rowstride, stride) << what << ": the rows moved";
+        EXPECT_GT(movepumps, 10) << what;
+    };
+    int made = 0;
+    const auto add = [&made](int type) {
+        const std::string name = "n" + std::to_string(++made);
+        ASSERT_EQ(addvar(name.c_str(), type), 0);
+        for (int j = 1; j <= nobs; j++) store(nvar, j, j + made);
+    };
+    moves("rows spread for a variable", [&] {
+        const int before = rowstride;
+        while (rowstride == before) add(ST_DOUBLE);
+    });
+    {
+        const keep cols(newvarcols, u8{1});
+        while (!colslive()) add(ST_DOUBLE);
+        add(ST_DOUBLE);
+    }
+    moves("columns taken into the rows", [] { foldcols(0); });
+    i_nvar = nvar;
+    EXPECT_FALSE(anycols());
+    ASSERT_EQ(dataset_check(), "");
+    int wrong = 0;
+    for (int j = 1; j <= nobs; j++) {
+        wrong += dorir_data(1, j) != j || dorir_data(2, j) != j;
+        for (int v = 3; v <= nvar; v++) wrong += dorir_data(v, j) != j + (v - 2);
+    }
+    EXPECT_EQ(wrong, 0);
+    freshblock();
+}
+
 TEST(Reallocation, SetMemoryKeepsNamedObjects) {
     freshblock();
     for (dmkind k : {DM_GLOBAL, DM_SCALAR}) dmzap(k);

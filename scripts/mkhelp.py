@@ -913,7 +913,7 @@ cmd("regress", "linear regression",
      ("{opt r:obust}", "robust (sandwich) standard errors."),
      ("{opt cl:uster(varname)}", "standard errors that allow for correlation within the groups of "
       "varname; implies {opt robust}."),
-     ("{opt hc2} {opt hc3}", "robust standard errors with the leverage adjustments HC2 or HC3."),
+     ("{opt hc2} {opt hc3}", "robust standard errors with the leverage adjustments HC2 or HC3; not with instruments or {opt cluster()}."),
      ("{opt score(newvar)}", "creates newvar holding the scores (with {opt robust})."),
      ("{opt l:evel(#)}", "the confidence level of the intervals (see {help set})."),
      ("{opt b:eta}", "shows standardised coefficients instead of confidence intervals."),

@@ -69,7 +69,9 @@ static int fitopts(regoptdf* o, robustdf* rob, const regshowdf& show) {
     if (o->hascons) o->constant = 1;
     findargn("depname", 3, o->depname, sizeof o->depname, 1);
     if (int rc = robustopts(rob, 2, 1, 5, nullptr)) return rc;
-    if (!rob->clustvar) {
+    // hc2 and hc3 belong to least squares without clusters: with an instrument list or
+    // cluster() they stay unread, and the option check refuses them.
+    if (!rob->clustvar && nblist == 0) {
         rob->hc2 = static_cast<u8>(findopt("hc2", 3, 0));
         rob->hc3 = static_cast<u8>(findopt("hc3", 3, 0));
         if (rob->hc2 || rob->hc3) rob->isrobust = 1;

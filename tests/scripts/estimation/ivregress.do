@@ -1,5 +1,5 @@
 * regress with an instrument list: two-stage least squares, its display and replay, the
-* robust, cluster, HC2 and HC3 variances, the refusals, and predict and test after it.
+* robust and cluster variances, the refusals (HC2 and HC3 among them), and predict and test after it.
 * Reference values from a two-stage fit done independently (exact fractions where shown).
 set obs 6
 generate z = _n
@@ -58,29 +58,28 @@ assert reldif(_se[x], .090825287219131523) < 1e-12 & reldif(_se[w], .04406674343
 assert reldif(_se[_cons], .35926811139465997) < 1e-12
 regress y x w (w z z2), robust
 assert reldif(_se[x], .079595926275684334) < 1e-12 & reldif(_se[w], .042412280222909125) < 1e-12
+* hc2 and hc3 are variances of least squares without clusters: with an instrument list (or
+* cluster()) they are refused, and the fit before stands; without instruments they work
 foreach t in hc2 hc3 {
-	regress y x (z), `t'
-	assert "`e(vcetype)'" == "Robust " + upper("`t'")
+	quietly regress y x w (w z z2), robust
+	matrix V0 = e(V)
+	foreach line in "(z), `t'" "w (w z z2), `t'" "(z), cluster(g) `t'" "(z), `t' robust" {
+		capture noisily regress y x `line'
+		assert _rc == 198
+		matrix V1 = e(V)
+		assert "`e(vcetype)'" == "Robust" & "`e(model)'" == "iv" & mreldif(V1, V0) == 0
+	}
+	capture noisily regress y x, cluster(g) `t'
+	assert _rc == 198
+	regress y x, `t'
+	assert "`e(vcetype)'" == "Robust " + upper("`t'") & "`e(model)'" == "ols"
 }
-regress y x (z), hc2
-assert reldif(_se[x], .067848843579968496) < 1e-12 & reldif(_se[_cons], .22420212164749304) < 1e-12
-regress y x (z), hc3
-assert reldif(_se[x], .09668354827566529) < 1e-12 & reldif(_se[_cons], .30083557245239295) < 1e-12
-regress y x w (w z z2), hc2
-assert reldif(_se[x], .085531629439601811) < 1e-12 & reldif(_se[w], .055593220637162863) < 1e-12
-regress y x w (w z z2), hc3
-assert reldif(_se[x], .14069385546281984) < 1e-12 & reldif(_se[w], .11393780059652404) < 1e-12
-* every regressor its own instrument: least squares again; a dummy for one observation
-* has leverage one, which gives the leverage-adjusted variance the factor 0
+* every regressor its own instrument: least squares again
 quietly regress y x w
 matrix b0 = e(b)
 regress y x w (x w)
 matrix b = e(b)
 assert mreldif(b, b0) < 1e-14
-generate d = _n == 6
-regress y x d (x d), hc2
-matrix V = e(V)
-assert V[1,1] == 0 & V[2,2] == 0 & V[3,3] == 0
 * mse1: the unscaled inverse, N residual degrees of freedom
 regress y x (z), mse1
 assert e(df_r) == 6 & e(rmse) == 1

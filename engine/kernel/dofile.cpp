@@ -562,7 +562,9 @@ void doepilog(levstatedf* rec, int kind, int) {
         if (hastmp_class) rmtmpclass(rec->tmpvctr);
         rmtmpdyn(rec->tmpvctr, endingclass);
         tmpvctr = rec->tmpvctr;
-        hastmp_vars = rec->hastmp_vars;
+        // A temporary variable of an outer level may have been made at this one (a program
+        // given its name): the outer level still has temporaries to drop.
+        if (rec->hastmp_vars) hastmp_vars = 1;
         hastmp_class = rec->hastmp_class;
 
         if (dorir_trace_flg) {

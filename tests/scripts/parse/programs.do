@@ -27,3 +27,21 @@ program define ms
 end
 ms
 capture noisily markout m `ms'
+* a temporary variable that a program called by the level makes (predict is one) vanishes
+* with the level that named it, each time
+program define fill1
+    generate `1' = 1
+end
+program define tmpby
+    tempvar a b
+    fill1 `a'
+    quietly regress m `a'
+    quietly predict `b'
+    c_local made `a' `b'
+end
+tmpby
+tmpby
+foreach v of local made {
+    capture confirm variable `v'
+    assert _rc == 111
+}

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,12 @@ static int offsetoption(preddf* w) {
     return 0;
 }
 
+// A value of a rule's variable in single precision, as the reduction compared it when it made
+// the rule (values beyond the single-precision range, missing ones among them, stay as they are).
+static double rulefloat(double v) {
+    return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()) ? static_cast<float>(v) : v;
+}
+
 // The rules of the perfect-prediction reduction ("rules", 72-byte entries).
 static int ldrules(preddf* w) {
 #pragma pack(push, 1)
@@ -229,13 +236,16 @@ static int ldrules(preddf* w) {
         if (int rc = pollbreak()) return rc;
         if (r[i].kind == 4) continue;
         if (r[i].ops[0]) return 9777;
-        int v = dorir_findvar(r[i].name, 0, 1);
+        // The rule's variable by its whole name among the variables of the data (not the
+        // new variable being made).
+        int v = sysfindvar(r[i].name);
+        if (v > i_nvar) v = 0;
         if (v <= 0) {
             c_outlev = LEV_TEXT;
             spout21(("(note: assuming " + std::string(r[i].name) + " == " + strtrim(sreforms("%9.0g", r[i].value)) + ")\n").c_str());
             continue;
         }
-        w->rules.push_back({r[i].value, v, r[i].kind, r[i].outcome});
+        w->rules.push_back({rulefloat(r[i].value), v, r[i].kind, r[i].outcome});
     }
     return 0;
 }
@@ -351,7 +361,7 @@ static double docalc(preddf* w, int j) {
     if (w->needxb) {
         bool decided = false;
         for (const ruledf& r : w->rules) {
-            double v = dorir_data(r.var, j);
+            double v = rulefloat(dorir_data(r.var, j));
             if (v == r.value) continue;
             if (!w->userules) return misval;
             bool says = r.kind == 1 ? r.outcome != 0 : r.kind == 2 ? v > r.value : v < r.value;

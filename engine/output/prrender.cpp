@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/platform.h"
+#include "engine/base/strutil.h"
 #include "engine/output/pslogo.h"
 
 namespace dorir {
@@ -99,6 +100,30 @@ std::string psescape(const char* s, size_t n) {
         } else {
             out += static_cast<char>(c);
         }
+    }
+    return out;
+}
+
+// str2isolatin1: n bytes of the engine's text in ISO 8859-1, the encoding of the document's
+// fonts. The text is UTF-8; a byte from 128 up that is no part of a well-formed character, and
+// every such byte of a piece of the system's own characters (ATTR_CHARSET), is a character of
+// the charset setting. A character that ISO 8859-1 lacks becomes "?".
+std::string str2isolatin1(const char* s, size_t n, u8 attr) {
+    std::string out;
+    out.reserve(n);
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (size_t i = 0; i < n;) {
+        const size_t len = attr & ATTR_CHARSET ? 0 : utf8_char_length(p + i, n - i);
+        unsigned u;
+        if (len > 1) {
+            static const unsigned lead[] = {0, 0, 0x1F, 0x0F, 0x07};
+            u = p[i] & lead[len];
+            for (size_t k = 1; k < len; k++) u = u << 6 | (p[i + k] & 0x3Fu);
+            i += len;
+        } else {
+            u = charset_unicode(p[i++]);
+        }
+        out += u <= 0xFF ? static_cast<char>(u) : '?';
     }
     return out;
 }
@@ -287,12 +312,15 @@ void completejob(trpsdf* r, const tpldf* line) {
         if (font == 0x08) s += pen.bold ? "bf " : "it ";
         else if (font == 0x10) s += "bf ";
         else s += pen.bold ? "bf " : "reg ";
-        s += "(" + psescape(text + a, static_cast<size_t>(b - a)) + ") show ";
+        // DorirWX shows its text in the fonts' encoding; dorir-wx writes the bytes as they are.
+        const std::string piece = dorir_console ? std::string(text + a, static_cast<size_t>(b - a))
+                                                : str2isolatin1(text + a, static_cast<size_t>(b - a), attr);
+        s += "(" + psescape(piece.data(), piece.size()) + ") show ";
         if ((attr & ATTR_UL) || pen.ul) {
-            for (int i = a; i < b; i++) s += "bs ";
+            for (size_t i = 0; i < piece.size(); i++) s += "bs ";
             s += "clear cp stroke moveto cp newpath moveto clear cp " + std::to_string(r->fontsize) +
                  " .05 mul setlinewidth moveto ";
-            for (int i = a; i < b; i++) s += "uldash ";
+            for (size_t i = 0; i < piece.size(); i++) s += "uldash ";
             s += "clear cp stroke moveto clear cp newpath moveto cp " + ff(r->linewidth) +
                  " setlinewidth stroke moveto ";
         }

@@ -61,3 +61,16 @@ translate a.foo b.bar
 translate nosuch.zazi x.txt
 translate @Results out.txt
 translate sample.zazi out.txt, translator(Viewer2txt)
+* dorir-wx writes the bytes of its text into PostScript as they are (DorirWX writes them in
+* the fonts' ISO 8859-1)
+quietly log using accents.zazi, zazi
+display "café (x)"
+quietly log close
+translate accents.zazi accents.ps, header(off) logo(off)
+file open f using accents.ps, read
+file read f line
+while r(eof) == 0 {
+	if strpos(`"`macval(line)'"', "results") display `"`macval(line)'"'
+	file read f line
+}
+file close f

@@ -1,0 +1,32 @@
+# The PostScript of pslatin1.do: each piece's letters written in ISO 8859-1 (octal escapes of
+# single bytes, never the two bytes of UTF-8), an underline as long as the letters printed,
+# and Ghostscript's text of the page holding the letters themselves.
+file(READ "${WORKDIR}/u.ps" ps)
+foreach(want "(caf\\351 \\(x\\)) show" "(\\351t\\351 and \\342ge) show" "(na\\357ve ?mega ? 1) show"
+             "(d\\351j\\340) show bs bs bs bs clear")
+  string(FIND "${ps}" "${want}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "u.ps: \"${want}\" not written:\n${ps}")
+  endif()
+endforeach()
+if(ps MATCHES "\\\\303")
+  message(FATAL_ERROR "u.ps: UTF-8 bytes written for the fonts' ISO 8859-1:\n${ps}")
+endif()
+find_program(GS gs)
+if(NOT GS)
+  return()
+endif()
+execute_process(COMMAND "${GS}" -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- "${WORKDIR}/u.ps"
+                OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "u.ps: gs failed (${rc}): ${err}")
+endif()
+foreach(want "café (x)" "été and âge" "naïve ?mega ? 1" "déjà vu")
+  string(FIND "${text}" "${want}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "u.ps: \"${want}\" not in the text Ghostscript read:\n${text}")
+  endif()
+endforeach()
+if(text MATCHES "Ã")
+  message(FATAL_ERROR "u.ps: Ghostscript read UTF-8 bytes as letters:\n${text}")
+endif()

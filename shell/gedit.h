@@ -144,6 +144,7 @@ struct TBControl {
 struct TBPanel {
     std::string name;
     std::vector<TBControl> controls;
+    unsigned serial = 0;   // the population it came from: one more for each
     TBControl* find(int tag);
 };
 

@@ -152,7 +152,8 @@ std::string fill_all(std::string fmt, const std::vector<std::string>& args) {
     return fmt;
 }
 
-// The current value an entry shows: a number with %g, or the string.
+// The current value an entry shows: a number with %g, or the text (an array of strings as one
+// quoted string).
 bool entry_value(const TBControl& c, std::string* out) {
     std::string path = fill1(c.props.at("__STYLES"), c.props.at("objname"));
     if (c.kind == "number") {
@@ -163,9 +164,7 @@ bool entry_value(const TBControl& c, std::string* out) {
         *out = b;
         return true;
     }
-    if (!gedi_cls_exists(path)) return false;
-    *out = gedi_cls_str(path);
-    return true;
+    return gedi_cls_text(path, out);
 }
 
 void show_entry_value(TBControl& c) {
@@ -516,6 +515,7 @@ void populate_cst(ginfodf* gi) {
     (void)args;
     for (TBControl& c : p.controls)
         if (c.kind == "number" || c.kind == "entry") show_entry_value(c);
+    p.serial = ed->panel.serial + 1;
     ed->panel = p;
 }
 

@@ -45,6 +45,7 @@ struct GEWidgets {
     std::unique_ptr<PanelWindow> palette, strip, drawer;
     std::string stripPanel;     // the panel whose controls the strip holds
     size_t stripControls = 0;   // and how many
+    unsigned stripSerial = 0;   // the population of the panel the strip shows
     double drawerW = 240;       // the browser's width
     // The lock pictures of the browser's rows: a locked object's, and the faded one of an
     // object under a locked one ("" when there is no such picture).
@@ -140,6 +141,12 @@ double add_strip_control(PanelWindow& p, ginfodf* gi, const TBControl& t, double
                                                                                       : nullptr;
             if (!key) return false;
             tb_entry(gi, tag, w->text(), key);
+            // Escape, and a number refused, show the current value again (the entry found
+            // anew: an alert may have let the strip go meanwhile).
+            GraphEditor* ed = editor_of(gi);
+            const TBControl* m = ed ? ed->panel.find(tag) : nullptr;
+            Control* now = m && ed->widgets && ed->widgets->strip ? ed->widgets->strip->find("tb" + std::to_string(tag)) : nullptr;
+            if (now && now->text() != m->text) now->setText(m->text);
             return true;
         };
     } else if (t.kind == "check") {
@@ -158,6 +165,10 @@ double add_strip_control(PanelWindow& p, ginfodf* gi, const TBControl& t, double
 
 void refresh_strip(GEWidgets& g, GraphEditor& ed) {
     if (!g.strip) return;
+    // An entry being typed in keeps its text, unless a new population of the panel (another
+    // object) brings its own.
+    const bool fresh = g.stripSerial != ed.panel.serial;
+    g.stripSerial = ed.panel.serial;
     for (const TBControl& t : ed.panel.controls) {
         Control* w = g.strip->find("tb" + std::to_string(t.tag));
         if (!w) continue;
@@ -166,7 +177,7 @@ void refresh_strip(GEWidgets& g, GraphEditor& ed) {
             if (w->items() != t.items) w->setItems(t.items);
             w->setSelected(t.selected >= 0 ? std::vector<int>{t.selected} : std::vector<int>{});
         } else if (t.kind == "entry" || t.kind == "number") {
-            if (!w->hasFocus() && w->text() != t.text) w->setText(t.text);
+            if ((fresh || !w->hasFocus()) && w->text() != t.text) w->setText(t.text);
         } else if (t.kind == "check") {
             w->setChecked(t.checked);
         }

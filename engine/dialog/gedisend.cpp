@@ -8,6 +8,7 @@
 
 #include "engine/classes/clsapi.h"
 #include "engine/classes/clsstore.h"
+#include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgseam.h"
 #include "engine/graphics/gedi.h"
 #include "engine/graphics/gi.h"
@@ -52,6 +53,21 @@ std::string gedi_cls_str(const std::string& path) {
     clskey k = cls_keyofnm(path.c_str());
     const char* s = k == nullkey ? nullptr : cls_get_str(k);
     return s ? s : "";
+}
+
+bool gedi_cls_text(const std::string& path, std::string* out) {
+    clskey k = cls_keyofnm(path.c_str());
+    if (k == nullkey) return false;
+    clskey a = k;
+    cls_ptr_drill(&a, nullptr, nullptr, nullptr);
+    if (a != nullkey && cls_type(a) == CLS_ARRAY) {
+        // A text too long for a command line keeps what was joined before it.
+        cls_array_to_qstring(a, out, GEDI_TEXTMAX);
+        return true;
+    }
+    const char* s = cls_get_str(k);
+    *out = s ? s : "";
+    return true;
 }
 
 bool gedi_cls_num(const std::string& path, double* v) {

@@ -108,6 +108,11 @@ void gedi_queue(const std::string& text, int echo);
 bool gedi_blocking(const std::string& text, int* rc, int echo);
 // The string of a class-system object ("" when missing); its number (false when missing).
 std::string gedi_cls_str(const std::string& path);
+// The text of an object as a command line takes it (false when missing): an array of strings
+// joined into one quoted string (cls_array_to_qstring, at most GEDI_TEXTMAX characters), a
+// string as it is.
+constexpr size_t GEDI_TEXTMAX = 5400;
+bool gedi_cls_text(const std::string& path, std::string* out);
 bool gedi_cls_num(const std::string& path, double* v);
 // Elements of a class-system array (-1 when the path names none); an element's string.
 int gedi_cls_nels(const std::string& path);

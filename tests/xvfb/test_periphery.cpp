@@ -380,7 +380,9 @@ TEST_F(Periphery, HudButtonsInADarkPanel) {
 // a click on a browser's row selects its object, an object selected in the graph unfolds its
 // ancestors; a right click on a row opens the menu the editor programs
 // build for it, and its item acts. Stopping the editor gives the view its room back.
-TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
+// A live graph whose class object and editor programs are the stand-ins of the headless
+// editor's tests, with the graph editor started on it; its window's controller.
+shell::GraphWindowController* editor_on_stand_ins() {
     for (const char* f : {"grfake.class", "grglobal.class", "node.class", "_gm_dlg_edits.ado", "gr_ed_db.ado", "gr_undo.ado"})
         std::filesystem::copy_file(std::string(TEST_XVFB_DIR) + "/../wx/gedit/gedit.files/" + f, wxt::workdir() + "/" + f,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -390,10 +392,7 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
                              "gdi penchange", "gdi line 0 0 32000 21333", "gdi end"})
         wxt::command(line);
     shell::GraphWindowController* c = shell::controller_of(topgi());
-    ASSERT_NE(c, nullptr);
-    QWidget* gtop = wxt::widget_of(c->window());
-    auto* view = static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas()));
-    ASSERT_NE(view, nullptr);
+    if (!c) return nullptr;
     // The editor's commands go to the key ring (as with the editor's debug level on) and run
     // as the engine reads its next lines.
     wxt::command("_gedi debug 1");
@@ -401,6 +400,15 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     while (wxt::run_line()) {
     }
     wxt::settle(100);
+    return c;
+}
+
+TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
+    shell::GraphWindowController* c = editor_on_stand_ins();
+    ASSERT_NE(c, nullptr);
+    QWidget* gtop = wxt::widget_of(c->window());
+    auto* view = static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas()));
+    ASSERT_NE(view, nullptr);
     shell::PanelWindow* palette = shell::panel_window("gepalette");
     shell::PanelWindow* strip = shell::panel_window("getoolbar");
     shell::PanelWindow* drawer = shell::panel_window("gebrowser");
@@ -583,6 +591,82 @@ TEST_F(Periphery, GraphEditorPaletteAndObjectBrowser) {
     EXPECT_EQ(shell::panel_window("getoolbar"), nullptr);
     EXPECT_EQ(view->x(), 0) << "the view takes the whole width again";
     EXPECT_EQ(view->width(), gtop->width());
+    wxt::command("_gedi debug 0");
+    wxt::close_box(gtop);
+    wxt::take_keys();
+}
+
+// The contextual toolbar's text entry of a text box, used with the keys: it shows the box's
+// lines (an array of strings) as one quoted string; Return on the text as it stands sends
+// nothing; a text typed over it is the editor's edit; Escape shows the lines again; a new
+// population of the panel shows its object's lines in the entry that has the keys, several
+// each in double quotes.
+TEST_F(Periphery, GraphEditorTextEntryShowsTheLinesAndSendsOnlyAChange) {
+    shell::GraphWindowController* c = editor_on_stand_ins();
+    ASSERT_NE(c, nullptr);
+    QWidget* gtop = wxt::widget_of(c->window());
+    static std::vector<std::string> sent;
+    sent.clear();
+    gedi_cmd_observer = [](const std::string& t, int) { sent.push_back(t); };
+    auto edits = [] {
+        std::vector<std::string> e;
+        for (const std::string& t : sent)
+            if (t.rfind("_gm_dlg_edits", 0) == 0) e.push_back(t);
+        return e;
+    };
+    wxt::command(".Graph.title.Declare text = {\"Old title\"}");
+    wxt::command("_gedi toolbar textbox .Graph.title");
+    wxt::settle(60);
+    shell::PanelWindow* strip = shell::panel_window("getoolbar");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->find("tb1035"), nullptr) << "the text box's panel has its text entry";
+    auto* entry = qobject_cast<QLineEdit*>(static_cast<QWidget*>(winsys::qt_widget_of(strip->find("tb1035"))));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(entry->text().toStdString(), "Old title") << "the one line as it is";
+    wxt::x_click(entry, QPoint(entry->width() / 2, entry->height() / 2));
+    ASSERT_TRUE(wxt::wait_for([entry] { return entry->hasFocus(); })) << "the click gives the entry the keys";
+    wxt::x_return();
+    while (wxt::run_line()) {
+    }
+    wxt::settle(60);
+    EXPECT_TRUE(edits().empty()) << "the text unchanged sends nothing: " << (edits().empty() ? "" : edits()[0]);
+    // A new title typed over the old one.
+    wxt::x_key('a', true, wxt::XMOD_CTRL);
+    wxt::x_type("New title");
+    EXPECT_EQ(entry->text().toStdString(), "New title");
+    wxt::x_return();
+    EXPECT_TRUE(wxt::wait_for([&edits] {
+        wxt::run_line();
+        const std::vector<std::string> e = edits();
+        return e.size() == 1 && e[0] == "_gm_dlg_edits, object(.Graph.title) setstrarray(text New title)";
+    })) << "the new text is the editor's edit";
+    // Escape shows the text again.
+    wxt::x_key('a', true, wxt::XMOD_CTRL);
+    wxt::x_type("junk");
+    wxt::x_key(0xff1b);
+    EXPECT_EQ(entry->text().toStdString(), "Old title") << "Escape";
+    // Several lines, each in double quotes; unchanged, they send nothing either.
+    sent.clear();
+    wxt::command(".Graph.title.text = {\"First line\", \"second\"}");
+    wxt::command("_gedi toolbar textbox .Graph.title");
+    wxt::settle(60);
+    strip = shell::panel_window("getoolbar");
+    ASSERT_NE(strip, nullptr);
+    entry = qobject_cast<QLineEdit*>(static_cast<QWidget*>(winsys::qt_widget_of(strip->find("tb1035"))));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text().toStdString(), "\"First line\" \"second\"");
+    wxt::x_click(entry, QPoint(entry->width() / 2, entry->height() / 2));
+    ASSERT_TRUE(wxt::wait_for([entry] { return entry->hasFocus(); }));
+    wxt::x_return();
+    while (wxt::run_line()) {
+    }
+    wxt::settle(60);
+    EXPECT_TRUE(edits().empty()) << "the lines unchanged send nothing: " << (edits().empty() ? "" : edits()[0]);
+    gedi_cmd_observer = nullptr;
+    shell::toggle_graph_editor(c);
+    while (wxt::run_line()) {
+    }
     wxt::command("_gedi debug 0");
     wxt::close_box(gtop);
     wxt::take_keys();

@@ -126,6 +126,23 @@ _headless gedit entry 1019 12abc
 _headless gedit entry 1019 1e5
 _headless gedit entry 1019 7 escape
 _headless gedit entry 1019 50 tab
+* a text box's entry shows its array of lines as one quoted string: one line as it is, several
+* each in double quotes, in compound quotes where a line holds a double quote or a parenthesis;
+* the text shown sent back unchanged sends nothing; so does the graph's title entry
+.Graph.title.Declare text = {"Old title"}
+_gedi toolbar textbox .Graph.title
+_headless gedit panel
+_headless gedit entry 1035 "Old title"
+_headless gedit entry 1035 "New title"
+.Graph.title.text = {"First (a)", "second", `"say "hi""'}
+_gedi toolbar textbox .Graph.title
+_headless gedit panel
+_headless gedit entry 1035 `"`"First (a)"' "second" `"say "hi""'"'
+_headless gedit entry 1035 `""second" "third""'
+_gedi toolbar graph .Graph
+_headless gedit panel
+_headless gedit entry 1030 `"`"First (a)"' "second" `"say "hi""'"'
+_headless gedit entry 1030 "One title"
 * an axis: the rule button, the tick pop-ups and the grid check box
 .Graph.Declare xaxis1 = .node.new
 .Graph.xaxis1.Declare dlg_major = "major"

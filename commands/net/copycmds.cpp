@@ -33,11 +33,16 @@ void errline(const std::string& text) {
 }
 
 // A local name that exists must be a plain file, not a directory, a device or a link: 0, or
-// the file error with its message (601 for a source that is a directory, else 603).
+// the file error with its message (601 for a source that is a directory, else 603). The target
+// may be a symbolic link that leads to a file or nowhere: the copy is written where it leads, and
+// the writer refuses links that loop or lead into a missing folder (engine/files/kvnewfile.h).
 int plainfile(const std::string& name, bool target) {
     if (pathisurl(name.c_str())) return 0;
+    const std::string path = dorir2applefn(name);
     struct stat st;
-    if (::lstat(dorir2applefn(name).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+    struct stat to;
+    if (target && S_ISLNK(st.st_mode) && (::stat(path.c_str(), &to) != 0 || S_ISREG(to.st_mode))) return 0;
     return fierr(S_ISDIR(st.st_mode) && !target ? 601 : 603, name.c_str());
 }
 

@@ -219,17 +219,17 @@ int kv_open2(const char* name, int flags) {
     const std::string path = dorir2applefn(clean);
     if (flags & KV_WRITE) {
         if (!device) {
-            // The name itself: replacing a symbolic link replaces the link, not its target.
             struct stat st;
             const bool exists = ::lstat(path.c_str(), &st) == 0;
+            // A file replaced, or a name that is a symbolic link: the new file is made beside the
+            // old one (or where the link leads) with its permission bits and owner, and takes its
+            // name at once; the link stays (engine/files/kvnewfile.h).
+            if (exists && (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && (flags & KV_REPLACE)))) {
+                kvnewfiledf f;
+                if (int rc = kv_createsys(&f, path, flags, clean)) return -rc;
+                return kv_takename(&f);
+            }
             if (flags & KV_REPLACE) {
-                if (exists && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
-                    // The new file is made beside the old one with its permission bits and
-                    // owner, and takes its name at once (engine/files/kvnewfile.h).
-                    kvnewfiledf f;
-                    if (int rc = kv_createsys(&f, path, flags, clean)) return -rc;
-                    return kv_takename(&f);
-                }
                 if (exists) {
                     if (int rc = realfileerase(clean, !(flags & KV_NOMSG))) return -rc;
                 } else if (!(flags & KV_NOMSG)) {

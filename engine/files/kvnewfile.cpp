@@ -131,31 +131,62 @@ void dropcached(int dirfd, const std::string& entry) {
     ::close(fd);
 }
 
+// Where a write to a name lands: the name itself, or the file its symbolic links lead to; or
+// why the links cannot be followed to a file.
+struct landingdf {
+    std::string path;  // the file to write (the name itself when no link is followed)
+    int err = 0;       // the system's error number when the links cannot be followed (0 when they can)
+    std::string why;   // then the reason the message gives
+};
+
+constexpr int MAXHOPS = 40;  // the links followed at most, as many as the system follows
+
+// The landing of a link that leads to the missing name at: the new file is made there, in a
+// folder that must be there.
+landingdf missingtarget(const std::string& path, const std::string& at) {
+    const size_t slash = at.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : at.substr(0, slash + 1);
+    struct stat ds;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) return {at};
+    const int err = errno;
+    if (err == ENOENT) return {path, ENOENT, "it links to " + at + ", and directory " + folder + " does not exist"};
+    return {path, ENOTDIR, "it links to " + at + ", and " + folder + " is not a directory"};
+}
+
 // The regular file that path names through symbolic links, or path itself when it names no
-// link, when a link leads nowhere or to anything but a regular file, or when a link may not be
-// followed: one standing in a folder that everyone may write and that keeps its entries to
-// their owners (as /tmp), which belongs neither to this process's user nor to the folder's
+// link, when a link leads to anything but a regular file or a missing name, or when a link may
+// not be followed: one standing in a folder that everyone may write and that keeps its entries
+// to their owners (as /tmp), which belongs neither to this process's user nor to the folder's
 // owner, as the system itself follows such links only for them. Followed, a link is kept, and
-// the file it names is the one written beside and replaced.
-std::string followlinks(const std::string& path) {
+// the file it names is the one written beside and replaced; a link that leads nowhere is kept
+// too, and the new file made where it leads. Links that lead round in a loop, or into a folder
+// that is not there, cannot be followed to a file.
+landingdf followlinks(const std::string& path) {
     std::string at = path;
-    for (int hop = 0; hop < 40; hop++) {
+    std::vector<std::pair<dev_t, ino_t>> seen;  // the links followed
+    for (int hop = 0;; hop++) {
         struct stat ls;
-        if (::lstat(at.c_str(), &ls) != 0) return path;
-        if (!S_ISLNK(ls.st_mode)) return hop > 0 && S_ISREG(ls.st_mode) ? at : path;
+        if (::lstat(at.c_str(), &ls) != 0) {
+            if (hop == 0 || (errno != ENOENT && errno != ENOTDIR)) return {path};
+            return missingtarget(path, at);
+        }
+        if (!S_ISLNK(ls.st_mode)) return {hop > 0 && S_ISREG(ls.st_mode) ? at : path};
+        for (const auto& [dev, ino] : seen)
+            if (dev == ls.st_dev && ino == ls.st_ino) return {path, ELOOP, "its symbolic links form a loop"};
+        if (hop == MAXHOPS) return {path, ELOOP, "it leads through too many symbolic links"};
+        seen.emplace_back(ls.st_dev, ls.st_ino);
         const size_t slash = at.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : at.substr(0, slash + 1);
         struct stat ds;
-        if (::stat(folder.empty() ? "." : folder.c_str(), &ds) != 0) return path;
+        if (::stat(folder.empty() ? "." : folder.c_str(), &ds) != 0) return {path};
         if ((ds.st_mode & S_ISVTX) && (ds.st_mode & S_IWOTH) && ls.st_uid != ::geteuid() && ls.st_uid != ds.st_uid)
-            return path;
+            return {path};
         std::vector<char> to(PATH_MAX);
         const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
-        if (n <= 0 || static_cast<size_t>(n) >= to.size()) return path;
+        if (n <= 0 || static_cast<size_t>(n) >= to.size()) return {path};
         const std::string next(to.data(), static_cast<size_t>(n));
         at = next[0] == '/' ? next : folder + next;
     }
-    return path;
 }
 
 // The access control list of the regular file entry of the folder dirfd is given to the new file
@@ -180,21 +211,29 @@ void copyacl(int dirfd, const std::string& entry, int fd) {
     }
 }
 
+// The failure to open the target for the reason why: "file NAME could not be opened; WHY", or
+// the code alone when quiet.
+int refused(kvnewfiledf* f, int err, const std::string& why) {
+    f->err = err;
+    f->why = why;
+    if (f->quiet) return 603;
+    keep lev(c_outlev, u8{LEV_ERROR});
+    textout.weak();
+    fierr_std_msg(f->target.c_str(), ("could not be opened;\n" + why).c_str());
+    return RC_FILEOPEN;
+}
+
 // The failure to make the temporary file beside the target: a folder that cannot be written is
 // named as the reason (the folder part of the name, or the working directory).
 int notmade(kvnewfiledf* f, const std::string& dirpath) {
     const int err = errno;
     if (f->quiet || (err != EACCES && err != EPERM && err != EROFS)) return failure(f, 603);
-    f->err = err;
     std::string folder = dirpath;
     if (folder.empty()) {
         std::vector<char> cwd(PATH_MAX);
         folder = ::getcwd(cwd.data(), cwd.size()) ? cwd.data() : ".";
     }
-    keep lev(c_outlev, u8{LEV_ERROR});
-    textout.weak();
-    fierr_std_msg(f->target.c_str(), ("could not be opened;\ncannot write in directory " + folder).c_str());
-    return RC_FILEOPEN;
+    return refused(f, err, "cannot write in directory " + folder);
 }
 
 // kv_create of the target shown at path: with dirfd < 0 path is the system's name, else the
@@ -205,6 +244,7 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
     f->target = shown;
     f->path = path;
     f->err = 0;
+    f->why.clear();
     const int acc = ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_CLOEXEC;
     if (device) return inplace(f, ::open(path.c_str(), acc | O_CREAT | O_TRUNC | O_NONBLOCK, 0600));
     std::string dirpath;
@@ -212,7 +252,9 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
         f->dirfd = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
         f->entry = path;
     } else {
-        f->path = followlinks(path);
+        const landingdf to = followlinks(path);
+        if (to.err) return refused(f, to.err, to.why);
+        f->path = to.path;
         const size_t slash = f->path.rfind('/');
         dirpath = slash == std::string::npos ? "" : f->path.substr(0, slash + 1);
         f->entry = slash == std::string::npos ? f->path : f->path.substr(slash + 1);

@@ -3,8 +3,9 @@
 // the old file (or none) in place, never half of the new one. A file that replaces another
 // keeps its permission bits, its access list, and its owner and group where the process may set
 // them. A name that is a symbolic link to a regular file stays that link: the file it names is
-// the one replaced, written beside itself (followlinks in kvnewfile.cpp tells the links that are
-// not followed, which the new file replaces). Every
+// the one replaced, written beside itself; a link that leads nowhere stays too, and the new file
+// is made where it leads (followlinks in kvnewfile.cpp tells the links that are not followed,
+// which the new file replaces, and refuses links that loop or lead into a missing folder). Every
 // command that writes a file over another goes through here, also those that write as they go
 // (kv_open's replace: the new file takes the name as soon as it is made).
 //
@@ -23,6 +24,7 @@ struct kvnewfiledf {
     int lockfd = -1;       // a second descriptor of the temporary file, holding its lock until it has the target's name
     int dirfd = -1;        // the target's folder, open while a temporary file stands in it
     int err = 0;           // the system's error number of the last failure (0 when none)
+    std::string why;       // what the message of a refused target says after "could not be opened;" (empty when none)
     bool quiet = false;    // failures are only returned, without their message
     std::string target;    // the name given (engine path), which the messages show
     std::string path;      // the target in the system's form
@@ -39,8 +41,9 @@ struct kvnewfiledf {
 // 0x8 quiet, 0x20 readable by everyone, 0x400 read and write access, 0x1000 executable): a URL
 // fails with 633, an existing file without replace with 602, an existing file that may not be
 // changed with 608, a temporary file that cannot be made beside the target with 603 (naming
-// the target, and the folder when it cannot be written), and with replace a missing file prints
-// the not-found note. A device or another special file is written in place. 0, or the return
+// the target, and the folder when it cannot be written), symbolic links that loop or lead into
+// a folder that is not there with 603 (saying so), and with replace a missing file prints the
+// not-found note. A device or another special file is written in place. 0, or the return
 // code (after its message unless quiet).
 int kv_create(kvnewfiledf* f, const char* name, int flags);
 // kv_create for a name already in the system's form (the window-system front end's panels, a

@@ -5,7 +5,8 @@ Each program starts from an identifier `id` and makes variables of every storage
 values are functions of `id` (and of the few marker variables the steps below make, whose values
 this script tracks row by row). It then runs a random mix of gen (one or many in a row), replace,
 drop and keep of variables, keep if, drop if, drop in, keep in, set obs, sort, the by prefix,
-compress, order, preserve and restore, save and use, expand, append, merge, encode and decode.
+compress, order, preserve and restore, save and use (also through a symbolic link that leads
+nowhere until the first save makes its file), expand, append, merge, encode and decode.
 After every step the program asserts each variable against its formula, the number of
 observations, the marker variables at a few places and their sums, so that a value a command
 moved to the wrong place, or lost, stops the program at the step that did it.
@@ -549,8 +550,15 @@ class Restore(Step):
         return ["restore"]
 
 
+# The link each run's folder holds: it leads to a file of a folder of its own, not there until a
+# save through the link makes it.
+LINKED = ("linked.dta", os.path.join("saved", "linked.dta"))
+
+
 class SaveUse(Step):
     def render(self, m):
+        if self.rng().random() < 0.3:
+            return ["save linked, replace", "use linked, clear"]
         return ["save main, replace", "use main, clear"]
 
 
@@ -939,7 +947,8 @@ def run_one(program, text, work, plain):
     """Runs the do-file in a fresh folder: (failure text or None, log, {file: bytes})."""
     if os.path.isdir(work):
         shutil.rmtree(work)
-    os.makedirs(work)
+    os.makedirs(os.path.join(work, os.path.dirname(LINKED[1])))
+    os.symlink(LINKED[1], os.path.join(work, LINKED[0]))
     with open(os.path.join(work, "prog.do"), "w") as f:
         f.write(text)
     env = dict(os.environ)
@@ -959,7 +968,8 @@ def run_one(program, text, work, plain):
             log = f.read()
     files = {}
     for name in sorted(os.listdir(work)):
-        if name.endswith(".dta"):
+        # (the link of LINKED leads nowhere until a save through it)
+        if name.endswith(".dta") and os.path.exists(os.path.join(work, name)):
             with open(os.path.join(work, name), "rb") as f:
                 files[name] = zero_stamp(f.read())
     fail = None
@@ -970,6 +980,8 @@ def run_one(program, text, work, plain):
             where = " at step %s" % steps[-1]
         tail = "\n".join(log.rstrip().split("\n")[-12:])
         fail = "exit status %d%s\n%s\n%s" % (p.returncode, where, p.stderr.decode(errors="replace")[-3000:], tail)
+    elif not os.path.islink(os.path.join(work, LINKED[0])) or os.readlink(os.path.join(work, LINKED[0])) != LINKED[1]:
+        fail = "the link %s no longer leads to %s" % LINKED
     return fail, log, files
 
 

@@ -1,7 +1,8 @@
 // Files written beside their targets (engine/files/kvnewfile.h): a replaced file keeps its
-// permission bits and owner whichever writer replaces it, a failure keeps the old file, and the
-// leftovers of processes that run no more (temporary files beside targets, private folders of
-// temporary files) go while those of running processes, other users and other machines stay.
+// permission bits and owner whichever writer replaces it, a failure keeps the old file, a
+// symbolic link stays and is written where it leads (or refused, saying why), and the leftovers
+// of processes that run no more (temporary files beside targets, private folders of temporary
+// files) go while those of running processes, other users and other machines stay.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -363,9 +364,9 @@ std::string linkof(const std::string& path) {
 
 // A name that is a symbolic link to a regular file (through more links, too) stays that link:
 // the file it names is written beside itself and replaced, keeping its mode and owner, whichever
-// writer replaces it. A link that leads nowhere is replaced by the new file, and so is one that
-// someone else planted in a folder everyone may write (as /tmp), as the system itself would not
-// follow it for this process: what it points to stays as it was.
+// writer replaces it. A link that leads nowhere stays too, the new file made where it leads. One
+// that someone else planted in a folder everyone may write (as /tmp) is replaced by the new file,
+// as the system itself would not follow it for this process: what it points to stays as it was.
 TEST(NewFiles, TheFileALinkNamesIsReplacedAndTheLinkStays) {
     testkit::boot();
     for (writer how : {writer::whole, writer::streamed, writer::copy}) {
@@ -395,9 +396,9 @@ TEST(NewFiles, TheFileALinkNamesIsReplacedAndTheLinkStays) {
         // a link that leads nowhere
         ASSERT_EQ(::symlink("real/none.dta", (dir + "/d.dta").c_str()), 0);
         replace(how, dir + "/d.dta", "new");
-        EXPECT_TRUE(S_ISREG(statof(dir + "/d.dta").st_mode));
-        EXPECT_EQ(testkit::readfile(dir + "/d.dta"), "new");
-        EXPECT_FALSE(testkit::pathexists(dir + "/real/none.dta"));
+        EXPECT_EQ(linkof(dir + "/d.dta"), "real/none.dta");
+        EXPECT_TRUE(S_ISREG(statof(dir + "/real/none.dta").st_mode));
+        EXPECT_EQ(testkit::readfile(dir + "/real/none.dta"), "new");
         // another user's link in a folder everyone may write
         if (root()) {
             const std::string shared = dir + "/shared";
@@ -474,21 +475,22 @@ struct nooverride {
     }
 };
 
+// What was printed as one text, its lines and runs of blanks joined by one blank.
+std::string said() {
+    std::string t;
+    for (const std::string& l : testkit::printed()) t += " " + l;
+    std::string out;
+    for (char c : t)
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+}
+
 }  // namespace
 
 // A file that cannot be made because its folder cannot be written says so, naming the folder:
 // the folder part of the name, or the working directory.
 TEST(NewFiles, AFolderThatCannotBeWrittenIsNamed) {
     testkit::boot();
-    // what was printed as one text, its lines and runs of blanks joined by one blank
-    const auto said = [] {
-        std::string t;
-        for (const std::string& l : testkit::printed()) t += " " + l;
-        std::string out;
-        for (char c : t)
-            if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-        return out;
-    };
     const std::string dir = freshdir("ro");
     ::mkdir((dir + "/ro").c_str(), 0700);
     put(dir + "/ro/p.dta", "old");
@@ -509,4 +511,111 @@ TEST(NewFiles, AFolderThatCannotBeWrittenIsNamed) {
     }
     ::chmod((dir + "/ro").c_str(), 0700);
     EXPECT_EQ(testkit::readfile(dir + "/ro/p.dta"), "old");
+}
+
+namespace {
+
+// Writes text to target as how does, with flags (KV_REPLACE, KV_NOMSG): 0 or the code.
+int writeas(writer how, const std::string& target, int flags, const std::string& text) {
+    switch (how) {
+    case writer::whole: {
+        kvnewfiledf f;
+        if (int rc = kv_create(&f, target.c_str(), flags)) return rc;
+        if (::write(f.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 693;
+        return kv_commit(&f);
+    }
+    case writer::streamed: {
+        const int fd = kv_open(target.c_str(), KV_WRITE | flags);
+        if (fd < 0) return -fd;
+        const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        kv_close(fd);
+        return ok ? 0 : 693;
+    }
+    case writer::copy: {
+        const std::string src = target + ".src";
+        put(src, text);
+        const int rc = kv_copyfile(src.c_str(), target.c_str(), flags);
+        ::unlink(src.c_str());
+        return rc;
+    }
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A symbolic link that leads nowhere is no file: whichever writer writes it, with replace or
+// without, the new file is made where the link leads (through more links, and for a link in
+// another folder where its own folder puts it) and the link stays; then the file is there.
+TEST(NewFiles, ALinkThatLeadsNowhereIsWrittenWhereItLeads) {
+    testkit::boot();
+    for (writer how : {writer::whole, writer::streamed, writer::copy}) {
+        for (int flags : {0, KV_REPLACE}) {
+            const std::string dir = freshdir("nowhere");
+            ::mkdir((dir + "/real").c_str(), 0700);
+            ::mkdir((dir + "/sub").c_str(), 0700);
+            ASSERT_EQ(::symlink("real/a.dta", (dir + "/a.dta").c_str()), 0);
+            ASSERT_EQ(::symlink("real/c.dta", (dir + "/d.dta").c_str()), 0);
+            ASSERT_EQ(::symlink("d.dta", (dir + "/c.dta").c_str()), 0);
+            ASSERT_EQ(::symlink("../real/s.dta", (dir + "/sub/s.dta").c_str()), 0);
+            const struct {
+                const char* name;
+                const char* real;
+                const char* link;
+            } cases[] = {{"a.dta", "real/a.dta", "real/a.dta"}, {"c.dta", "real/c.dta", "d.dta"},
+                         {"sub/s.dta", "real/s.dta", "../real/s.dta"}};
+            for (const auto& c : cases) {
+                const std::string text = std::string("new ") + c.name;
+                EXPECT_EQ(writeas(how, dir + "/" + c.name, flags | KV_NOMSG, text), 0) << c.name;
+                EXPECT_EQ(testkit::readfile(dir + "/" + c.real), text) << c.name;
+                EXPECT_EQ(linkof(dir + "/" + c.name), c.link) << c.name;
+            }
+            EXPECT_EQ(linkof(dir + "/d.dta"), "real/c.dta");
+            EXPECT_EQ(entriesof(dir + "/real"), (std::vector<std::string>{"a.dta", "c.dta", "s.dta"}));
+            EXPECT_EQ(writeas(how, dir + "/a.dta", KV_NOMSG, "again"), 602);
+            EXPECT_EQ(testkit::readfile(dir + "/real/a.dta"), "new a.dta");
+        }
+    }
+}
+
+// Links that cannot lead to a file are refused whichever writer writes them, with replace or
+// without, saying why, and stay as they were: links that loop (one into itself too), a chain
+// longer than the system follows, and links into a folder that is not there or through a file.
+TEST(NewFiles, ALinkThatCannotLeadToAFileIsRefused) {
+    testkit::boot();
+    const std::string dir = freshdir("refused");
+    put(dir + "/f.txt", "a file");
+    ASSERT_EQ(::symlink("l2", (dir + "/l1").c_str()), 0);
+    ASSERT_EQ(::symlink("l1", (dir + "/l2").c_str()), 0);
+    ASSERT_EQ(::symlink("me", (dir + "/me").c_str()), 0);
+    ASSERT_EQ(::symlink("gone/new.dta", (dir + "/nodir.dta").c_str()), 0);
+    ASSERT_EQ(::symlink("f.txt/new.dta", (dir + "/notdir.dta").c_str()), 0);
+    for (int i = 0; i <= 40; i++)  // c0 ... c40, 41 links, lead to c41, which is not there
+        ASSERT_EQ(::symlink(("c" + std::to_string(i + 1)).c_str(), (dir + "/c" + std::to_string(i)).c_str()), 0);
+    const struct {
+        const char* name;
+        std::string why;
+    } cases[] = {{"l1", "its symbolic links form a loop"},
+                 {"me", "its symbolic links form a loop"},
+                 {"c0", "it leads through too many symbolic links"},
+                 {"nodir.dta", "it links to " + dir + "/gone/new.dta, and directory " + dir + "/gone/ does not exist"},
+                 {"notdir.dta", "it links to " + dir + "/f.txt/new.dta, and " + dir + "/f.txt/ is not a directory"}};
+    for (writer how : {writer::whole, writer::streamed, writer::copy}) {
+        for (int flags : {0, KV_REPLACE}) {
+            for (const auto& c : cases) {
+                const std::string name = dir + "/" + c.name;
+                testkit::printed();
+                EXPECT_EQ(writeas(how, name, flags, "x"), 603) << c.name;
+                EXPECT_EQ(said(), "file " + name + " could not be opened; " + c.why) << c.name;
+                EXPECT_EQ(writeas(how, name, flags | KV_NOMSG, "x"), 603) << c.name;
+                EXPECT_EQ(said(), "") << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(linkof(dir + "/l1"), "l2");
+    EXPECT_EQ(linkof(dir + "/me"), "me");
+    EXPECT_EQ(linkof(dir + "/nodir.dta"), "gone/new.dta");
+    EXPECT_FALSE(testkit::pathexists(dir + "/gone"));
+    EXPECT_FALSE(testkit::pathexists(dir + "/c41"));
+    EXPECT_EQ(testkit::readfile(dir + "/f.txt"), "a file");
 }

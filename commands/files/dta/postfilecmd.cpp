@@ -173,6 +173,7 @@ int postfile() {
         drophandle(p);
         return rc;
     }
+    std::snprintf(pv.h->path, sizeof pv.h->path, "%s", out.path.c_str());
     struct stat old;
     const bool replacing = !out.tmpentry.empty() && entrystat(out.dirfd, out.entry.c_str(), &old) == 0;
     const int fd = out.fd;

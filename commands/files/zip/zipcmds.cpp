@@ -69,8 +69,12 @@ int kv_zipfile_cmd() {
     }
     setCompressionLevel(&job, static_cast<u32>(level));
     if (int rc = chkopt()) return rc;
+    // Whatever stands at the name counts (a file that cannot be read, a folder), but a symbolic
+    // link that leads nowhere: the archive is made where it leads.
+    const std::string sys = dorir2applefn(job.name);
     struct stat st;
-    if (!job.overwrite && (realfileexists(job.name) || ::lstat(dorir2applefn(job.name).c_str(), &st) == 0)) {
+    const bool there = ::lstat(sys.c_str(), &st) == 0 && (!S_ISLNK(st.st_mode) || ::stat(sys.c_str(), &st) == 0);
+    if (!job.overwrite && (realfileexists(job.name) || there)) {
         say(3, "can't overwrite existing file without specifying overwrite option\n");
         return RC_FILEEXISTS;
     }

@@ -28,7 +28,6 @@
 #include "engine/files/dta/dtafile.h"
 #include "engine/files/fileio.h"
 #include "engine/files/kvnewfile.h"
-#include "engine/files/paths.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
@@ -189,8 +188,7 @@ int flushbuf(void* payload) {
     if (kept) {
         fd = fdguard(::fcntl(kept->fd, F_DUPFD_CLOEXEC, 0));
     } else {
-        const std::string path = dorir2applefn(h.fname);
-        fd = fdguard(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+        fd = fdguard(::open(h.path, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     }
     if (!fd.open() || ::fstat(fd.get(), &st) != 0 || static_cast<u64>(st.st_dev) != h.dev ||
         static_cast<u64>(st.st_ino) != h.ino) {

@@ -21,7 +21,8 @@ struct posthdrdf {
     i32 factor;      // rows buffered before a write (1..32000)
     i32 width;       // bytes of a row (at most 32766)
     i32 pending;     // rows waiting in the buffer
-    char fname[500]; // the file
+    char fname[500]; // the file, as named
+    char path[4096]; // the file in the system's form, where a symbolic link at its name leads
     u64 dev;         // the device and inode of the file postfile created: rows go to that file
     u64 ino;         // only, never to another that has taken its name since
     u64 newfile;     // 0, or the number of the new file that replaces the file at postclose

@@ -305,9 +305,18 @@ int zip(KvZipfile* job, bool quiet) {
     if (!job) return RC_NOMEM;
     // The archive is written as a new file in the target's folder and takes the target's name
     // only once complete: a failure leaves the old archive as it was, and a symbolic link at
-    // the name is replaced, never followed.
+    // the name stays, the archive written where it leads (engine/files/kvnewfile.h).
     kvnewfiledf file;
-    if (kv_create(&file, job->name.c_str(), KV_REPLACE | KV_NOMSG)) return quiet ? 691 : error(RC_IO);
+    if (kv_create(&file, job->name.c_str(), KV_REPLACE | KV_NOMSG)) {
+        if (quiet) return 691;
+        if (file.why.empty()) return error(RC_IO);
+        // A name refused for a reason (a link that loops, or leads into a folder that is not
+        // there) says it.
+        keep lev(c_outlev, u8{LEV_ERROR});
+        textout.weak();
+        fierr_std_msg(job->name.c_str(), ("could not be opened;\n" + file.why).c_str());
+        return RC_IO;
+    }
     zipsinkdf sink;
     sink.fd = file.fd;
     zlib_filefunc64_def io{};

@@ -1,7 +1,7 @@
 * A file that a writer replaces through a symbolic link is replaced where the link points (the
 * new file written beside it there), keeps its permission bits and owner, and the link stays
-* (keeplinks.check.cmake reads them back): the writers of keepmode.do but copy and unzipfile
-* (which refuse a link), each name a link into real/.
+* (keeplinks.check.cmake reads them back): the writers of keepmode.do but unzipfile (which
+* refuses a link), each name a link into real/.
 set obs 3
 generate x = _n
 label define yes 1 "yes"
@@ -33,3 +33,4 @@ file write `fh' "new" _n
 file close `fh'
 translate p.log pl.ps, replace
 checksum src.txt, saving(ps.sum, replace)
+copy src.txt pcopy.txt, replace

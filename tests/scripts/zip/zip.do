@@ -98,12 +98,17 @@ showfile good.txt
 !ls -a | grep -c unzip
 quietly cd ..
 * the archive is written beside its name and renamed over it, and needs overwrite where a
-* name stands: a link that dangles is replaced; the file a link points to is replaced where it
-* is, and the link stays
-!ln -s nowhere/gone.zip dangling.zip && echo kept > target.txt && ln -s target.txt linked.zip
+* file stands: the file a link points to is replaced where it is, and the link stays; a link
+* that leads nowhere stays too, the archive made where it leads (no file stands there yet), but
+* not in a folder that is not there
+!ln -s nowhere/gone.zip dangling.zip && ln -s made.zip later.zip && echo kept > target.txt && ln -s target.txt linked.zip
 zipfile dangling.zip x.txt
 zipfile dangling.zip x.txt, overwrite
+zipfile later.zip x.txt
+zipfile later.zip x.txt
+zipfile linked.zip x.txt
 zipfile linked.zip x.txt, overwrite
-!test -L dangling.zip || echo dangling.zip holds an archive now
+!test -L dangling.zip && test ! -e nowhere && echo dangling.zip stays a link, leading nowhere
+!test -L later.zip && head -c 2 made.zip && echo " (made.zip holds the archive)"
 !test -L linked.zip && head -c 2 target.txt && echo " (target.txt holds the archive)"
 unzipfile linked.zip, overwrite

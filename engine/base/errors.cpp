@@ -635,6 +635,12 @@ void fierr_std_msg(const char* name, const char* text) { fierr_para("", name, te
 int fierr(int rc, const char* name) {
     keep outlev(c_outlev, LEV_ERROR);
     textout.weak();
+    // A temporary file named while the private directory could not be made is neither there nor
+    // can be made: the message says why, once (without a note that it is not there).
+    if (tmpfnodir(name) && (rc == 601 || rc == 603 || rc == 698)) {
+        if (rc != 698) tmpfnodirmsg();
+        return rc;
+    }
     switch (rc) {
     case 601: fierr_std_msg(name, "not found"); break;
     case 602: fierr_std_msg(name, "already exists"); break;

@@ -27,7 +27,7 @@ int tmpfctr = 0;
 
 static std::string privdir;    // the private directory, once made
 static int privdir_pid = 0;    // the process that made it (a forked child must not remove it)
-static bool privdir_tried = false;
+static int privdir_err = 0;    // why it could not be made the last time that failed (errno)
 static int privdir_owner = -1;  // the owner file's descriptor, holding its lock (engine/base/leftover.h)
 
 // The entry that marks a private directory as its process's while the process runs: a file
@@ -58,12 +58,18 @@ void rmtmpfdir() {
     if (privdir_owner >= 0) ::close(privdir_owner);
     privdir_owner = -1;
     privdir.clear();
-    privdir_tried = false;
 }
 
 // The private directory goes with its files; the exit handler registered with it stays.
-static const resetter reset_here({tmpdir, tmpvctr, tmpfctr, privdir, privdir_pid, privdir_tried, privdir_owner},
+static const resetter reset_here({tmpdir, tmpvctr, tmpfctr, privdir, privdir_pid, privdir_err, privdir_owner},
                                  rmtmpfdir);
+
+// The folder under which the private directory is made.
+static std::string tmptop() { return tmpdir.empty() ? std::string("/tmp") : tmpdir; }
+
+// The folder of the temporary files named while the private directory could not be made: no
+// file can be opened there.
+static constexpr const char* NODIR = "/nonexistent-dorir-tmp";
 
 static std::string hostname() {
     char h[256] = {};
@@ -83,7 +89,9 @@ static bool markowner(const std::string& dir) {
     const bool ok = ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                     ::rename(staged.c_str(), (dir + "/" + OWNER_FILE).c_str()) == 0;
     if (!ok) {
+        const int err = errno;
         ::unlink(staged.c_str());
+        errno = err;
         return false;
     }
     privdir_owner = fd.release();
@@ -91,7 +99,7 @@ static bool markowner(const std::string& dir) {
 }
 
 int rmstaletmpdirs() {
-    const std::string parent = tmpdir.empty() ? std::string("/tmp") : tmpdir;
+    const std::string parent = tmptop();
     fdguard top(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!top.open()) return 0;
     DIR* d = ::fdopendir(::dup(top.get()));
@@ -128,14 +136,28 @@ int rmstaletmpdirs() {
     return removed;
 }
 
+// Tried again at every call while it is not there (never made, or gone with a sweep of the
+// temporary directory), so that a temporary directory missing, full or not writable for a while
+// fails only while it is.
 const char* tmpfdir() {
-    if (!privdir.empty() || privdir_tried) return privdir.c_str();
-    privdir_tried = true;
-    std::string templ = (tmpdir.empty() ? std::string("/tmp") : tmpdir) + "/dorir-XXXXXX";
-    if (templ.size() > static_cast<size_t>(TMPFN_LEN - 32)) return "";
-    std::string buf = templ;
-    if (!::mkdtemp(buf.data())) return "";  // mkdtemp makes the directory with mode 0700
+    if (!privdir.empty()) {
+        struct stat st;
+        if (::lstat(privdir.c_str(), &st) == 0 || errno != ENOENT) return privdir.c_str();
+        if (privdir_owner >= 0) ::close(privdir_owner);
+        privdir_owner = -1;
+        privdir.clear();
+    }
+    std::string buf = tmptop() + "/dorir-XXXXXX";
+    if (buf.size() > static_cast<size_t>(TMPFN_LEN - 32)) {
+        privdir_err = ENAMETOOLONG;
+        return "";
+    }
+    if (!::mkdtemp(buf.data())) {  // mkdtemp makes the directory with mode 0700
+        privdir_err = errno;
+        return "";
+    }
     if (!markowner(buf)) {
+        privdir_err = errno;
         ::rmdir(buf.c_str());
         return "";
     }
@@ -147,6 +169,36 @@ const char* tmpfdir() {
         std::atexit(rmtmpfdir);
     }
     return privdir.c_str();
+}
+
+bool tmpfnodir(const char* path) {
+    const size_t n = std::strlen(NODIR);
+    return path && std::strncmp(path, NODIR, n) == 0 && path[n] == '/';
+}
+
+// Why the private directory could not be made in the temporary directory top.
+static std::string nodirwhy(const std::string& top) {
+    // A name given before the directory could be made stays what it was.
+    if (*tmpfdir()) return "it was named while directory " + top + " could not be used";
+    switch (privdir_err) {
+    case ENOENT: return "directory " + top + " does not exist";
+    case ENOTDIR: return top + " is not a directory";
+    case EACCES:
+    case EPERM: return "cannot write in directory " + top;
+    case EROFS: return "directory " + top + " is read-only";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "insufficient disk space in directory " + top;
+    case ENAMETOOLONG: return "the name of directory " + top + " is too long";
+    default: return "directory " + top + " cannot be used: " + std::strerror(privdir_err ? privdir_err : EIO);
+    }
+}
+
+void tmpfnodirmsg() {
+    textout.markup("{p 0 4}\n");
+    textout.text("temporary file could not be opened;\n");
+    textout.text((nodirwhy(tmptop()) + "\n").c_str());
+    textout.markup("{p_end}\n");
 }
 
 int opentmpfile(const char* path) {
@@ -168,7 +220,7 @@ void gettmpfn(std::span<char> out, char letter, int n) {
     char digits[7];
     base34(digits, n);
     const char* dir = tmpfdir();
-    if (!*dir) dir = "/nonexistent-dorir-tmp";  // no private directory: every open fails
+    if (!*dir) dir = NODIR;  // no private directory: every open fails
     std::snprintf(out.data(), out.size(), "%s/S%c%05d.%s", dir, letter, unix_pid, digits);
 }
 

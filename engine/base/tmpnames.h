@@ -23,9 +23,16 @@ extern std::string tmpdir;  // the temporary directory (set at start-up from the
 extern int tmpvctr;  // counter of temporary names
 extern int tmpfctr;  // counter of temporary files
 
-// The private directory of this process's temporary files, made on first call; "" when it
-// could not be made (then every temporary file fails to open).
+// The private directory of this process's temporary files, made on first call and made again
+// while it is not there; "" when it could not be made (then every temporary file named fails to
+// open, and its message says why: tmpfnodirmsg).
 const char* tmpfdir();
+// Whether path is the name of a temporary file given while the private directory could not be
+// made.
+bool tmpfnodir(const char* path);
+// The message of such a file: it could not be opened, for the reason the private directory
+// could not be made in the temporary directory (which it names).
+void tmpfnodirmsg();
 // Creates the temporary file path exclusively (never through an existing file or link),
 // readable and writable by the owner only; the descriptor or -1.
 int opentmpfile(const char* path);

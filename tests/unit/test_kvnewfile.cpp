@@ -2,7 +2,8 @@
 // permission bits and owner whichever writer replaces it, a failure keeps the old file, a
 // symbolic link stays and is written where it leads (or refused, saying why), and the leftovers
 // of processes that run no more (temporary files beside targets, private folders of temporary
-// files) go while those of running processes, other users and other machines stay.
+// files) go while those of running processes, other users and other machines stay; a private
+// folder that cannot be made is tried again.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,10 +16,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/leftover.h"
 #include "engine/base/tmpnames.h"
@@ -618,4 +621,62 @@ TEST(NewFiles, ALinkThatCannotLeadToAFileIsRefused) {
     EXPECT_FALSE(testkit::pathexists(dir + "/gone"));
     EXPECT_FALSE(testkit::pathexists(dir + "/c41"));
     EXPECT_EQ(testkit::readfile(dir + "/f.txt"), "a file");
+}
+
+// The private folder of temporary files is tried again at every name while it cannot be made,
+// and made anew once it is gone; meanwhile each temporary file fails, its message naming the
+// temporary directory and why (run as root too: a parent that is a file, and the override of
+// the permission bits dropped), and a name given then stays unusable, saying so.
+TEST(TempFiles, APrivateFolderThatCannotBeMadeIsTriedAgain) {
+    testkit::boot();
+    const std::string saved = tmpdir;
+    rmtmpfdir();
+    const std::string dir = freshdir("tmpdir");
+    const std::string top = dir + "/blocker/tmp";
+    tmpdir = top;
+    char early[TMPFN_LEN] = {};
+    const auto fails = [&](const std::string& why) {
+        char path[TMPFN_LEN];
+        mktmpfn(path);
+        EXPECT_LT(opentmpfile(path), 0);
+        testkit::printed();
+        kvnewfiledf f;
+        EXPECT_EQ(kv_create(&f, path, KV_REPLACE), 603);
+        EXPECT_EQ(said(), "temporary file could not be opened; " + why);
+        EXPECT_EQ(kv_open(path, KV_WRITE | KV_REPLACE), -603);
+        EXPECT_EQ(said(), "temporary file could not be opened; " + why);
+        EXPECT_EQ(kv_open(path, 0), -601);
+        EXPECT_EQ(said(), "temporary file could not be opened; " + why);
+        std::memcpy(early, path, sizeof early);
+    };
+    put(dir + "/blocker", "a file");
+    EXPECT_STREQ(tmpfdir(), "");
+    fails(top + " is not a directory");
+    ASSERT_EQ(::unlink((dir + "/blocker").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir + "/blocker").c_str(), 0700), 0);
+    fails("directory " + top + " does not exist");
+    ASSERT_EQ(::mkdir(top.c_str(), 0500), 0);
+    {
+        nooverride guard;
+        if (!root() || guard.dropped) fails("cannot write in directory " + top);
+    }
+    ASSERT_EQ(::chmod(top.c_str(), 0700), 0);
+    const std::string made = tmpfdir();
+    EXPECT_EQ(made.rfind(top + "/dorir-", 0), 0u) << made;
+    char path[TMPFN_LEN];
+    mktmpfn(path);
+    EXPECT_EQ(std::string(path).rfind(made + "/", 0), 0u) << path;
+    int fd = opentmpfile(path);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    testkit::printed();
+    fierr(603, early);
+    EXPECT_EQ(said(), "temporary file could not be opened; it was named while directory " + top + " could not be used");
+    // gone (a sweep of the temporary directory): made anew
+    std::filesystem::remove_all(made);
+    const std::string again = tmpfdir();
+    EXPECT_EQ(again.rfind(top + "/dorir-", 0), 0u) << again;
+    EXPECT_TRUE(testkit::pathexists(again + "/owner"));
+    rmtmpfdir();
+    tmpdir = saved;
 }

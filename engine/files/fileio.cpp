@@ -120,11 +120,14 @@ int kv_reopen(const std::string& name, int flags) {
     if (device) {
         fd = createfile(path, flags, true);
     } else {
-        // Appending goes to the file named, never through a symbolic link to another one.
-        fd = openwait(path.c_str(), ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_APPEND | O_NOFOLLOW);
+        // Appending goes where the name's symbolic links lead, as a replacing write does
+        // (engine/files/kvnewfile.h); a link that is not followed is not written through.
+        std::string to;
+        if (int rc = kv_writepath(path, &to, clean, flags & KV_NOMSG)) return -rc;
+        fd = openwait(to.c_str(), ((flags & KV_RDWR) ? O_RDWR : O_WRONLY) | O_APPEND | O_NOFOLLOW);
         if (fd < 0 && errno == ENOENT) {
             if (!(flags & KV_NOMSG)) fierr(698, clean);
-            fd = createfile(path, flags, false);
+            fd = createfile(to, flags, false);
         }
     }
     return fd >= 0 ? fd : failed(603, clean, flags);

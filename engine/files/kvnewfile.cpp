@@ -153,14 +153,14 @@ landingdf missingtarget(const std::string& path, const std::string& at) {
     return {path, ENOTDIR, "it links to " + at + ", and " + folder + " is not a directory"};
 }
 
-// The regular file that path names through symbolic links, or path itself when it names no
-// link, when a link leads to anything but a regular file or a missing name, or when a link may
-// not be followed: one standing in a folder that everyone may write and that keeps its entries
-// to their owners (as /tmp), which belongs neither to this process's user nor to the folder's
-// owner, as the system itself follows such links only for them. Followed, a link is kept, and
-// the file it names is the one written beside and replaced; a link that leads nowhere is kept
-// too, and the new file made where it leads. Links that lead round in a loop, or into a folder
-// that is not there, cannot be followed to a file.
+// What path names through symbolic links, or path itself when it names no link or when a link
+// may not be followed: one standing in a folder that everyone may write and that keeps its
+// entries to their owners (as /tmp), which belongs neither to this process's user nor to the
+// folder's owner, as the system itself follows such links only for them. Followed, a link is
+// kept: the file it names is the one written beside and replaced (a device written in place, a
+// folder refused as the folder itself is), and for a link that leads nowhere the new file is
+// made where it leads. Links that lead round in a loop, or into a folder that is not there,
+// cannot be followed to a file.
 landingdf followlinks(const std::string& path) {
     std::string at = path;
     std::vector<std::pair<dev_t, ino_t>> seen;  // the links followed
@@ -170,7 +170,7 @@ landingdf followlinks(const std::string& path) {
             if (hop == 0 || (errno != ENOENT && errno != ENOTDIR)) return {path};
             return missingtarget(path, at);
         }
-        if (!S_ISLNK(ls.st_mode)) return {hop > 0 && S_ISREG(ls.st_mode) ? at : path};
+        if (!S_ISLNK(ls.st_mode)) return {hop > 0 ? at : path};
         for (const auto& [dev, ino] : seen)
             if (dev == ls.st_dev && ino == ls.st_ino) return {path, ELOOP, "its symbolic links form a loop"};
         if (hop == MAXHOPS) return {path, ELOOP, "it leads through too many symbolic links"};
@@ -211,16 +211,20 @@ void copyacl(int dirfd, const std::string& entry, int fd) {
     }
 }
 
-// The failure to open the target for the reason why: "file NAME could not be opened; WHY", or
-// the code alone when quiet.
+// The message of a target shown that cannot be opened for the reason why: "file NAME could not
+// be opened; WHY"; 603.
+int refusedmsg(const char* shown, const std::string& why) {
+    keep lev(c_outlev, u8{LEV_ERROR});
+    textout.weak();
+    fierr_std_msg(shown, ("could not be opened;\n" + why).c_str());
+    return RC_FILEOPEN;
+}
+
+// The failure to open the target for the reason why (its message unless quiet); 603.
 int refused(kvnewfiledf* f, int err, const std::string& why) {
     f->err = err;
     f->why = why;
-    if (f->quiet) return 603;
-    keep lev(c_outlev, u8{LEV_ERROR});
-    textout.weak();
-    fierr_std_msg(f->target.c_str(), ("could not be opened;\n" + why).c_str());
-    return RC_FILEOPEN;
+    return f->quiet ? 603 : refusedmsg(f->target.c_str(), why);
 }
 
 // The failure to make the temporary file beside the target: a folder that cannot be written is
@@ -331,6 +335,13 @@ int kv_create(kvnewfiledf* f, const char* name, int flags) {
     int device;
     cleanfn(n.c_str(), clean, sizeof clean, flags & KV_DEVICE, &device);
     return createat(f, clean, dorir2applefn(clean), -1, device != 0, flags);
+}
+
+int kv_writepath(const std::string& path, std::string* to, const char* shown, bool quiet) {
+    const landingdf at = followlinks(path);
+    *to = at.path;
+    if (!at.err) return 0;
+    return quiet ? 603 : refusedmsg(shown, at.why);
 }
 
 int kv_createsys(kvnewfiledf* f, const std::string& path, int flags, const char* shown) {

@@ -2,8 +2,8 @@
 // the target's name only once everything was written, so that a failed write or a crash leaves
 // the old file (or none) in place, never half of the new one. A file that replaces another
 // keeps its permission bits, its access list, and its owner and group where the process may set
-// them. A name that is a symbolic link to a regular file stays that link: the file it names is
-// the one replaced, written beside itself; a link that leads nowhere stays too, and the new file
+// them. A name that is a symbolic link stays that link: the file it names is the one replaced,
+// written beside itself (a device written in place); for a link that leads nowhere the new file
 // is made where it leads (followlinks in kvnewfile.cpp tells the links that are not followed,
 // which the new file replaces, and refuses links that loop or lead into a missing folder). Every
 // command that writes a file over another goes through here, also those that write as they go
@@ -53,6 +53,11 @@ int kv_createsys(kvnewfiledf* f, const std::string& path, int flags, const char*
 // the entry is replaced as a link is, a read-only file too (the caller refuses what it must
 // keep).
 int kv_createat(kvnewfiledf* f, int dirfd, const std::string& entry, int flags, const char* shown);
+// Where a write to path (in the system's form) lands, as kv_create follows it: what its symbolic
+// links lead to (also a name not there yet), or path itself (no link, or one not followed) into
+// to; 0, or 603 for links that loop or lead into a folder that is not there (after the message
+// naming shown unless quiet).
+int kv_writepath(const std::string& path, std::string* to, const char* shown, bool quiet);
 // Closes the file and gives it the target's name; 0, or 693 (after its message unless quiet).
 int kv_commit(kvnewfiledf* f);
 // Closes the file and erases it; the old file stays as it was.

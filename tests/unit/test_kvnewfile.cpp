@@ -579,6 +579,36 @@ TEST(NewFiles, ALinkThatLeadsNowhereIsWrittenWhereItLeads) {
             EXPECT_EQ(testkit::readfile(dir + "/real/a.dta"), "new a.dta");
         }
     }
+    // appended to: the file is made where the link leads, and then added to there
+    const std::string dir = freshdir("nowhere");
+    ::mkdir((dir + "/real").c_str(), 0700);
+    ASSERT_EQ(::symlink("real/a.log", (dir + "/a.log").c_str()), 0);
+    for (const char* text : {"one", "two"}) {
+        const int fd = kv_open((dir + "/a.log").c_str(), KV_WRITE | KV_APPEND | KV_NOMSG);
+        ASSERT_GE(fd, 0) << text;
+        EXPECT_EQ(::write(fd, text, 3), 3);
+        kv_close(fd);
+    }
+    EXPECT_EQ(testkit::readfile(dir + "/real/a.log"), "onetwo");
+    EXPECT_EQ(linkof(dir + "/a.log"), "real/a.log");
+}
+
+// A link to a device is written in place, and one to a folder refused as the folder itself is;
+// either way the link stays.
+TEST(NewFiles, ALinkToADeviceOrAFolderStays) {
+    testkit::boot();
+    const std::string dir = freshdir("special");
+    ::mkdir((dir + "/folder").c_str(), 0700);
+    ASSERT_EQ(::symlink("/dev/null", (dir + "/null.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", (dir + "/folder.txt").c_str()), 0);
+    for (writer how : {writer::whole, writer::streamed, writer::copy}) {
+        EXPECT_EQ(writeas(how, dir + "/null.txt", KV_REPLACE | KV_NOMSG, "gone"), 0);
+        EXPECT_EQ(writeas(how, dir + "/folder.txt", KV_REPLACE | KV_NOMSG, "x"), 603);
+    }
+    EXPECT_EQ(linkof(dir + "/null.txt"), "/dev/null");
+    EXPECT_EQ(linkof(dir + "/folder.txt"), "folder");
+    EXPECT_TRUE(entriesof(dir + "/folder").empty());
+    EXPECT_TRUE(S_ISCHR(statof("/dev/null").st_mode));
 }
 
 // Links that cannot lead to a file are refused whichever writer writes them, with replace or
@@ -614,6 +644,12 @@ TEST(NewFiles, ALinkThatCannotLeadToAFileIsRefused) {
                 EXPECT_EQ(said(), "") << c.name;
             }
         }
+    }
+    for (const auto& c : cases) {
+        const std::string name = dir + "/" + c.name;
+        testkit::printed();
+        EXPECT_EQ(kv_open(name.c_str(), KV_WRITE | KV_APPEND), -603) << c.name;
+        EXPECT_EQ(said(), "file " + name + " could not be opened; " + c.why) << c.name;
     }
     EXPECT_EQ(linkof(dir + "/l1"), "l2");
     EXPECT_EQ(linkof(dir + "/me"), "me");

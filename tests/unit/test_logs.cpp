@@ -251,55 +251,47 @@ TEST(LogCommand, FilesAreCreatedSafely) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat((d / "shared.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
-    // A symbolic link planted where a log is to be that leads nowhere is never followed: a new
-    // log is refused because the name exists, append refuses the link, and replace replaces the
-    // link itself with a file of its own.
+    // A symbolic link where a log is to be that leads nowhere stays, and the log is made where it
+    // leads, new, replacing or appended to, by log and cmdlog alike.
     std::string target = d / "elsewhere";
     auto isfile = [](const std::string& p) {
         struct stat ls;
         return ::lstat(p.c_str(), &ls) == 0 && S_ISREG(ls.st_mode);
     };
+    auto islink = [](const std::string& p) {
+        struct stat ls;
+        return ::lstat(p.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode);
+    };
+    std::string link = d / "planted.log";
     for (const char* opt : {"", ", replace", ", append"}) {
-        const bool replace = std::string(opt) == ", replace";
-        std::string rc = *opt ? "r(603);" : "r(602);";
-        std::string link = d / "planted.log";
-        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-        Lines out = run("log using " + link + opt);
-        EXPECT_EQ(dorir::log_m.open(), replace) << opt;
-        if (replace) {
-            run("quietly log close");
-            EXPECT_TRUE(isfile(link));
-        } else {
-            EXPECT_EQ(out.back(), rc) << opt;
+        for (const char* cmd : {"log", "cmdlog"}) {
+            ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+            run(std::string("quietly ") + cmd + " using " + link + opt);
+            EXPECT_TRUE(std::string(cmd) == "log" ? dorir::log_m.open() : dorir::cmdlog_fd >= 0) << cmd << opt;
+            run(std::string("quietly ") + cmd + " close");
+            EXPECT_TRUE(islink(link)) << cmd << opt;
+            EXPECT_TRUE(isfile(target)) << cmd << opt;
+            ::unlink(link.c_str());
+            ::unlink(target.c_str());
         }
-        EXPECT_FALSE(exists(target)) << opt;
-        ::unlink(link.c_str());
-        run("capture cmdlog close");
-        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-        out = run("cmdlog using " + link + opt);
-        EXPECT_EQ(dorir::cmdlog_fd >= 0, replace) << opt;
-        if (replace) {
-            run("quietly cmdlog close");
-            EXPECT_TRUE(isfile(link));
-        } else {
-            EXPECT_EQ(out.back(), rc) << opt;
-        }
-        EXPECT_FALSE(exists(target)) << opt;
-        ::unlink(link.c_str());
     }
-    // A link to a file that exists: append refuses the link, a new log the existing name, and
-    // replace replaces the file the link points to where it is, and the link stays.
+    // A link to a file that exists: a new log is refused the existing name, append adds to the
+    // file the link points to and replace replaces it where it is; the link stays.
     std::string real = d / "real.log";
-    std::string link = d / "link.log";
+    link = d / "link.log";
     { std::ofstream(real) << "old\n"; }
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
-    EXPECT_EQ(run("log using " + link + ", append text").back(), "r(603);");
     EXPECT_EQ(run("log using " + link).back(), "r(602);");
+    run("quietly log using " + link + ", append text");
+    run("display \"added\"");
+    run("quietly log close");
+    EXPECT_EQ(slurp(real).find("old"), 0u);
+    EXPECT_NE(slurp(real).find("added"), std::string::npos);
     run("quietly log using " + link + ", replace text");
     run("display \"new\"");
     run("quietly log close");
     EXPECT_TRUE(isfile(real));
-    EXPECT_FALSE(isfile(link));
+    EXPECT_TRUE(islink(link));
     EXPECT_EQ(slurp(real).find("old"), std::string::npos);
     EXPECT_NE(slurp(link).find("new"), std::string::npos);
 }

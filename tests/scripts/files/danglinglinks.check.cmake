@@ -3,7 +3,7 @@
 # for them.
 include(${CMAKE_CURRENT_LIST_DIR}/../../replaced.cmake)
 dangling_check_links()
-foreach(f loop.dta loop2.dta self.txt nodir.dta notdir.txt chain.dta)
+foreach(f loop.dta loop2.dta self.txt nodir.dta notdir.txt chain.dta null.csv)
   if(NOT IS_SYMLINK ${WORKDIR}/${f})
     message(FATAL_ERROR "${f} is no longer a link")
   endif()

@@ -50,6 +50,15 @@ fh = fopen("dvuro.txt", "w")
 fput(fh, "new")
 fclose(fh)
 end
+* appending goes where the link leads too: the file is made there, and then added to
+quietly log using da.log, text append
+display "first"
+quietly log close
+quietly log using da.log, text append
+display "second"
+quietly log close
+* a link to a device is written in place
+outsheet using null.csv, replace
 * a second save without replace finds the file now there
 capture noisily save d
 display _rc
@@ -64,6 +73,8 @@ capture noisily copy src.txt self.txt, replace
 display _rc
 capture noisily file open `fh' using self.txt, write
 display _rc
+capture noisily file open `fh' using self.txt, write append
+display _rc
 capture noisily save nodir
 display _rc
 capture noisily file open `fh' using nodir.dta, write replace
@@ -76,3 +87,4 @@ assert x == _n & _N == 2
 type dfile.txt
 type dvuro.txt
 type dcopy.txt
+!grep -c "^\. display" real/da.log

@@ -344,6 +344,12 @@ void NotifyUser() {
 }
 
 int cocoa_update_prompt_dialog() {
+    // A termination signal (the desktop session ends, a kill) answers the question as "Check
+    // next time Dorir is launched": nothing is checked nor stored, and the program ends as the
+    // signal asks, as it does when no question is open.
+    constexpr int next_time = 1;
+    auto signalled = [] { return termrequest != 0 || termsignal != 0; };
+    if (signalled()) return next_time;
     char message[120];
     std::snprintf(message, sizeof message, "It has been at least %d days since you last checked for updates.",
                   update_interval);
@@ -367,9 +373,15 @@ int cocoa_update_prompt_dialog() {
                          "Always prompt before checking for updates");
     box->setChecked(update_prompt != 0);
     p.button({326, 204, 80, 26}, "ok", "OK", [&p] { p.stop(1); }, winsys::Key::ret);
+    winsys::App* a = winsys::app();
+    const int watch = a->addTimer(100, true, [&p, signalled] {
+        if (signalled()) p.stop(1);
+    });
     p.runModal(1);
+    a->cancelTimer(watch);
     update_prompt = box->checked() ? 1 : 0;
     prefsavenint("set_w", "update_prompt", update_prompt);
+    if (signalled()) return next_time;
     int row = 0;
     for (int k = 0; k < 4; k++)
         if (radio[k]->checked()) row = k;

@@ -49,9 +49,14 @@ static std::deque<int> more_answers;   // key codes for the next --more-- pauses
 constexpr int MORE_BUTTON = -2;        // an answer by a click on the toolbar's more button
 static bool stdin_session = false;     // lines come from standard input
 static bool more_unanswered = false;   // a pause found no answer: said at the next line wait
+// Lines of standard input that a window read and left for the Command window: read first.
+static std::deque<std::string> kept_lines;
 void (*on_end_of_input)() = nullptr;
 
-static void release() { more_answers.clear(); }
+static void release() {
+    more_answers.clear();
+    kept_lines.clear();
+}
 static const resetter reset_here({stdin_session, more_unanswered}, release);
 
 // A refusal: the text at error level, code 198.
@@ -64,9 +69,17 @@ static void say(const std::string& line) {
 
 // ---- the session's idle source ---------------------------------------------------------------
 
-// One line of standard input without its line end; false at the end of input.
+// One line of standard input without its line end (a line left for the Command window
+// first); false at the end of input.
 static bool read_line(std::string& line) {
     line.clear();
+    if (!kept_lines.empty()) {
+        line = std::move(kept_lines.front());
+        kept_lines.pop_front();
+        return true;
+    }
+    // A termination signal that came before the read ends the session as one during it does.
+    termexit();
     for (;;) {
         char c;
         ssize_t r = ::read(0, &c, 1);
@@ -139,6 +152,14 @@ bool headless_next_line(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
+
+modalline modal_line_kind(const std::string& line) {
+    const size_t b = line.find_first_not_of(" \t");
+    if (b == std::string::npos || line[b] == '*' || line.compare(b, 2, "//") == 0) return modalline::nothing;
+    return line.compare(b, 9, "_headless") == 0 ? modalline::word : modalline::command;
+}
+
+void headless_keep_line(const std::string& line) { kept_lines.push_front(line); }
 
 // Until the Viewer has windows, a file opened in it is named in the results.
 static void view_in_results(const char* quoted_path) { say(std::string("viewer: view ") + quoted_path); }

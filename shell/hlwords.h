@@ -33,6 +33,15 @@ void headless_session(bool from_stdin);
 // The next line of the -q session's standard input (line end removed) for a window's own loop;
 // false when there is no such session or the input has ended.
 bool headless_next_line(std::string& line);
+// What a line of the -q session is to a window that runs modally and reads the session's lines
+// (headless_next_line): a `_headless` line is the window's own input (what a user does there);
+// a comment or an empty line is nothing to act on; any other line was typed for the Command
+// window, which the window keeps from running it.
+enum class modalline { word, nothing, command };
+modalline modal_line_kind(const std::string& line);
+// Gives back a line that headless_next_line read for the Command window: the session reads it
+// next, once the window that read it has closed.
+void headless_keep_line(const std::string& line);
 // The rest of the tokenizer's line after one blank (the line is used up).
 std::string rest_of_line();
 // Runs when standard input has ended (the program's end of input).

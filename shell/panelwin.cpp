@@ -113,11 +113,9 @@ void PanelWindow::stop(int code) {
     stopped_ = true;
 }
 
-// One line of a headless session while a window runs modally: `_headless` lines run, others
-// are left (the engine reads no command meanwhile).
+// One `_headless` line of a headless session while a window runs modally.
 static void run_headless_line(const std::string& line) {
-    size_t b = line.find_first_not_of(' ');
-    if (b == std::string::npos || line.compare(b, 9, "_headless") != 0) return;
+    const size_t b = line.find_first_not_of(" \t");
     const std::string args = line.substr(b + 9);
     // Shown as the window's own input, since the engine echoes nothing meanwhile.
     panel_say("win> " + line.substr(b));
@@ -152,7 +150,16 @@ int PanelWindow::runModal(int cancel) {
                 stop(cancel_);
                 break;
             }
-            run_headless_line(line);
+            const modalline kind = modal_line_kind(line);
+            // A command waits for the Command window, and the window, which no one answers,
+            // closes as its close box closes it.
+            if (kind == modalline::command) {
+                headless_keep_line(line);
+                panel_say("win: " + name_ + " closed: no answer queued");
+                stop(cancel_);
+                break;
+            }
+            if (kind == modalline::word) run_headless_line(line);
         } else {
             a->pumpOnce(100);
         }

@@ -47,8 +47,9 @@ public:
 
     // Runs the window modally until stop() (or the close box, which stops with code cancel):
     // over the headless backend the lines of the -q session's standard input are its events
-    // (`_headless` lines run, others are ignored; the end of input stops with cancel). Returns
-    // the code given to stop.
+    // (`_headless` lines run; another line, typed for the Command window, is left there and
+    // stops with cancel, as the end of input does, each saying so). Returns the code given to
+    // stop.
     int runModal(int cancel = 0);
     void stop(int code);
     bool running() const { return running_; }

@@ -63,10 +63,9 @@ static std::string trimmed(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-// A line of the session's input while a panel is up: only `_headless` lines count.
+// A `_headless` line of the session's input while a panel is up.
 static void run_panel_line(const std::string& line) {
-    size_t b = line.find_first_not_of(' ');
-    if (b == std::string::npos || line.compare(b, 9, "_headless") != 0) return;
+    const size_t b = line.find_first_not_of(" \t");
     std::string args = line.substr(b + 9);
     tokguard saved;
     char savedcmd[sizeof cmd];
@@ -161,7 +160,17 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
                 p.result = 0;
                 break;
             }
-            run_panel_line(line);
+            const modalline kind = modal_line_kind(line);
+            // A command waits for the Command window; the panel, which no one answers, is
+            // cancelled.
+            if (kind == modalline::command) {
+                headless_keep_line(line);
+                spout21("win: lookup closed: no answer queued");
+                newline();
+                p.result = 0;
+                break;
+            }
+            if (kind == modalline::word) run_panel_line(line);
         } else {
             a->pumpOnce(100);
         }

@@ -8,7 +8,8 @@
 // window manage forward; a maximised window stays on the screen and gets its old size back;
 // the data editor's and browser's scroll bar follows a million rows; a sort in the browser is
 // echoed; the Preferences window, password fields and the Review list read as a Linux user
-// expects; a batch job ends with an alert unless it was started with -e.
+// expects; a batch job ends with an alert unless it was started with -e; a termination signal
+// ends the program at once, also while the update question of its first start is open.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -703,6 +705,79 @@ TEST_F(Desktop, ABatchJobEndsWithAnAlertUnlessStartedWithE) {
         std::ifstream in(dir + "/job.log");
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(log.find("42"), std::string::npos) << log;
+    }
+    xcb_disconnect(c);
+}
+
+// DorirWX started by a user on a first day (a home without settings, not -q), in a process of its
+// own on this display: once the update question is shown, a termination signal (the desktop
+// session ending, a kill) ends the program at once, with the status it gives while it waits for
+// a command with no question open (-q, no question asked): 128 + the signal's number. The
+// question goes unanswered: no check is stored.
+TEST_F(Desktop, ATerminationSignalEndsTheProgramWhileTheUpdateQuestionIsOpen) {
+    const std::string dir = wxt::workdir() + "/signals";
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t r = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto shown = [&](pid_t pid, const std::string& title) {
+        for (uint32_t w : property(c, r, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+            const std::vector<uint32_t> p = property(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
+            if (p.size() == 1 && pid_t(p[0]) == pid && text_property(c, w, atom(c, "_NET_WM_NAME")) == title) return true;
+        }
+        return false;
+    };
+    for (int sig : {SIGTERM, SIGHUP}) {
+        for (bool question : {true, false}) {
+            SCOPED_TRACE(std::string(strsignal(sig)) + (question ? ", the question open" : ", no question (-q)"));
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir + "/home");
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::setenv("HOME", (dir + "/home").c_str(), 1);
+                ::setenv("DORIRWX_BACKEND", "qt", 1);
+                ::unsetenv("DORIR_HOME_SITE");
+                if (::chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
+                if (question)
+                    ::execl(DORIRWX_PROGRAM, "DorirWX", static_cast<char*>(nullptr));
+                else
+                    ::execl(DORIRWX_PROGRAM, "DorirWX", "-q", static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            // The question's window is "Dorir"; without it the Results window stands for a session
+            // that waits for a command.
+            const std::string title = question ? "Dorir" : "Results";
+            int status = -1;
+            bool up = false;
+            for (int i = 0; i < 1200 && !up && status < 0; i++) {
+                int st = 0;
+                if (::waitpid(pid, &st, WNOHANG) == pid) status = st;
+                up = shown(pid, title);
+                if (!up) ::usleep(50000);
+            }
+            EXPECT_TRUE(up) << "the window " << title << " was not shown";
+            if (up) {
+                // Let the program settle into its wait, then signal it: it ends at once (a hang,
+                // as when the question held the signal until answered, meets the bound).
+                wxt::settle(500);
+                ::kill(pid, sig);
+                for (int i = 0; i < 600 && status < 0; i++) {
+                    int st = 0;
+                    if (::waitpid(pid, &st, WNOHANG) == pid) status = st;
+                    else ::usleep(50000);
+                }
+            }
+            if (status < 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program did not end";
+                continue;
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig) << "status " << status;
+            std::ifstream in(dir + "/home/.dorir10/console/dorir10.rc");
+            const std::string prefs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(prefs.find("update_query_date"), std::string::npos) << prefs;
+        }
     }
     xcb_disconnect(c);
 }

@@ -3,7 +3,8 @@
 // files, quitting) and what a test reads back (the Command window, the window list, the
 // preference store). Also the session of `DorirWX -q` over the headless backend: each line of
 // standard input is typed into the key ring, with a Return, when the engine waits for a line
-// and the ring is empty; --more-- takes the queued answers.
+// and the ring is empty (first a line that a window waiting for its answer read and gave back,
+// typed as it was for the Command window); --more-- takes the queued answers.
 #include "shell/hlwords.h"
 
 #include <cstdio>

@@ -125,15 +125,40 @@ PROGRAMS_INSTALL = re.compile(r"_ZN5dorir\d+install_\w+Ev$")
 cc = os.path.join(build, "compile_commands.json")
 if not os.path.exists(cc):
     sys.exit(f"check-layers: no build in {build} (build first)")
+try:
+    entries = json.load(open(cc))
+except (OSError, ValueError) as e:
+    sys.exit(f"check-layers: {cc} cannot be read: {e}")
 obj2src = {}
-for e in json.load(open(cc)):
-    m = re.search(r"-o\s+(\S+)", e.get("command", ""))
-    s = os.path.relpath(e["file"], top)
-    if m and s.startswith(ROOTS):
-        o = os.path.join(e["directory"], m.group(1))
-        if not os.path.exists(o):
-            sys.exit(f"check-layers: {s} has no object in {build} (build first)")
-        obj2src[o] = s
+for e in entries if isinstance(entries, list) else ():
+    m = re.search(r"-o\s+(\S+)", e.get("command", "")) if isinstance(e, dict) and "file" in e else None
+    if not m:
+        continue
+    s = os.path.relpath(os.path.realpath(os.path.join(e.get("directory", build), e["file"])), os.path.realpath(top))
+    if s.startswith(ROOTS):
+        obj2src[os.path.join(e.get("directory", build), m.group(1))] = s
+# The build must be of this tree and whole: every source of the product folders has its object
+# (those of winsys/qt where the build has the Qt backend, DORIR_QT), so that a check that reads
+# none, or a part, cannot pass. An empty list, or the build of another clone, maps none.
+tree = sorted(os.path.join(d, f) for r in ROOTS for d, _, fs in os.walk(r.rstrip("/")) for f in fs
+              if f.endswith((".cpp", ".c")))
+mapped = set(obj2src.values())
+qt = any(s.startswith("winsys/qt/") for s in mapped)
+missing = [s for s in tree if s not in mapped and (qt or not s.startswith("winsys/qt/"))]
+read = len(mapped & set(tree))
+if not read:
+    sys.exit(f"check-layers: {build}/compile_commands.json maps none of the {len(tree)} sources of {top}: "
+             "no object read (an empty list, or the build of another tree: configure and build this one)")
+if missing:
+    for s in missing[:20]:
+        print(f"{s}: no object in {build}/compile_commands.json")
+    if len(missing) > 20:
+        print(f"... and {len(missing) - 20} more")
+    sys.exit(f"check-layers: {build}/compile_commands.json maps {read} of the {len(tree)} sources of {top} "
+             "(configure and build again)")
+for o, s in sorted(obj2src.items()):
+    if not os.path.exists(o):
+        sys.exit(f"check-layers: {s} has no object in {build} (build first)")
 defs, refs = collections.defaultdict(set), collections.defaultdict(set)
 objs = sorted(obj2src)
 for k in range(0, len(objs), 200):
@@ -236,7 +261,8 @@ if misplaced:
 if bad:
     print("check-layers: objects refer upwards or into handler files (service code belongs in a service file)", file=sys.stderr)
     sys.exit(1)
-print(f"check-layers: every object keeps to its floor ({len(seen)} kept edges of scripts/layer-kept.txt)")
+print(f"check-layers: every object keeps to its floor ({len(obj2src)} objects of {len(mapped)} sources read, "
+      f"{len(seen)} kept edges of scripts/layer-kept.txt)")
 PYTHON
 fi
 

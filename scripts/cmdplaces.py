@@ -10,7 +10,8 @@ docs/commands.md from it; scripts/check-layers.sh runs it with --check.
                                     engine header but engine/kernel/handlers.h that declares a
                                     handler, each function such a header (engine/, vuro/)
                                     declares that commands/ defines, and each name of
-                                    kernel_handlers that is no handler defined in engine/kernel;
+                                    kernel_handlers that is no handler defined in engine/kernel,
+                                    and each handler of the list defined nowhere it can read;
                                     fails when there is one
 """
 import os
@@ -89,40 +90,184 @@ def sources(ext):
                     yield os.path.relpath(os.path.join(d, f), top)
 
 
-def toplevel(text):
-    """The lines of a source with the namespace each stands in at column 0: (number, line,
-    namespace), the namespace "" outside every one."""
-    stack = []
-    for n, line in enumerate(text.split("\n"), 1):
-        m = re.match(r"namespace\s*([\w:]*)\s*\{", line)
-        if m:
-            stack.append(m.group(1) or "(anonymous)")
+def code(text):
+    """The text as the compiler reads its braces: comments, the insides of string and character
+    literals (raw strings too) and preprocessor lines blanked, every other character (newlines
+    among them) where it was, so that offsets and line numbers stay the text's."""
+    out, i, n = list(text), 0, len(text)
+
+    def blank(a, b):
+        for k in range(a, b):
+            if out[k] != "\n":
+                out[k] = " "
+
+    linestart = True
+    while i < n:
+        ch = text[i]
+        if ch == "\n":
+            linestart = True
+            i += 1
             continue
-        if re.match(r"\}\s*//\s*namespace", line) and stack:
+        if linestart and ch in " \t":
+            i += 1
+            continue
+        if linestart and ch == "#":
+            # A preprocessor line, with its continuations (and comments begun on it).
+            j = i
+            while j < n and not (text[j] == "\n" and text[j - 1] != "\\"):
+                if text.startswith("/*", j):
+                    e = text.find("*/", j + 2)
+                    j = n if e < 0 else e + 2
+                    continue
+                j += 1
+            blank(i, j)
+            i = j
+            continue
+        linestart = False
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            blank(i, j)
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            blank(i, j)
+            i = j
+        elif ch == '"':
+            m = re.search(r"(?:\b|(?<=\W))(?:u8|u|U|L)?R$", text[max(0, i - 3):i])
+            if m:
+                d = re.match(r'"([^()\\\s]{0,16})\(', text[i:])
+                if d:
+                    j = text.find(")" + d.group(1) + '"', i + d.end())
+                    j = n if j < 0 else j + len(d.group(1)) + 2
+                    blank(i + 1, j - 1)
+                    i = j
+                    continue
+            j = i + 1
+            while j < n and text[j] not in '"\n':
+                j += 2 if text[j] == "\\" else 1
+            blank(i + 1, min(j, n))
+            i = j + 1
+        elif ch == "'":
+            # A digit separator (1'000) or a character literal.
+            k = i
+            while k > 0 and (text[k - 1].isalnum() or text[k - 1] in "_."):
+                k -= 1
+            if k < i and text[k].isdigit():
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] not in "'\n":
+                j += 2 if text[j] == "\\" else 1
+            blank(i + 1, min(j, n))
+            i = j + 1
+        else:
+            i += 1
+    return "".join(out)
+
+
+NAMESPACE = re.compile(r"(?:inline\s+)?namespace\s*([\w:]*)")
+EXTERN = re.compile(r'extern\s*"\s*"')
+
+
+def scopes(text, path="?"):
+    """Where each line of a source begins, from its braces: [(namespace, at namespace level)], one
+    a line: the innermost namespace the line stands in ("" outside every one, "(anonymous)" in an
+    unnamed one) and whether it begins at that namespace's own level (not inside a function, a
+    class or an initialiser; an extern "C" block stands at the level of its namespace). Raises
+    Fault when the braces do not pair."""
+    c = code(text)
+    stack, head, out = [], 0, [("", True)]
+    line = 1
+    for i, ch in enumerate(c):
+        if ch == "{":
+            h = c[head:i].strip()
+            m = NAMESPACE.fullmatch(h)
+            if m:
+                stack.append(m.group(1) or "(anonymous)")
+            elif EXTERN.fullmatch(h):
+                stack.append(None)
+            else:
+                stack.append(False)
+            head = i + 1
+        elif ch == "}":
+            if not stack:
+                raise Fault(f"{path}:{line}: a brace this script cannot pair")
             stack.pop()
-            continue
-        yield n, line, stack[-1] if stack else ""
+            head = i + 1
+        elif ch == ";":
+            head = i + 1
+        elif ch == "\n":
+            line += 1
+            names = [s for s in stack if s]
+            out.append((names[-1] if names else "", False not in stack))
+    if stack:
+        raise Fault(f"{path}: {len(stack)} brace(s) this script cannot pair")
+    return out
+
+
+def toplevel(text, path="?"):
+    """The lines of a source that begin at a namespace's own level, with the namespace each stands
+    in: (number, line, namespace), the namespace "" outside every one. The braces decide, not the
+    comments that close them."""
+    lines = text.split("\n")
+    for n, (line, (ns, level)) in enumerate(zip(lines, scopes(text, path)), 1):
+        if level:
+            yield n, line, ns
+
+
+def bodyend(c, at):
+    """The offset just past the body of the function whose definition begins at offset at of the
+    code c (code(text)): its first brace at the definition's level and those that follow it at
+    that level after a comma (a constructor's initialisers) or at once; -1 when a ";" comes first."""
+    depth, i, n, opened = 0, at, len(c), False
+    while i < n:
+        ch = c[i]
+        if ch in "([":
+            depth += 1
+        elif ch in ")]":
+            depth -= 1
+        elif ch == ";" and depth == 0 and not opened:
+            return -1
+        elif ch == "{" and depth == 0:
+            k, braces = i, 0
+            while k < n:
+                braces += 1 if c[k] == "{" else -1 if c[k] == "}" else 0
+                k += 1
+                if braces == 0:
+                    break
+            opened = True
+            rest = c[k:].lstrip()
+            if rest.startswith((",", "{")):
+                i = k
+                continue
+            return k
+        i += 1
+    return -1
 
 
 def functions(path, text):
     """The functions a source defines at namespace level: (name, params, first line, body text,
-    static), the body running to the first "}" at column 0 (or the line itself)."""
+    static), the body running to the brace that closes it."""
     lines = text.split("\n")
+    c = code(text)
+    starts = [0]
+    for line in lines:
+        starts.append(starts[-1] + len(line) + 1)
     out = []
-    for n, line, ns in toplevel(text):
+    for n, line, ns in toplevel(text, path):
         static = line.startswith("static ")
         m = DEFINITION.match(line[7:] if static else line)
         if not m or m.group(2) in KEYWORDS or line.rstrip().endswith(";"):
             continue
         if ns not in ("dorir", "(anonymous)") and not m.group(1).startswith("dorir::") and "dorir::" not in line.split("(")[0]:
             continue
-        end = n - 1
-        if not re.search(r"\{.*\}\s*$", line):
-            while end < len(lines) and lines[end] != "}":
-                end += 1
-        body = "\n".join(lines[n - 1:end + 1])
-        if "{" not in body:
+        end = bodyend(c, starts[n - 1])
+        if end < 0:
             continue
+        last = next(k for k in range(n - 1, len(lines)) if starts[k + 1] >= end)
+        body = "\n".join(lines[n - 1:last + 1])
         out.append((m.group(2), m.group(3), n, body, static or ns == "(anonymous)"))
     return out
 
@@ -171,7 +316,7 @@ def declarations():
     for path in sources(".h"):
         if not path.startswith(("engine/", "vuro/")) or path == "engine/kernel/handlers.h":
             continue
-        for n, line, ns in toplevel(read(path)):
+        for n, line, ns in toplevel(read(path), path):
             m = re.match(r"int\s+(\w+)\s*\(([^)]*)\)\s*;", line)
             if m and ns == "dorir" and (m.group(1), paramtypes(m.group(2))) in hs:
                 out.append((path, n, m.group(1)))
@@ -213,7 +358,7 @@ def engine_functions():
             continue
         text = read(path)
         lines = text.split("\n")
-        for n, line, ns in toplevel(text):
+        for n, line, ns in toplevel(text, path):
             if ns != "dorir":
                 continue
             m = DECLARATION.match(line)
@@ -260,8 +405,13 @@ def check():
         if fn not in known:
             faults.append(f"scripts/check-layers.sh: kernel_handlers names {fn}, the handler of no row of "
                           "engine/kernel/commands.def")
-    for (fn, types), words in hs.items():
-        words = ", ".join(words)
+    rowat = {m.group(1): n for n, line in enumerate(read("engine/kernel/commands.def").split("\n"), 1)
+             for m in [re.match(r'CMD\("(\w+)"', line)] if m}
+    for (fn, types), ws in hs.items():
+        words = ", ".join(ws)
+        if not where[(fn, types)]:
+            faults.append(f"engine/kernel/commands.def:{rowat[ws[0]]}: the handler {fn}({types}) of {words} is defined "
+                          "in no source (none at namespace level in namespace dorir with the row's parameters)")
         for f, n in where[(fn, types)]:
             if fn in kernel:
                 if not f.startswith("engine/kernel/"):

@@ -2,7 +2,8 @@
 """The include check (scripts/check-layers.sh) on a copy of the tree with faults planted in it:
 it names each upward include of a service, an include of the commands layer from a floor, a
 handler file left on an engine floor, a file of the commands layer that is no handler file, a
-handler defined in a service file, one of the interpreter's own defined in commands/, a handler
+handler defined in a service file (also after an unnamed namespace closed by a bare brace), a
+row whose handler no source defines, one of the interpreter's own defined in commands/, a handler
 declared in an engine header, a function declared in an engine header and defined in commands/, a
 name of the kernel's list that is no handler, and the floors listed out of their order in
 docs/layout.md and engine/base/reset.cpp, and nothing else; a handler's include of a higher floor
@@ -83,6 +84,30 @@ def main():
             f.write("namespace dorir {\n\nint sort() { return 0; }\n\n}  // namespace dorir\n")
         expected.add("engine/data/plantedsvc.cpp:3: defines sort, the handler of sort, outside commands/ (only "
                      "the interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
+        # A handler defined in a service file after an unnamed namespace that a bare "}" closes
+        # (the braces tell where it ends, not a comment), with a brace in a string and in a
+        # comment on the way, beside a definition inside the unnamed namespace, which is none.
+        with open(at("engine/data/sort.cpp")) as f:
+            text = f.read()
+        tail = "}  // namespace dorir\n"
+        assert text.endswith(tail), "engine/data/sort.cpp no longer ends its namespace last"
+        lines = text[:-len(tail)].split("\n")
+        planted = ["namespace {", "int plantedlocal() { return '}' + sizeof \"}\"; }  // }", "}", "",
+                   "int sort() { return 0; }", ""]
+        with open(at("engine/data/sort.cpp"), "w") as f:
+            f.write("\n".join(lines[:-1] + planted) + "\n" + tail)
+        expected.add(f"engine/data/sort.cpp:{len(lines) - 1 + 5}: defines sort, the handler of sort, outside "
+                     "commands/ (only the interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in "
+                     "engine/kernel)")
+        # A row whose handler no source defines.
+        with open(at("engine/kernel/commands.def")) as f:
+            lines = f.read().split("\n")
+        row = next(i for i, l in enumerate(lines) if l.startswith('CMD("sort",'))
+        lines.insert(row + 1, 'CMD("plantedword", 7, G_ANY, F_BOTH, M_NONE, plantedhandler, (int), (1))')
+        with open(at("engine/kernel/commands.def"), "w") as f:
+            f.write("\n".join(lines))
+        expected.add(f"engine/kernel/commands.def:{row + 2}: the handler plantedhandler(int) of plantedword is defined "
+                     "in no source (none at namespace level in namespace dorir with the row's parameters)")
         # One of the interpreter's own handlers defined in commands/.
         with open(at("commands/kernel/plantedcmd.cpp"), "w") as f:
             f.write("namespace dorir {\n\nint goexit() { return 0; }\n\n}  // namespace dorir\n")

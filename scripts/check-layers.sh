@@ -7,8 +7,9 @@
 #
 #   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer),
 #                                        where the handlers are defined and declared and that
-#                                        commands/ defines no function an engine header
-#                                        declares (from the sources), the pages written from
+#                                        no floor above an engine header (commands/ among them)
+#                                        defines a function it declares (from the sources,
+#                                        read by their braces), the pages written from
 #                                        lists (docs/commands.md, docs/hooks.md) and the lists
 #                                        of the floors that the README's map, docs/layout.md
 #                                        and engine/base/reset.cpp give
@@ -18,9 +19,11 @@
 #                                        commands layer, are free to, and the programs call
 #                                        its install functions), and no object outside
 #                                        commands/ defines a handler but those of the
-#                                        kernel's list, and no object of commands/ defines a
-#                                        function an engine header (engine/, vuro/; but
-#                                        engine/kernel/handlers.h) declares; run after the build
+#                                        kernel's list, and no object above the floor of an
+#                                        engine header (engine/, vuro/; but
+#                                        engine/kernel/handlers.h) defines a function it
+#                                        declares; fails unless B's compile_commands.json maps
+#                                        every source of this tree; run after the build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -198,9 +201,12 @@ for (fn, types), words in cmdplaces.handlers().items():
 kernel = set(cmdplaces.kernel_handlers())
 mine = sorted(s for s in defs if s.startswith("_ZN5dorir"))
 out = subprocess.run(["c++filt"], input="\n".join(mine), capture_output=True, text=True, check=True).stdout
-# The functions the engine's headers declare (but the handlers' header): those the objects of
-# commands/ define are services off their floor, or pieces of handlers declared a floor too low.
+# The functions the engine's headers declare (but the handlers' header): those that objects above
+# the header's floor define are functions off their floor (in commands/: services, or pieces of
+# handlers declared a floor too low).
 declared = cmdplaces.engine_functions()
+_, byfile = cmdplaces.index()
+exact = {(fn, cmdplaces.paramtypes(params)) for fs in byfile.values() for fn, params, n, body, static in fs if not static}
 misplaced, offfloor = [], []
 for sym, name in zip(mine, out.splitlines()):
     m = re.match(r"dorir::(\w+)(?:\[abi:\w+\])*\((.*)\)$", name)
@@ -211,12 +217,20 @@ for sym, name in zip(mine, out.splitlines()):
         depth += ch in "<(" and 1 or ch in ">)" and -1 or 0
         arity += ch == "," and depth == 0
     words = handlers.get((m.group(1), arity))
-    where = declared.get((m.group(1), arity))
-    if where and not words:
+    if not words:
+        # An object above the floor of an engine header that declares the function defines it,
+        # unless its source shows another overload of the name (other parameter types, and those
+        # of the header defined elsewhere).
         for d in sorted(defs[sym]):
-            if d.startswith("commands/"):
-                offfloor.append(f"{d}: defines {name}, declared in {where[0]}:{where[1]}, an engine header (a service "
-                                "stands on the floor of its header; what only handlers use is declared in commands/)")
+            for h, hn, htypes in declared.get((m.group(1), arity), ()):
+                if rank.get(cmdplaces.floor_of(h), -1) >= rank.get(floor_of(d), -1):
+                    continue
+                own = {cmdplaces.paramtypes(params) for fn, params, n, body, static in byfile.get(d, ())
+                       if fn == m.group(1) and not static}
+                if own and htypes not in own and (m.group(1), htypes) in exact:
+                    continue
+                offfloor.append(cmdplaces.offfloor_fault(d, None, m.group(1), h, hn))
+                break
     if not words:
         continue
     for d in sorted(defs[sym]):
@@ -252,7 +266,8 @@ for edge in sorted(kept - seen):
 for line in misplaced + offfloor:
     print(line)
 if offfloor:
-    print("check-layers: functions of engine headers defined in commands/ (a service stands on its floor)", file=sys.stderr)
+    print("check-layers: functions of engine headers defined above the header's floor (a function is declared on "
+          "the floor that defines it)", file=sys.stderr)
     sys.exit(1)
 if misplaced:
     print("check-layers: handlers defined outside commands/ (a service stands on its floor, a handler in commands/)",
@@ -335,9 +350,9 @@ for header in winsys/qt/*.h; do
 done
 
 # The handlers stand in commands/, those of kernel_handlers in engine/kernel, and only
-# engine/kernel/handlers.h declares them; commands/ defines no function that another engine
-# header declares (a service stands on the floor of its header, and what only handlers use is
-# declared in commands/).
+# engine/kernel/handlers.h declares them; no floor above an engine header defines a function
+# that the header declares (a function is declared on the floor that defines it, and what only
+# handlers use is declared in commands/).
 if ! "$top/scripts/cmdplaces.py" --check; then
     bad=1
 fi

@@ -1,18 +1,21 @@
 #!/usr/bin/python3
 """Where the commands of engine/kernel/commands.def stand, read from the sources: the file that
 defines each handler, the service files each handler calls, and the engine headers that declare
-a handler, and the functions of engine headers that commands/ defines. scripts/cmdlist.py writes
-docs/commands.md from it; scripts/check-layers.sh runs it with --check.
+a handler, and the functions of engine headers that a higher floor defines. scripts/cmdlist.py
+writes docs/commands.md from it; scripts/check-layers.sh runs it with --check.
 
     scripts/cmdplaces.py --check    prints each handler defined outside commands/ that is not one
                                     of the interpreter's own (kernel_handlers in
                                     scripts/check-layers.sh, defined in engine/kernel), each
                                     engine header but engine/kernel/handlers.h that declares a
                                     handler, each function such a header (engine/, vuro/)
-                                    declares that commands/ defines, and each name of
-                                    kernel_handlers that is no handler defined in engine/kernel,
-                                    and each handler of the list defined nowhere it can read;
-                                    fails when there is one
+                                    declares that a higher floor (commands/ among them)
+                                    defines, each name of kernel_handlers that is no handler
+                                    defined in engine/kernel, and each handler of the list that
+                                    no source defines; fails when there is one
+
+The sources are read by their braces (comments and literals left out), not by the comments that
+close their blocks.
 """
 import os
 import re
@@ -69,8 +72,15 @@ def kernel_handlers():
 
 def paramtypes(params):
     """A parameter list without names, defaults and spaces: "const char* word" is "constchar*"."""
-    out = []
-    for p in params.split(","):
+    out, parts, depth, cur = [], [], 0, ""
+    for ch in params:
+        depth += 1 if ch in "(<[{" else -1 if ch in ")>]}" else 0
+        if ch == "," and depth == 0:
+            parts.append(cur)
+            cur = ""
+        else:
+            cur += ch
+    for p in parts + [cur]:
         p = p.split("=")[0].strip()
         if not p:
             continue
@@ -268,8 +278,25 @@ def functions(path, text):
             continue
         last = next(k for k in range(n - 1, len(lines)) if starts[k + 1] >= end)
         body = "\n".join(lines[n - 1:last + 1])
-        out.append((m.group(2), m.group(3), n, body, static or ns == "(anonymous)"))
+        # The whole parameter list, over as many lines as it takes, without its comments.
+        at = starts[n - 1] + m.end(2) + (7 if static else 0)
+        params = " ".join(c[at:at + inside(c[at:])].strip()[1:-1].split())
+        out.append((m.group(2), params, n, body, static or ns == "(anonymous)"))
     return out
+
+
+def inside(text):
+    """The length of the bracketed list that text begins with (after blanks), its brackets
+    included: "(int a, int b) {" gives 14."""
+    depth = 0
+    for i, ch in enumerate(text):
+        if ch in "(<[{":
+            depth += 1
+        elif ch in ")>]}":
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(text)
 
 
 def index():
@@ -349,50 +376,92 @@ def arity(text):
 DECLARATION = re.compile(r"^(?!static\b|return\b|typedef\b|using\b|template\b|friend\b|#)((?:[\w:<>,*&]+[\s*&]+)+?)(\w+)\s*\(")
 
 
+def floors():
+    """The floors from the bottom up: the list floors=(...) of scripts/check-layers.sh."""
+    m = re.search(r"^floors=\(([^)]*)\)", read("scripts/check-layers.sh"), re.M)
+    if not m:
+        raise Fault("scripts/check-layers.sh has no list floors=(...)")
+    return m.group(1).split()
+
+
+def floor_of(path):
+    """The floor of a path, as scripts/check-layers.sh names it ("" for a path on none)."""
+    for pre in ("commands/", "console/", "dorirwx/", "winsys/headless/", "winsys/qt/", "shell/", "dialogs/", "winsys/"):
+        if path.startswith(pre):
+            return pre.rstrip("/")
+    parts = path.split("/")
+    if path.startswith("engine/files/") and len(parts) > 3:
+        return "files/" + parts[2]
+    if len(parts) > 2 and parts[0] in ("engine", "vuro"):
+        return parts[1] if parts[0] == "engine" else "vuro/" + parts[1]
+    return ""
+
+
 def engine_functions():
     """The functions the engine's headers (engine/ and vuro/) declare in namespace dorir, but
-    engine/kernel/handlers.h, which declares the handlers: {(name, arity): (header, line)}."""
+    engine/kernel/handlers.h, which declares the handlers: {(name, arity): [(header, line,
+    parameter types)]}."""
     out = {}
     for path in sources(".h"):
         if not path.startswith(("engine/", "vuro/")) or path == "engine/kernel/handlers.h":
             continue
         text = read(path)
-        lines = text.split("\n")
+        c = code(text)
+        starts = [0]
+        for line in text.split("\n"):
+            starts.append(starts[-1] + len(line) + 1)
         for n, line, ns in toplevel(text, path):
             if ns != "dorir":
                 continue
             m = DECLARATION.match(line)
             if not m or m.group(2) in KEYWORDS or m.group(1).strip() in ("extern", "inline", "constexpr"):
                 continue
-            rest = "\n".join(lines[n - 1:n + 20])[m.end() - 1:]
-            out.setdefault((m.group(2), arity(rest)), (path, n))
+            at = starts[n - 1] + m.end() - 1
+            params = c[at:at + inside(c[at:])]
+            out.setdefault((m.group(2), arity(params)), []).append((path, n, paramtypes(params[1:-1])))
     return out
 
 
-def services_in_commands(byfile=None):
-    """The functions that commands/ defines and an engine header declares: (file, line, name,
-    header, header line), the handlers left out (declarations() names an engine header that
-    declares one). A service stands on the floor of the header that declares it; a piece of a
-    handler is declared in commands/."""
+def offfloor(byfile=None, declared=None):
+    """The functions defined above the floor of an engine header that declares them: (file, line,
+    name, header, header line). A definition is the header's when it takes the parameter types
+    the header gives, or when it takes as many and nothing takes those types (a declaration and
+    its definition may spell a type two ways); another overload of the name is none. The
+    handlers are left out (declarations() names an engine header that declares one)."""
     if byfile is None:
         _, byfile = index()
-    declared, hs = engine_functions(), handlers()
+    if declared is None:
+        declared = engine_functions()
+    hs = handlers()
+    rank = {f: i for i, f in enumerate(floors())}
+    exact = {(name, paramtypes(params)) for fs in byfile.values() for name, params, n, body, static in fs if not static}
     out = []
     for path, fs in sorted(byfile.items()):
-        if not path.startswith("commands/"):
-            continue
-        lines = read(path).split("\n")
+        mine = rank.get(floor_of(path), -1)
         for name, params, n, body, static in fs:
-            if static or (name, paramtypes(params)) in hs:
+            types = paramtypes(params)
+            if static or (name, types) in hs:
                 continue
-            at = lines[n - 1].find(name + "(")
-            if at < 0:
-                continue
-            rest = "\n".join(lines[n - 1:n + 20])[at + len(name):]
-            where = declared.get((name, arity(rest)))
-            if where:
-                out.append((path, n, name, where[0], where[1]))
+            for h, hn, htypes in declared.get((name, arity(f"({params})")), ()):
+                if rank.get(floor_of(h), -1) >= mine:
+                    continue
+                if htypes == types or (name, htypes) not in exact:
+                    out.append((path, n, name, h, hn))
+                    break
     return out
+
+
+def offfloor_fault(path, n, name, h, hn):
+    """The line that check() and the object check print for a function of offfloor() (n None: a
+    line without the definition's line number)."""
+    if n is not None:
+        path = f"{path}:{n}"
+    if path.startswith("commands/"):
+        return (f"{path}: defines {name}, declared in {h}:{hn}, an engine header (a service stands on the floor "
+                "of its header; what only handlers use is declared in commands/)")
+    return (f"{path}: defines {name}, declared in {h}:{hn}, a header of floor '{floor_of(h)}' below "
+            f"'{floor_of(path.split(':')[0])}' (a function is declared on the floor that defines it; a lower floor reaches it "
+            "through a hook)")
 
 
 def check():
@@ -422,9 +491,8 @@ def check():
                               "interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
     for f, n, fn in declarations():
         faults.append(f"{f}:{n}: declares {fn}, a handler (engine/kernel/handlers.h declares every handler)")
-    for f, n, fn, h, hn in services_in_commands():
-        faults.append(f"{f}:{n}: defines {fn}, declared in {h}:{hn}, an engine header (a service stands on the "
-                      "floor of its header; what only handlers use is declared in commands/)")
+    for f, n, fn, h, hn in offfloor():
+        faults.append(offfloor_fault(f, n, fn, h, hn))
     return faults
 
 

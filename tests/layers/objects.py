@@ -3,7 +3,8 @@
 whose path has a blank in it: it fails on a build that maps none of the tree's sources (an empty
 compile_commands.json, and the build of another clone) and on one that leaves a source out,
 naming it; it reads a whole build (without the Qt backend too) and passes it, saying how many
-objects it read; and it names an object that refers to a symbol of a higher floor.
+objects it read; it names an object that refers to a symbol of a higher floor, and one that
+defines a function that a header of a lower floor declares (but another overload of its name).
 
     tests/layers/objects.py TOP
 """
@@ -39,7 +40,9 @@ def main():
         objs = {}
         for name, text in (("none", ""),
                            ("up", "namespace dorir { int planted_up() { return 1; } }\n"),
-                           ("use", "namespace dorir { int planted_up(); int planted_use() { return planted_up(); } }\n")):
+                           ("use", "namespace dorir { int planted_up(); int planted_use() { return planted_up(); } }\n"),
+                           ("spout", "namespace dorir { int dupblnk(int n) { return n; } }\n"),
+                           ("getrec", "namespace dorir { struct recbufdf; int getrec(recbufdf*, int) { return 0; } }\n")):
             src = os.path.join(tmp, name + ".cpp")
             with open(src, "w") as f:
                 f.write(text)
@@ -74,14 +77,21 @@ def main():
              build("upward", tree, special={"engine/data/sort.cpp": "use", "engine/kernel/dispatch.cpp": "up"}), 1,
              "engine/data/sort.cpp: refers to dorir::planted_up(), defined in engine/kernel/dispatch.cpp "
              "(floor 'kernel' above 'data')"),
+            # A function of an engine header defined on a higher floor; another overload of a
+            # name that a lower header declares (getrec of the text records, beside that of the
+            # dataset file's readers) is none.
+            ("a function of a lower floor's header defined above it",
+             build("offfloor", tree, special={"engine/kernel/dispatch.cpp": "spout",
+                                              "engine/files/text/records.cpp": "getrec"}), 1,
+             "engine/kernel/dispatch.cpp: defines dupblnk, declared in engine/output/spout.h:", "getrec"),
         ]
-        for what, b, status, text in cases:
+        for what, b, status, text, *absent in cases:
             run = subprocess.run(["bash", os.path.join(top, "scripts/check-layers.sh"), "--objects", b],
                                  capture_output=True, text=True)
             out = run.stdout + run.stderr
-            if (run.returncode != 0) != bool(status) or text not in out:
+            if (run.returncode != 0) != bool(status) or text not in out or any(a in out for a in absent):
                 print(f"{what}: exit status {run.returncode}, expected {'a failure' if status else 0} "
-                      f"saying {text!r}\n--- output:\n{out}")
+                      f"saying {text!r}{''.join(f' and not {a!r}' for a in absent)}\n--- output:\n{out}")
                 bad = 1
     return bad
 

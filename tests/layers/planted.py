@@ -4,7 +4,8 @@ it names each upward include of a service, an include of the commands layer from
 handler file left on an engine floor, a file of the commands layer that is no handler file, a
 handler defined in a service file (also after an unnamed namespace closed by a bare brace), a
 row whose handler no source defines, one of the interpreter's own defined in commands/, a handler
-declared in an engine header, a function declared in an engine header and defined in commands/, a
+declared in an engine header, a function declared in an engine header and defined in commands/
+or on a higher floor (but another overload of its name), a
 name of the kernel's list that is no handler, and the floors listed out of their order in
 docs/layout.md and engine/base/reset.cpp, and nothing else; a handler's include of a higher floor
 stays allowed.
@@ -132,6 +133,21 @@ def main():
         expected.add("commands/data/plantedsvccmd.cpp:3: defines plantedservice, declared in engine/data/plantedsvc.h:3, "
                      "an engine header (a service stands on the floor of its header; what only handlers use is "
                      "declared in commands/)")
+        # Functions of a header of the output floor defined on the kernel's: one of the same
+        # parameter types, one whose type the definition spells another way; another overload of
+        # a name the header declares, whose own definition stands on the header's floor, is none.
+        with open(at("engine/output/plantedlog.h"), "w") as f:
+            f.write("#pragma once\nnamespace dorir {\nint plantedturn(int on);\nint plantedrec(int* a, const char** b);\n"
+                    "int plantedspelt(i32 n);\n}  // namespace dorir\n")
+        with open(at("engine/output/plantedrec.cpp"), "w") as f:
+            f.write("namespace dorir {\n\nint plantedrec(int* a, const char** b) { return *a; }\n\n}  // namespace dorir\n")
+        with open(at("engine/kernel/plantedlogsvc.cpp"), "w") as f:
+            f.write("namespace dorir {\n\nint plantedturn(int on) { return on; }\nint plantedrec(char* b, int n) { return n; }\n"
+                    "int plantedspelt(int n) { return n; }\n\n}  // namespace dorir\n")
+        for n, fn, hn in ((3, "plantedturn", 3), (5, "plantedspelt", 5)):
+            expected.add(f"engine/kernel/plantedlogsvc.cpp:{n}: defines {fn}, declared in engine/output/plantedlog.h:{hn}, "
+                         "a header of floor 'output' below 'kernel' (a function is declared on the floor that defines "
+                         "it; a lower floor reaches it through a hook)")
         # A name on the kernel's list that is no handler.
         with open(at("scripts/check-layers.sh")) as f:
             text = f.read()

@@ -418,7 +418,8 @@ if [ "$bad" -ne 0 ]; then
     exit 1
 fi
 if [ "$pages" -ne 0 ]; then
-    echo "check-layers: pages and lists that tell the floors, hooks or commands differ from their sources" >&2
+    echo "check-layers: pages and lists that tell the floors, hooks or commands differ from their sources" \
+         "(scripts/regen.sh writes every generated page)" >&2
     exit 1
 fi
 echo "check-layers: every include keeps to its floor"

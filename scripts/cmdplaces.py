@@ -17,6 +17,7 @@ writes docs/commands.md from it; scripts/check-layers.sh runs it with --check.
 The sources are read by their braces (comments and literals left out), not by the comments that
 close their blocks.
 """
+import functools
 import os
 import re
 import sys
@@ -100,80 +101,59 @@ def sources(ext):
                     yield os.path.relpath(os.path.join(d, f), top)
 
 
+# Where what the compiler does not read as code may begin: a preprocessor line, a comment, a
+# string or character literal (a raw string's R among them), and a number with digit separators.
+NOTCODE = re.compile(r"""^[ \t]*\#|//|/\*|(?<![\w])(?:u8|u|U|L)?R"|"|\d'|'""", re.M)
+
+
+QUOTED = {'"': re.compile(r'"(?:[^"\\\n]|\\.)*"?'), "'": re.compile(r"'(?:[^'\\\n]|\\.)*'?")}
+
+
+@functools.lru_cache(maxsize=None)
 def code(text):
     """The text as the compiler reads its braces: comments, the insides of string and character
-    literals (raw strings too) and preprocessor lines blanked, every other character (newlines
-    among them) where it was, so that offsets and line numbers stay the text's."""
-    out, i, n = list(text), 0, len(text)
+    literals (raw strings too) and preprocessor lines (with their continuations) blanked, every
+    other character (newlines among them) where it was, so that offsets and line numbers stay the
+    text's; the digit separators of numbers (1'000) are no quotes."""
+    out, n, pos = [], len(text), 0
 
-    def blank(a, b):
-        for k in range(a, b):
-            if out[k] != "\n":
-                out[k] = " "
+    def upto(end):
+        return n if end < 0 else end
 
-    linestart = True
-    while i < n:
-        ch = text[i]
-        if ch == "\n":
-            linestart = True
-            i += 1
+    for m in NOTCODE.finditer(text):
+        i, t = m.start(), m.group(0)
+        if i < pos:
             continue
-        if linestart and ch in " \t":
-            i += 1
-            continue
-        if linestart and ch == "#":
-            # A preprocessor line, with its continuations (and comments begun on it).
+        if t.endswith("#"):
             j = i
-            while j < n and not (text[j] == "\n" and text[j - 1] != "\\"):
-                if text.startswith("/*", j):
-                    e = text.find("*/", j + 2)
-                    j = n if e < 0 else e + 2
-                    continue
+            while True:
+                j = upto(text.find("\n", j))
+                if j == n or text[j - 1] != "\\":
+                    break
                 j += 1
-            blank(i, j)
-            i = j
-            continue
-        linestart = False
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            blank(i, j)
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            blank(i, j)
-            i = j
-        elif ch == '"':
-            m = re.search(r"(?:\b|(?<=\W))(?:u8|u|U|L)?R$", text[max(0, i - 3):i])
-            if m:
-                d = re.match(r'"([^()\\\s]{0,16})\(', text[i:])
-                if d:
-                    j = text.find(")" + d.group(1) + '"', i + d.end())
-                    j = n if j < 0 else j + len(d.group(1)) + 2
-                    blank(i + 1, j - 1)
-                    i = j
-                    continue
-            j = i + 1
-            while j < n and text[j] not in '"\n':
-                j += 2 if text[j] == "\\" else 1
-            blank(i + 1, min(j, n))
-            i = j + 1
-        elif ch == "'":
-            # A digit separator (1'000) or a character literal.
-            k = i
-            while k > 0 and (text[k - 1].isalnum() or text[k - 1] in "_."):
-                k -= 1
-            if k < i and text[k].isdigit():
-                i += 1
+            keep, end = "", j
+        elif t == "//":
+            keep, end = "", upto(text.find("\n", i))
+        elif t == "/*":
+            end = text.find("*/", i + 2)
+            keep, end = "", n if end < 0 else end + 2
+        elif t.endswith('R"'):
+            d = re.match(r'([^()\\\s]{0,16})\(', text[m.end():m.end() + 18])
+            if not d:
                 continue
-            j = i + 1
-            while j < n and text[j] not in "'\n":
-                j += 2 if text[j] == "\\" else 1
-            blank(i + 1, min(j, n))
-            i = j + 1
+            close = text.find(")" + d.group(1) + '"', m.end() + d.end())
+            end = n if close < 0 else close + len(d.group(1)) + 2
+            keep = t
+        elif t.endswith("'") and t[0].isdigit():
+            continue
         else:
-            i += 1
+            q = t[-1]
+            end = QUOTED[q].match(text, i).end()
+            keep = q
+        out.append(text[pos:i])
+        out.append(keep + re.sub(r"[^\n]", " ", text[i + len(keep):end - (1 if keep else 0)]) + ("" if not keep else text[end - 1:end]))
+        pos = end
+    out.append(text[pos:])
     return "".join(out)
 
 
@@ -190,12 +170,13 @@ def scopes(text, path="?"):
     c = code(text)
     stack, head, out = [], 0, [("", True)]
     line = 1
-    for i, ch in enumerate(c):
+    for m in re.finditer(r"[{};\n]", c):
+        ch, i = m.group(0), m.start()
         if ch == "{":
             h = c[head:i].strip()
-            m = NAMESPACE.fullmatch(h)
-            if m:
-                stack.append(m.group(1) or "(anonymous)")
+            n = NAMESPACE.fullmatch(h)
+            if n:
+                stack.append(n.group(1) or "(anonymous)")
             elif EXTERN.fullmatch(h):
                 stack.append(None)
             else:
@@ -208,9 +189,9 @@ def scopes(text, path="?"):
             head = i + 1
         elif ch == ";":
             head = i + 1
-        elif ch == "\n":
+        else:
             line += 1
-            names = [s for s in stack if s]
+            names = [x for x in stack if x]
             out.append((names[-1] if names else "", False not in stack))
     if stack:
         raise Fault(f"{path}: {len(stack)} brace(s) this script cannot pair")
@@ -231,30 +212,28 @@ def bodyend(c, at):
     """The offset just past the body of the function whose definition begins at offset at of the
     code c (code(text)): its first brace at the definition's level and those that follow it at
     that level after a comma (a constructor's initialisers) or at once; -1 when a ";" comes first."""
-    depth, i, n, opened = 0, at, len(c), False
-    while i < n:
-        ch = c[i]
-        if ch in "([":
+    depth, braces, opened = 0, 0, False
+    for m in BRACKETS.finditer(c, at):
+        ch = m.group(0)
+        if braces:
+            braces += 1 if ch == "{" else -1 if ch == "}" else 0
+            if braces == 0:
+                k = m.end()
+                rest = c[k:k + 200].lstrip()
+                if not rest.startswith((",", "{")):
+                    return k
+        elif ch in "([":
             depth += 1
         elif ch in ")]":
             depth -= 1
         elif ch == ";" and depth == 0 and not opened:
             return -1
         elif ch == "{" and depth == 0:
-            k, braces = i, 0
-            while k < n:
-                braces += 1 if c[k] == "{" else -1 if c[k] == "}" else 0
-                k += 1
-                if braces == 0:
-                    break
-            opened = True
-            rest = c[k:].lstrip()
-            if rest.startswith((",", "{")):
-                i = k
-                continue
-            return k
-        i += 1
+            braces, opened = 1, True
     return -1
+
+
+BRACKETS = re.compile(r"[()\[\]{};]")
 
 
 def functions(path, text):
@@ -299,6 +278,7 @@ def inside(text):
     return len(text)
 
 
+@functools.lru_cache(maxsize=None)
 def index():
     """Every function defined at namespace level in the product's sources, by name: a list of
     (file, line, params, static), and each source's functions."""

@@ -456,6 +456,8 @@ def list_tests(typed):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--tests"] and len(sys.argv) > 2:
+    if sys.argv[1:2] == ["--tests"]:
+        if len(sys.argv) == 2:
+            sys.exit("usage: scripts/cmdlist.py --tests WORD...")
         sys.exit(list_tests(sys.argv[2:]))
     sys.exit(docpage.run("cmdlist", PAGE, SOURCES, page))

@@ -7,8 +7,9 @@
 #
 #   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer),
 #                                        where the handlers are defined and declared and that
-#                                        commands/ defines no function an engine header
-#                                        declares (from the sources), the pages written from
+#                                        no floor above an engine header (commands/ among them)
+#                                        defines a function it declares (from the sources,
+#                                        read by their braces), the pages written from
 #                                        lists (docs/commands.md, docs/hooks.md) and the lists
 #                                        of the floors that the README's map, docs/layout.md
 #                                        and engine/base/reset.cpp give
@@ -18,9 +19,11 @@
 #                                        commands layer, are free to, and the programs call
 #                                        its install functions), and no object outside
 #                                        commands/ defines a handler but those of the
-#                                        kernel's list, and no object of commands/ defines a
-#                                        function an engine header (engine/, vuro/; but
-#                                        engine/kernel/handlers.h) declares; run after the build
+#                                        kernel's list, and no object above the floor of an
+#                                        engine header (engine/, vuro/; but
+#                                        engine/kernel/handlers.h) defines a function it
+#                                        declares; fails unless B's compile_commands.json maps
+#                                        every source of this tree; run after the build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -125,15 +128,40 @@ PROGRAMS_INSTALL = re.compile(r"_ZN5dorir\d+install_\w+Ev$")
 cc = os.path.join(build, "compile_commands.json")
 if not os.path.exists(cc):
     sys.exit(f"check-layers: no build in {build} (build first)")
+try:
+    entries = json.load(open(cc))
+except (OSError, ValueError) as e:
+    sys.exit(f"check-layers: {cc} cannot be read: {e}")
 obj2src = {}
-for e in json.load(open(cc)):
-    m = re.search(r"-o\s+(\S+)", e.get("command", ""))
-    s = os.path.relpath(e["file"], top)
-    if m and s.startswith(ROOTS):
-        o = os.path.join(e["directory"], m.group(1))
-        if not os.path.exists(o):
-            sys.exit(f"check-layers: {s} has no object in {build} (build first)")
-        obj2src[o] = s
+for e in entries if isinstance(entries, list) else ():
+    m = re.search(r"-o\s+(\S+)", e.get("command", "")) if isinstance(e, dict) and "file" in e else None
+    if not m:
+        continue
+    s = os.path.relpath(os.path.realpath(os.path.join(e.get("directory", build), e["file"])), os.path.realpath(top))
+    if s.startswith(ROOTS):
+        obj2src[os.path.join(e.get("directory", build), m.group(1))] = s
+# The build must be of this tree and whole: every source of the product folders has its object
+# (those of winsys/qt where the build has the Qt backend, DORIR_QT), so that a check that reads
+# none, or a part, cannot pass. An empty list, or the build of another clone, maps none.
+tree = sorted(os.path.join(d, f) for r in ROOTS for d, _, fs in os.walk(r.rstrip("/")) for f in fs
+              if f.endswith((".cpp", ".c")))
+mapped = set(obj2src.values())
+qt = any(s.startswith("winsys/qt/") for s in mapped)
+missing = [s for s in tree if s not in mapped and (qt or not s.startswith("winsys/qt/"))]
+read = len(mapped & set(tree))
+if not read:
+    sys.exit(f"check-layers: {build}/compile_commands.json maps none of the {len(tree)} sources of {top}: "
+             "no object read (an empty list, or the build of another tree: configure and build this one)")
+if missing:
+    for s in missing[:20]:
+        print(f"{s}: no object in {build}/compile_commands.json")
+    if len(missing) > 20:
+        print(f"... and {len(missing) - 20} more")
+    sys.exit(f"check-layers: {build}/compile_commands.json maps {read} of the {len(tree)} sources of {top} "
+             "(configure and build again)")
+for o, s in sorted(obj2src.items()):
+    if not os.path.exists(o):
+        sys.exit(f"check-layers: {s} has no object in {build} (build first)")
 defs, refs = collections.defaultdict(set), collections.defaultdict(set)
 objs = sorted(obj2src)
 for k in range(0, len(objs), 200):
@@ -173,9 +201,12 @@ for (fn, types), words in cmdplaces.handlers().items():
 kernel = set(cmdplaces.kernel_handlers())
 mine = sorted(s for s in defs if s.startswith("_ZN5dorir"))
 out = subprocess.run(["c++filt"], input="\n".join(mine), capture_output=True, text=True, check=True).stdout
-# The functions the engine's headers declare (but the handlers' header): those the objects of
-# commands/ define are services off their floor, or pieces of handlers declared a floor too low.
+# The functions the engine's headers declare (but the handlers' header): those that objects above
+# the header's floor define are functions off their floor (in commands/: services, or pieces of
+# handlers declared a floor too low).
 declared = cmdplaces.engine_functions()
+_, byfile = cmdplaces.index()
+exact = {(fn, cmdplaces.paramtypes(params)) for fs in byfile.values() for fn, params, n, body, static in fs if not static}
 misplaced, offfloor = [], []
 for sym, name in zip(mine, out.splitlines()):
     m = re.match(r"dorir::(\w+)(?:\[abi:\w+\])*\((.*)\)$", name)
@@ -186,12 +217,20 @@ for sym, name in zip(mine, out.splitlines()):
         depth += ch in "<(" and 1 or ch in ">)" and -1 or 0
         arity += ch == "," and depth == 0
     words = handlers.get((m.group(1), arity))
-    where = declared.get((m.group(1), arity))
-    if where and not words:
+    if not words:
+        # An object above the floor of an engine header that declares the function defines it,
+        # unless its source shows another overload of the name (other parameter types, and those
+        # of the header defined elsewhere).
         for d in sorted(defs[sym]):
-            if d.startswith("commands/"):
-                offfloor.append(f"{d}: defines {name}, declared in {where[0]}:{where[1]}, an engine header (a service "
-                                "stands on the floor of its header; what only handlers use is declared in commands/)")
+            for h, hn, htypes in declared.get((m.group(1), arity), ()):
+                if rank.get(cmdplaces.floor_of(h), -1) >= rank.get(floor_of(d), -1):
+                    continue
+                own = {cmdplaces.paramtypes(params) for fn, params, n, body, static in byfile.get(d, ())
+                       if fn == m.group(1) and not static}
+                if own and htypes not in own and (m.group(1), htypes) in exact:
+                    continue
+                offfloor.append(cmdplaces.offfloor_fault(d, None, m.group(1), h, hn))
+                break
     if not words:
         continue
     for d in sorted(defs[sym]):
@@ -227,7 +266,8 @@ for edge in sorted(kept - seen):
 for line in misplaced + offfloor:
     print(line)
 if offfloor:
-    print("check-layers: functions of engine headers defined in commands/ (a service stands on its floor)", file=sys.stderr)
+    print("check-layers: functions of engine headers defined above the header's floor (a function is declared on "
+          "the floor that defines it)", file=sys.stderr)
     sys.exit(1)
 if misplaced:
     print("check-layers: handlers defined outside commands/ (a service stands on its floor, a handler in commands/)",
@@ -236,7 +276,8 @@ if misplaced:
 if bad:
     print("check-layers: objects refer upwards or into handler files (service code belongs in a service file)", file=sys.stderr)
     sys.exit(1)
-print(f"check-layers: every object keeps to its floor ({len(seen)} kept edges of scripts/layer-kept.txt)")
+print(f"check-layers: every object keeps to its floor ({len(obj2src)} objects of {len(mapped)} sources read, "
+      f"{len(seen)} kept edges of scripts/layer-kept.txt)")
 PYTHON
 fi
 
@@ -309,9 +350,9 @@ for header in winsys/qt/*.h; do
 done
 
 # The handlers stand in commands/, those of kernel_handlers in engine/kernel, and only
-# engine/kernel/handlers.h declares them; commands/ defines no function that another engine
-# header declares (a service stands on the floor of its header, and what only handlers use is
-# declared in commands/).
+# engine/kernel/handlers.h declares them; no floor above an engine header defines a function
+# that the header declares (a function is declared on the floor that defines it, and what only
+# handlers use is declared in commands/).
 if ! "$top/scripts/cmdplaces.py" --check; then
     bad=1
 fi
@@ -377,7 +418,8 @@ if [ "$bad" -ne 0 ]; then
     exit 1
 fi
 if [ "$pages" -ne 0 ]; then
-    echo "check-layers: pages and lists that tell the floors, hooks or commands differ from their sources" >&2
+    echo "check-layers: pages and lists that tell the floors, hooks or commands differ from their sources" \
+         "(scripts/regen.sh writes every generated page)" >&2
     exit 1
 fi
 echo "check-layers: every include keeps to its floor"

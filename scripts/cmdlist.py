@@ -4,9 +4,11 @@
 service files, its tests and its help file (scripts/cmdplaces.py reads the sources), and the
 programs of the system directory that pass their line to a built-in.
 
-    scripts/cmdlist.py            prints the page
-    scripts/cmdlist.py --write    writes it into docs/commands.md
-    scripts/cmdlist.py --check    fails when docs/commands.md differs (run by scripts/check-layers.sh)
+    scripts/cmdlist.py                 prints the page
+    scripts/cmdlist.py --write         writes it into docs/commands.md
+    scripts/cmdlist.py --check         fails when docs/commands.md differs (run by scripts/check-layers.sh)
+    scripts/cmdlist.py --tests WORD... lists every script test that runs each word (abbreviations as
+                                       the dispatcher reads them), as the page's Tests column counts
 """
 import os
 import re
@@ -142,30 +144,145 @@ def scripttests():
     return byname, byarea
 
 
+# The interpreter's prefixes, which run the rest of their line as a command (after an optional
+# ":"): the word is the prefix's and the rest's.
+PREFIXES = {"quietly", "noisily", "capture", "break", "nobreak"}
+GUARDS = {"G_ANY": lambda v: True, "G_FROM8": lambda v: v >= 800, "G_BEFORE8": lambda v: v <= 799,
+          "G_FROM6": lambda v: v >= 600, "G_BEFORE6": lambda v: v <= 599}
+VERSION = 1010  # the version a do-file starts at
+WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+
+
+def resolver(cmds, program):
+    """The dispatcher's lookup for one program ("F_CONSOLE" for dorir-wx, "F_WX" for DorirWX):
+    a function of a typed word and a version that gives the built-in word it runs, or None. The
+    rows are compared in their order, a word matching a row by its minimum abbreviation (as
+    cmdcmp does), where the row's programs and version guard hold."""
+    rows = [(w, int(n), GUARDS[guard]) for w, n, guard, programs, *_ in cmds if programs in ("F_BOTH", program)]
+
+    def lookup(typed, version):
+        typed = typed[:32]
+        for w, n, holds in rows:
+            if w.startswith(typed) and len(typed) >= n and holds(version):
+                return w
+        return None
+    return lookup
+
+
+def statements(text):
+    """The statements of a do-file as the interpreter reads them: comments left out (/* */, //
+    after a blank or at the start, * at the start of a statement), lines joined at ///, and the
+    statements of a #delimit ; stretch split at their semicolons."""
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    out, delimit, pending = [], False, ""
+    for line in re.sub(r"[ \t]+///[^\n]*\n", " ", text).split("\n"):
+        line = re.sub(r"(^|[ \t])//.*", "", line)
+        if re.match(r"\s*#\s*delimit\s*;", line):
+            delimit = True
+            continue
+        if re.match(r"\s*#\s*delimit", line):
+            delimit, pending = False, ""
+            continue
+        if not delimit:
+            out.append(line.strip())
+            continue
+        pending += " " + line
+        while ";" in pending:
+            st, pending = pending.split(";", 1)
+            out.append(st.strip())
+    return [st for st in out if st and not st.startswith("*")]
+
+
+def words_run(text, lookup):
+    """The built-in words a do-file runs: the command word of each statement after its prefixes
+    (quietly, noisily, capture, break, nobreak, by ...:, bysort ...:, version #:), typed words
+    resolved through the command table as the dispatcher resolves them, each prefix counted too;
+    the lines of a Vuro block and the data lines of input (to their "end") are none. Words that
+    are no built-in are kept as typed (a program's name)."""
+    found, version, until = set(), VERSION, None
+    for st in statements(text):
+        if until:
+            if st == "end":
+                until = None
+            continue
+        line_version = version
+        while st:
+            m = WORD.match(st)
+            if not m:
+                break
+            typed, rest = m.group(0), st[m.end():].strip()
+            word = lookup(typed, line_version)
+            if not word:
+                found.add(typed)
+                break
+            found.add(word)
+            if word in PREFIXES:
+                st = rest[1:].strip() if rest.startswith(":") else rest
+                continue
+            if word in ("by", "bysort") and ":" in rest:
+                st = rest.split(":", 1)[1].strip()
+                continue
+            if word == "version":
+                number = re.match(r"\s*(\d+(?:\.\d+)?)", rest)
+                if number and ":" in rest:
+                    line_version = round(float(number.group(1)) * 100)
+                    st = rest.split(":", 1)[1].strip()
+                    continue
+                if number:
+                    version = round(float(number.group(1)) * 100)
+            if word in ("vuro", "m") and rest in ("", ":"):
+                until = "end"
+            if word == "input":
+                until = "end"
+            break
+    return found
+
+
+def scriptwords(cmds):
+    """The words each script test runs: {ctest name: (do-file, words)}, those of tests/scripts run
+    by dorir-wx, those of tests/wx by DorirWX."""
+    out = {}
+    for folder, prefix, program in (("tests/scripts", "script", "F_CONSOLE"), ("tests/wx", "wx", "F_WX")):
+        lookup = resolver(cmds, program)
+        for d, subdirs, files in os.walk(os.path.join(top, folder)):
+            subdirs[:] = sorted(x for x in subdirs if not x.endswith(".files"))
+            for f in sorted(files):
+                if f.endswith(".do"):
+                    path = rel(os.path.join(d, f))
+                    with open(os.path.join(top, path), encoding="utf-8", errors="replace") as h:
+                        out[f"{prefix}/{path[len(folder) + 1:-3]}"] = (path, words_run(h.read(), lookup))
+    return out
+
+
 def unittests():
     d = os.path.join(top, "tests/unit")
     return {f[len("test_"):-4] for f in os.listdir(d) if f.startswith("test_") and f.endswith(".cpp")}
 
 
-def tests_of(word, files, byname, byarea, units):
-    """A word's tests: the script tests named after it (its name, or a name it begins, for words of
-    four letters or more; a word's leading underscores left out), an area folder of its name, and
-    the unit tests of its handler and service files."""
+def tests_of(word, files, byname, byarea, units, runs):
+    """A word's tests: the script tests that run it (runs, the ctest names) and those named after it
+    (its name, or a name it begins, for words of four letters or more; a word's leading
+    underscores left out), those of an area folder of its name as the folder and their number,
+    the named ones first, at most MOST names and then the number in all; and the unit tests of
+    its handler and service files."""
     w = word.lstrip("_")
     named = []
     for name in sorted(byname):
         if name == w or (len(w) >= 4 and name.startswith(w)):
             named += byname[name]
-    out = []
+    every = sorted(set(named) | set(runs))
+    total, out = len(every), []
     for area in (word, w):
         if area in byarea:
-            out.append(f"`{'script' if byarea[area][0].startswith('script/') else 'wx'}/{area}/`")
-            named = [t for t in named if not t.split("/")[1] == area]
+            kind = "script" if byarea[area][0].startswith("script/") else "wx"
+            out.append(f"`{kind}/{area}/`")
+            every = [t for t in every if not t.startswith(f"{kind}/{area}/")]
+            total = len(byarea[area]) + len(every)  # the folder's tests and those outside it
             break
-    named = sorted(set(named))
-    out += [f"`{t}`" for t in named[:MOST]]
-    if len(named) > MOST:
-        out[-1] += f" ({len(named)} in all)"
+    every = sorted(set(named) & set(every)) + sorted(set(every) - set(named))
+    out += [f"`{t}`" for t in every[:MOST]]
+    if len(every) > MOST:
+        out[-1] += f" ({total} in all)"
     for f in files:
         stem = os.path.basename(f)[:-4]
         for s in (stem, re.sub(r"cmds?$", "", stem)):
@@ -173,6 +290,15 @@ def tests_of(word, files, byname, byarea, units):
                 out.append(f"`tests/unit/test_{s}.cpp`")
                 break
     return ", ".join(dict.fromkeys(out))
+
+
+def runners(words):
+    """{word: [ctest names of the script tests that run it]} from scriptwords()."""
+    out = {}
+    for test, (path, ws) in sorted(words.items()):
+        for w in ws:
+            out.setdefault(w, []).append(test)
+    return out
 
 
 def helpfiles():
@@ -232,6 +358,7 @@ def page():
     names, byfile = cmdplaces.index()
     where = cmdplaces.places(names)
     byname, byarea = scripttests()
+    runs = runners(scriptwords(cmds))
     units = unittests()
     hfiles, halias = helpfiles()
     words = {c[0] for c in cmds}
@@ -264,10 +391,16 @@ def page():
         "machinery nearly every handler calls (`engine/base`, the parser, the option finders, the",
         "tokenizer, macros, the scratch strings, the output family, stored results and the checks of",
         "names and numbers, unless the handler's folder mirrors that floor); the tests, by their",
-        "ctest names: the script tests named after the word (a name it begins, for words of four",
-        "letters or more) or an area folder of its name, and the unit tests of the handler's and the",
-        "services' files (`grep -rlw '^WORD' tests/scripts tests/wx` finds every script that runs it);",
-        "and the help file the word's help topic opens.",
+        "ctest names: the script tests that run the word and those named after it (a name it begins,",
+        "for words of four letters or more), an area folder of its name standing for its tests, the",
+        f"named ones first, at most {MOST} and then the number in all, and the unit tests of the",
+        "handler's and the services' files; and the help file the word's help topic opens. A script",
+        "runs the command word of each of its statements, after the prefixes (`quietly`, `noisily`,",
+        "`capture`, `break`, `nobreak`, `by ...:`, `bysort ...:`, `version #:`, each counted too), an",
+        "abbreviation read as the dispatcher reads it (in `dorir-wx` for `tests/scripts`, in `DorirWX`",
+        "for `tests/wx`); the lines of a Vuro block and the data lines of `input` run no command, and",
+        "a script that runs a program over a built-in counts for the built-in.",
+        "`scripts/cmdlist.py --tests WORD` lists every script test that runs a word.",
         "",
         "| Word | Min. | Programs | Versions | Marks | Handler | Services | Tests | Help |",
         "|---|---|---|---|---|---|---|---|---|",
@@ -280,21 +413,51 @@ def page():
         handler = f"`{fn}({args})`" + "".join(f" in `{f}`" for f, _ in at)
         svc = sorted({s for a in at for s in services(names, byfile, fn, a)})
         files = [f for f, _ in at] + svc
+        under = [t for p in over.get(word, []) for t in runs.get(p, [])]  # the tests of the programs over it
         name = f"`{word}`" + (" (under " + ", ".join(f"`{w}`" for w in over[word]) + ")" if word in over else "")
         out.append(f"| {name} | {n} | {WHERE[programs]} | {WHEN[guard]} | {', '.join(mark)} | {handler} | "
-                   f"{', '.join(f'`{s}`' for s in svc)} | {tests_of(word, files, byname, byarea, units)} | "
+                   f"{', '.join(f'`{s}`' for s in svc)} | "
+                   f"{tests_of(word, files, byname, byarea, units, runs.get(word, []) + under)} | "
                    f"{help_of(word, hfiles, halias)} |")
     out += ["", "## Programs over a built-in", "",
             "The programs of the system directory that pass their whole line to a built-in word: the",
             "word is typed as the program's, and the built-in's row above has its handler.", "",
             "| Word | Program | Built-in | Tests | Help |", "|---|---|---|---|---|"]
     for w, f, b in ados:
-        out.append(f"| `{w}` | `{f}` | `{b}` | {tests_of(w, [], byname, byarea, units)} | {help_of(w, hfiles, halias)} |")
+        out.append(f"| `{w}` | `{f}` | `{b}` | {tests_of(w, [], byname, byarea, units, runs.get(w, []))} | "
+                   f"{help_of(w, hfiles, halias)} |")
     olds = ("The estimator words of earlier releases that `unabcmd` still reports as built-ins, with "
             "their minimum abbreviations: " + ", ".join(f"`{w}` {n}" for w, n in olds) + ".")
     out += [""] + textwrap.wrap(olds, 96, break_on_hyphens=False)
     return "\n".join(out) + "\n"
 
 
+def list_tests(typed):
+    """--tests WORD...: every script test that runs each word (an abbreviation is resolved as the
+    dispatcher resolves it; a program's name is taken as it is), a line "CTEST-NAME  DO-FILE" each.
+    The exit status is 1 when a word has none."""
+    try:
+        cmds, _ = cmdplaces.rows()
+    except cmdplaces.Fault as e:
+        print(f"cmdlist: {e}", file=sys.stderr)
+        return 1
+    words = scriptwords(cmds)
+    runs = runners(words)
+    status = 0
+    for t in typed:
+        word = resolver(cmds, "F_CONSOLE")(t, VERSION) or resolver(cmds, "F_WX")(t, VERSION) or t
+        tests = runs.get(word, [])
+        if not tests:
+            print(f"cmdlist: no script test runs {word}", file=sys.stderr)
+            status = 1
+        for test in tests:
+            print(f"{test}  {words[test][0]}")
+    return status
+
+
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--tests"]:
+        if len(sys.argv) == 2:
+            sys.exit("usage: scripts/cmdlist.py --tests WORD...")
+        sys.exit(list_tests(sys.argv[2:]))
     sys.exit(docpage.run("cmdlist", PAGE, SOURCES, page))

@@ -1,18 +1,23 @@
 #!/usr/bin/python3
 """Where the commands of engine/kernel/commands.def stand, read from the sources: the file that
 defines each handler, the service files each handler calls, and the engine headers that declare
-a handler, and the functions of engine headers that commands/ defines. scripts/cmdlist.py writes
-docs/commands.md from it; scripts/check-layers.sh runs it with --check.
+a handler, and the functions of engine headers that a higher floor defines. scripts/cmdlist.py
+writes docs/commands.md from it; scripts/check-layers.sh runs it with --check.
 
     scripts/cmdplaces.py --check    prints each handler defined outside commands/ that is not one
                                     of the interpreter's own (kernel_handlers in
                                     scripts/check-layers.sh, defined in engine/kernel), each
                                     engine header but engine/kernel/handlers.h that declares a
                                     handler, each function such a header (engine/, vuro/)
-                                    declares that commands/ defines, and each name of
-                                    kernel_handlers that is no handler defined in engine/kernel;
-                                    fails when there is one
+                                    declares that a higher floor (commands/ among them)
+                                    defines, each name of kernel_handlers that is no handler
+                                    defined in engine/kernel, and each handler of the list that
+                                    no source defines; fails when there is one
+
+The sources are read by their braces (comments and literals left out), not by the comments that
+close their blocks.
 """
+import functools
 import os
 import re
 import sys
@@ -68,8 +73,15 @@ def kernel_handlers():
 
 def paramtypes(params):
     """A parameter list without names, defaults and spaces: "const char* word" is "constchar*"."""
-    out = []
-    for p in params.split(","):
+    out, parts, depth, cur = [], [], 0, ""
+    for ch in params:
+        depth += 1 if ch in "(<[{" else -1 if ch in ")>]}" else 0
+        if ch == "," and depth == 0:
+            parts.append(cur)
+            cur = ""
+        else:
+            cur += ch
+    for p in parts + [cur]:
         p = p.split("=")[0].strip()
         if not p:
             continue
@@ -89,44 +101,184 @@ def sources(ext):
                     yield os.path.relpath(os.path.join(d, f), top)
 
 
-def toplevel(text):
-    """The lines of a source with the namespace each stands in at column 0: (number, line,
-    namespace), the namespace "" outside every one."""
-    stack = []
-    for n, line in enumerate(text.split("\n"), 1):
-        m = re.match(r"namespace\s*([\w:]*)\s*\{", line)
-        if m:
-            stack.append(m.group(1) or "(anonymous)")
+# Where what the compiler does not read as code may begin: a preprocessor line, a comment, a
+# string or character literal (a raw string's R among them), and a number with digit separators.
+NOTCODE = re.compile(r"""^[ \t]*\#|//|/\*|(?<![\w])(?:u8|u|U|L)?R"|"|\d'|'""", re.M)
+
+
+QUOTED = {'"': re.compile(r'"(?:[^"\\\n]|\\.)*"?'), "'": re.compile(r"'(?:[^'\\\n]|\\.)*'?")}
+
+
+@functools.lru_cache(maxsize=None)
+def code(text):
+    """The text as the compiler reads its braces: comments, the insides of string and character
+    literals (raw strings too) and preprocessor lines (with their continuations) blanked, every
+    other character (newlines among them) where it was, so that offsets and line numbers stay the
+    text's; the digit separators of numbers (1'000) are no quotes."""
+    out, n, pos = [], len(text), 0
+
+    def upto(end):
+        return n if end < 0 else end
+
+    for m in NOTCODE.finditer(text):
+        i, t = m.start(), m.group(0)
+        if i < pos:
             continue
-        if re.match(r"\}\s*//\s*namespace", line) and stack:
+        if t.endswith("#"):
+            j = i
+            while True:
+                j = upto(text.find("\n", j))
+                if j == n or text[j - 1] != "\\":
+                    break
+                j += 1
+            keep, end = "", j
+        elif t == "//":
+            keep, end = "", upto(text.find("\n", i))
+        elif t == "/*":
+            end = text.find("*/", i + 2)
+            keep, end = "", n if end < 0 else end + 2
+        elif t.endswith('R"'):
+            d = re.match(r'([^()\\\s]{0,16})\(', text[m.end():m.end() + 18])
+            if not d:
+                continue
+            close = text.find(")" + d.group(1) + '"', m.end() + d.end())
+            end = n if close < 0 else close + len(d.group(1)) + 2
+            keep = t
+        elif t.endswith("'") and t[0].isdigit():
+            continue
+        else:
+            q = t[-1]
+            end = QUOTED[q].match(text, i).end()
+            keep = q
+        out.append(text[pos:i])
+        out.append(keep + re.sub(r"[^\n]", " ", text[i + len(keep):end - (1 if keep else 0)]) + ("" if not keep else text[end - 1:end]))
+        pos = end
+    out.append(text[pos:])
+    return "".join(out)
+
+
+NAMESPACE = re.compile(r"(?:inline\s+)?namespace\s*([\w:]*)")
+EXTERN = re.compile(r'extern\s*"\s*"')
+
+
+def scopes(text, path="?"):
+    """Where each line of a source begins, from its braces: [(namespace, at namespace level)], one
+    a line: the innermost namespace the line stands in ("" outside every one, "(anonymous)" in an
+    unnamed one) and whether it begins at that namespace's own level (not inside a function, a
+    class or an initialiser; an extern "C" block stands at the level of its namespace). Raises
+    Fault when the braces do not pair."""
+    c = code(text)
+    stack, head, out = [], 0, [("", True)]
+    line = 1
+    for m in re.finditer(r"[{};\n]", c):
+        ch, i = m.group(0), m.start()
+        if ch == "{":
+            h = c[head:i].strip()
+            n = NAMESPACE.fullmatch(h)
+            if n:
+                stack.append(n.group(1) or "(anonymous)")
+            elif EXTERN.fullmatch(h):
+                stack.append(None)
+            else:
+                stack.append(False)
+            head = i + 1
+        elif ch == "}":
+            if not stack:
+                raise Fault(f"{path}:{line}: a brace this script cannot pair")
             stack.pop()
-            continue
-        yield n, line, stack[-1] if stack else ""
+            head = i + 1
+        elif ch == ";":
+            head = i + 1
+        else:
+            line += 1
+            names = [x for x in stack if x]
+            out.append((names[-1] if names else "", False not in stack))
+    if stack:
+        raise Fault(f"{path}: {len(stack)} brace(s) this script cannot pair")
+    return out
+
+
+def toplevel(text, path="?"):
+    """The lines of a source that begin at a namespace's own level, with the namespace each stands
+    in: (number, line, namespace), the namespace "" outside every one. The braces decide, not the
+    comments that close them."""
+    lines = text.split("\n")
+    for n, (line, (ns, level)) in enumerate(zip(lines, scopes(text, path)), 1):
+        if level:
+            yield n, line, ns
+
+
+def bodyend(c, at):
+    """The offset just past the body of the function whose definition begins at offset at of the
+    code c (code(text)): its first brace at the definition's level and those that follow it at
+    that level after a comma (a constructor's initialisers) or at once; -1 when a ";" comes first."""
+    depth, braces, opened = 0, 0, False
+    for m in BRACKETS.finditer(c, at):
+        ch = m.group(0)
+        if braces:
+            braces += 1 if ch == "{" else -1 if ch == "}" else 0
+            if braces == 0:
+                k = m.end()
+                rest = c[k:k + 200].lstrip()
+                if not rest.startswith((",", "{")):
+                    return k
+        elif ch in "([":
+            depth += 1
+        elif ch in ")]":
+            depth -= 1
+        elif ch == ";" and depth == 0 and not opened:
+            return -1
+        elif ch == "{" and depth == 0:
+            braces, opened = 1, True
+    return -1
+
+
+BRACKETS = re.compile(r"[()\[\]{};]")
 
 
 def functions(path, text):
     """The functions a source defines at namespace level: (name, params, first line, body text,
-    static), the body running to the first "}" at column 0 (or the line itself)."""
+    static), the body running to the brace that closes it."""
     lines = text.split("\n")
+    c = code(text)
+    starts = [0]
+    for line in lines:
+        starts.append(starts[-1] + len(line) + 1)
     out = []
-    for n, line, ns in toplevel(text):
+    for n, line, ns in toplevel(text, path):
         static = line.startswith("static ")
         m = DEFINITION.match(line[7:] if static else line)
         if not m or m.group(2) in KEYWORDS or line.rstrip().endswith(";"):
             continue
         if ns not in ("dorir", "(anonymous)") and not m.group(1).startswith("dorir::") and "dorir::" not in line.split("(")[0]:
             continue
-        end = n - 1
-        if not re.search(r"\{.*\}\s*$", line):
-            while end < len(lines) and lines[end] != "}":
-                end += 1
-        body = "\n".join(lines[n - 1:end + 1])
-        if "{" not in body:
+        end = bodyend(c, starts[n - 1])
+        if end < 0:
             continue
-        out.append((m.group(2), m.group(3), n, body, static or ns == "(anonymous)"))
+        last = next(k for k in range(n - 1, len(lines)) if starts[k + 1] >= end)
+        body = "\n".join(lines[n - 1:last + 1])
+        # The whole parameter list, over as many lines as it takes, without its comments.
+        at = starts[n - 1] + m.end(2) + (7 if static else 0)
+        params = " ".join(c[at:at + inside(c[at:])].strip()[1:-1].split())
+        out.append((m.group(2), params, n, body, static or ns == "(anonymous)"))
     return out
 
 
+def inside(text):
+    """The length of the bracketed list that text begins with (after blanks), its brackets
+    included: "(int a, int b) {" gives 14."""
+    depth = 0
+    for i, ch in enumerate(text):
+        if ch in "(<[{":
+            depth += 1
+        elif ch in ")>]}":
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(text)
+
+
+@functools.lru_cache(maxsize=None)
 def index():
     """Every function defined at namespace level in the product's sources, by name: a list of
     (file, line, params, static), and each source's functions."""
@@ -171,7 +323,7 @@ def declarations():
     for path in sources(".h"):
         if not path.startswith(("engine/", "vuro/")) or path == "engine/kernel/handlers.h":
             continue
-        for n, line, ns in toplevel(read(path)):
+        for n, line, ns in toplevel(read(path), path):
             m = re.match(r"int\s+(\w+)\s*\(([^)]*)\)\s*;", line)
             if m and ns == "dorir" and (m.group(1), paramtypes(m.group(2))) in hs:
                 out.append((path, n, m.group(1)))
@@ -204,50 +356,92 @@ def arity(text):
 DECLARATION = re.compile(r"^(?!static\b|return\b|typedef\b|using\b|template\b|friend\b|#)((?:[\w:<>,*&]+[\s*&]+)+?)(\w+)\s*\(")
 
 
+def floors():
+    """The floors from the bottom up: the list floors=(...) of scripts/check-layers.sh."""
+    m = re.search(r"^floors=\(([^)]*)\)", read("scripts/check-layers.sh"), re.M)
+    if not m:
+        raise Fault("scripts/check-layers.sh has no list floors=(...)")
+    return m.group(1).split()
+
+
+def floor_of(path):
+    """The floor of a path, as scripts/check-layers.sh names it ("" for a path on none)."""
+    for pre in ("commands/", "console/", "dorirwx/", "winsys/headless/", "winsys/qt/", "shell/", "dialogs/", "winsys/"):
+        if path.startswith(pre):
+            return pre.rstrip("/")
+    parts = path.split("/")
+    if path.startswith("engine/files/") and len(parts) > 3:
+        return "files/" + parts[2]
+    if len(parts) > 2 and parts[0] in ("engine", "vuro"):
+        return parts[1] if parts[0] == "engine" else "vuro/" + parts[1]
+    return ""
+
+
 def engine_functions():
     """The functions the engine's headers (engine/ and vuro/) declare in namespace dorir, but
-    engine/kernel/handlers.h, which declares the handlers: {(name, arity): (header, line)}."""
+    engine/kernel/handlers.h, which declares the handlers: {(name, arity): [(header, line,
+    parameter types)]}."""
     out = {}
     for path in sources(".h"):
         if not path.startswith(("engine/", "vuro/")) or path == "engine/kernel/handlers.h":
             continue
         text = read(path)
-        lines = text.split("\n")
-        for n, line, ns in toplevel(text):
+        c = code(text)
+        starts = [0]
+        for line in text.split("\n"):
+            starts.append(starts[-1] + len(line) + 1)
+        for n, line, ns in toplevel(text, path):
             if ns != "dorir":
                 continue
             m = DECLARATION.match(line)
             if not m or m.group(2) in KEYWORDS or m.group(1).strip() in ("extern", "inline", "constexpr"):
                 continue
-            rest = "\n".join(lines[n - 1:n + 20])[m.end() - 1:]
-            out.setdefault((m.group(2), arity(rest)), (path, n))
+            at = starts[n - 1] + m.end() - 1
+            params = c[at:at + inside(c[at:])]
+            out.setdefault((m.group(2), arity(params)), []).append((path, n, paramtypes(params[1:-1])))
     return out
 
 
-def services_in_commands(byfile=None):
-    """The functions that commands/ defines and an engine header declares: (file, line, name,
-    header, header line), the handlers left out (declarations() names an engine header that
-    declares one). A service stands on the floor of the header that declares it; a piece of a
-    handler is declared in commands/."""
+def offfloor(byfile=None, declared=None):
+    """The functions defined above the floor of an engine header that declares them: (file, line,
+    name, header, header line). A definition is the header's when it takes the parameter types
+    the header gives, or when it takes as many and nothing takes those types (a declaration and
+    its definition may spell a type two ways); another overload of the name is none. The
+    handlers are left out (declarations() names an engine header that declares one)."""
     if byfile is None:
         _, byfile = index()
-    declared, hs = engine_functions(), handlers()
+    if declared is None:
+        declared = engine_functions()
+    hs = handlers()
+    rank = {f: i for i, f in enumerate(floors())}
+    exact = {(name, paramtypes(params)) for fs in byfile.values() for name, params, n, body, static in fs if not static}
     out = []
     for path, fs in sorted(byfile.items()):
-        if not path.startswith("commands/"):
-            continue
-        lines = read(path).split("\n")
+        mine = rank.get(floor_of(path), -1)
         for name, params, n, body, static in fs:
-            if static or (name, paramtypes(params)) in hs:
+            types = paramtypes(params)
+            if static or (name, types) in hs:
                 continue
-            at = lines[n - 1].find(name + "(")
-            if at < 0:
-                continue
-            rest = "\n".join(lines[n - 1:n + 20])[at + len(name):]
-            where = declared.get((name, arity(rest)))
-            if where:
-                out.append((path, n, name, where[0], where[1]))
+            for h, hn, htypes in declared.get((name, arity(f"({params})")), ()):
+                if rank.get(floor_of(h), -1) >= mine:
+                    continue
+                if htypes == types or (name, htypes) not in exact:
+                    out.append((path, n, name, h, hn))
+                    break
     return out
+
+
+def offfloor_fault(path, n, name, h, hn):
+    """The line that check() and the object check print for a function of offfloor() (n None: a
+    line without the definition's line number)."""
+    if n is not None:
+        path = f"{path}:{n}"
+    if path.startswith("commands/"):
+        return (f"{path}: defines {name}, declared in {h}:{hn}, an engine header (a service stands on the floor "
+                "of its header; what only handlers use is declared in commands/)")
+    return (f"{path}: defines {name}, declared in {h}:{hn}, a header of floor '{floor_of(h)}' below "
+            f"'{floor_of(path.split(':')[0])}' (a function is declared on the floor that defines it; a lower floor reaches it "
+            "through a hook)")
 
 
 def check():
@@ -260,8 +454,13 @@ def check():
         if fn not in known:
             faults.append(f"scripts/check-layers.sh: kernel_handlers names {fn}, the handler of no row of "
                           "engine/kernel/commands.def")
-    for (fn, types), words in hs.items():
-        words = ", ".join(words)
+    rowat = {m.group(1): n for n, line in enumerate(read("engine/kernel/commands.def").split("\n"), 1)
+             for m in [re.match(r'CMD\("(\w+)"', line)] if m}
+    for (fn, types), ws in hs.items():
+        words = ", ".join(ws)
+        if not where[(fn, types)]:
+            faults.append(f"engine/kernel/commands.def:{rowat[ws[0]]}: the handler {fn}({types}) of {words} is defined "
+                          "in no source (none at namespace level in namespace dorir with the row's parameters)")
         for f, n in where[(fn, types)]:
             if fn in kernel:
                 if not f.startswith("engine/kernel/"):
@@ -272,9 +471,8 @@ def check():
                               "interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
     for f, n, fn in declarations():
         faults.append(f"{f}:{n}: declares {fn}, a handler (engine/kernel/handlers.h declares every handler)")
-    for f, n, fn, h, hn in services_in_commands():
-        faults.append(f"{f}:{n}: defines {fn}, declared in {h}:{hn}, an engine header (a service stands on the "
-                      "floor of its header; what only handlers use is declared in commands/)")
+    for f, n, fn, h, hn in offfloor():
+        faults.append(offfloor_fault(f, n, fn, h, hn))
     return faults
 
 

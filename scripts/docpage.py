@@ -39,6 +39,7 @@ def run(script, page, source, make):
         return 2
     old = open(path).read() if os.path.exists(path) else ""
     if old != text:
-        print(f"{script}: {page} differs from {source} (scripts/{script}.py --write)", file=sys.stderr)
+        print(f"{script}: {page} differs from {source} (scripts/regen.sh writes every generated page; "
+              f"scripts/{script}.py --write this one)", file=sys.stderr)
         return 1
     return 0

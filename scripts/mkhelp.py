@@ -2908,7 +2908,8 @@ def main():
         bad = sorted(p for p in files if p not in present or open(os.path.join(base, p)).read() != files[p])
         bad += sorted(p for p in present if p not in files)
         if bad:
-            sys.exit("help files that scripts/mkhelp.py would write otherwise (run it): " + " ".join(bad))
+            sys.exit("help files that scripts/mkhelp.py would write otherwise (run scripts/regen.sh, which "
+                     "writes every generated file, or scripts/mkhelp.py): " + " ".join(bad))
         return
     for rel, text in files.items():
         os.makedirs(os.path.dirname(os.path.join(base, rel)), exist_ok=True)

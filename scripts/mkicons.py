@@ -556,6 +556,8 @@ def main():
             f.write(data)
     for p in stale:
         print("not what scripts/mkicons.py writes:", os.path.relpath(p, os.path.join(root, "..", "..", "..")))
+    if stale:
+        print("(scripts/regen.sh writes every generated file, scripts/mkicons.py the pictures)")
     return 1 if stale else 0
 
 

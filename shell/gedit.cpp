@@ -9,6 +9,7 @@
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/dialog/dlgtable.h"
+#include "engine/dialog/gedisend.h"
 #include "engine/graphics/gi.h"
 #include "engine/kernel/prefs.h"
 #include "shell/alerts.h"

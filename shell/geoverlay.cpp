@@ -10,6 +10,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/data/vartype.h"
+#include "engine/dialog/gedisend.h"
 #include "engine/expr/mathfn.h"
 #include "engine/graphics/serset.h"
 #include "shell/alerts.h"

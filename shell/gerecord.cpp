@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "engine/base/reset.h"
+#include "engine/dialog/gedisend.h"
 #include "engine/files/sysdirs.h"
 #include "engine/kernel/startup.h"
 #include "shell/alerts.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/dialog/gedisend.h"
 #include "shell/alerts.h"
 #include "shell/gedit.h"
 

@@ -8,6 +8,7 @@
 #include "engine/base/platform.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
+#include "engine/dialog/gedisend.h"
 #include "engine/graphics/gdi.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "engine/base/reset.h"
+#include "engine/kernel/logs.h"
 #include "engine/kernel/prefs.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
-#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "shell/hlwords.h"

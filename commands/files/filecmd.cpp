@@ -27,6 +27,7 @@
 #include "engine/graphics/serblock.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
+#include "engine/kernel/fhclose.h"
 #include "engine/base/tmpnames.h"
 #include "engine/base/errors.h"
 #include "engine/base/limits.h"

@@ -18,6 +18,7 @@
 #include "engine/data/checks.h"
 #include "engine/dialog/dlgseam.h"
 #include "engine/dialog/dlgtable.h"
+#include "engine/dialog/gedisend.h"
 #include "engine/graphics/gdi.h"
 #include "engine/graphics/gedi.h"
 #include "engine/graphics/gi.h"

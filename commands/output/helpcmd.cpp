@@ -4,7 +4,7 @@
 // ".h other" first lines redirect, "INCLUDE help part" lines show part.ihlp in their place.
 // Shown in a terminal, help is rendered in a private stream whose lines are kept in a viewer
 // line store, so that "b" at --more-- backs up a page.
-#include "engine/output/help.h"
+#include "engine/kernel/help.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,8 +8,8 @@
 #include "engine/data/dm.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/logs.h"
 #include "engine/kernel/startup.h"
-#include "engine/output/logs.h"
 #include "engine/output/spout.h"
 #include "engine/output/viewroute.h"
 

@@ -1,6 +1,6 @@
 // The log and cmdlog commands: opening, pausing, resuming, closing and querying the main log,
 // named logs and the command log (the logs themselves are engine/kernel/logsvc.cpp).
-#include "engine/output/logs.h"
+#include "engine/kernel/logs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/objnames.h"
 #include "engine/files/fileio.h"
+#include "engine/kernel/cmdlogsvc.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
@@ -21,7 +22,6 @@
 #include "engine/base/reset.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
-#include "engine/output/cmdlogsvc.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"

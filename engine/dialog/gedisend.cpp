@@ -1,7 +1,7 @@
 // The command lines a graph window sends to the graph's class object, and the class-system
-// lookups and command submission the graph editor's windows use (declared in
-// engine/graphics/gedi.h). They stand on the dialog floor: they reach the class system, the
-// command loop and the alerts. The `_gedi` command is commands/graphics/gedicmd.cpp.
+// lookups and command submission the graph editor's windows use (declared in gedisend.h). They
+// stand on the dialog floor: they reach the class system, the command loop and the alerts. The
+// `_gedi` command is commands/graphics/gedicmd.cpp.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -10,6 +10,7 @@
 #include "engine/classes/clsstore.h"
 #include "engine/dialog/dlgdefaults.h"
 #include "engine/dialog/dlgseam.h"
+#include "engine/dialog/gedisend.h"
 #include "engine/graphics/gedi.h"
 #include "engine/graphics/gi.h"
 #include "engine/kernel/kernel.h"

@@ -1,6 +1,7 @@
 // File handles of the file command: the handle record and the 512-byte buffer that every
 // transfer goes through (one buffer serves both directions of a read-write handle). The serset
-// reader and writer use the same operations.
+// reader and writer use the same operations. Closing handles is the kernel's
+// (engine/kernel/fhclose.h).
 #pragma once
 #include "engine/base/base.h"
 
@@ -40,13 +41,6 @@ int stfile_bufwrite(fhandledf* h, const void* src, int n);
 i64 stfile_pos(fhandledf* h, i64 offset, int whence);
 // Turns a read-write handle to output (1) or input (0) at its logical position; 0 or 691.
 int switchmode(fhandledf* h, int output);
-// Flushes, closes and removes a handle; 1 when the flush failed.
-int closehandle(fhandledf* h);
-// Every open handle is written out and closed.
-void closeallhandles();
-// Closes the handles under temporary names issued from counter value mark on (the handles of
-// an ending program level) and clears hastmp_fhopened.
-void stfile_autoclose(int mark);
 // Refills an exhausted input buffer: 0 data ready, 1 end of file, -1 error, -2 when Break cut
 // the wait for bytes short (not an error: the handle reads on).
 int maybereadnewbuf(fhandledf* h);

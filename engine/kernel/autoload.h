@@ -26,5 +26,8 @@ int alepilog(int depth);
 void rmoldal(int mark);
 // Drops every autoloaded main program not in use, with its subprograms.
 void discardal();
+// 1 when Vuro may be cleared now: nothing running, no matrix, and no function left once the
+// autoloaded programs and Vuro's cached functions are discarded.
+int preptoclearvemo();
 
 }  // namespace dorir

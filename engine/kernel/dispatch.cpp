@@ -21,8 +21,8 @@
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/integrity.h"
 #include "engine/kernel/kernel.h"
+#include "engine/kernel/plugincalls.h"
 #include "engine/kernel/program.h"
-#include "engine/net/plugin.h"
 #include "engine/output/spout.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
@@ -58,14 +58,16 @@ static bool guard_holds(u8 g) {
 
 static bool in_this_program(const cmdentrydf& e) { return e.programs & (dorir_console ? F_CONSOLE : F_WX); }
 
-// The table's entries grouped by first character, in table order.
+// The table's entries grouped by first character, in table order; built again when the table
+// is another (a test's table).
 static const std::vector<int>& group(unsigned char c) {
     static std::vector<int> groups[256];
-    static bool built = false;
-    if (!built) {
+    static std::span<const cmdentrydf> builtfor;  // the rows the groups index
+    if (builtfor.data() != commandtable.rows.data() || builtfor.size() != commandtable.rows.size()) {
+        for (std::vector<int>& g : groups) g.clear();
         for (int i = 0; i < static_cast<int>(commandtable.rows.size()); i++)
             groups[static_cast<unsigned char>(commandtable.rows[i].word[0])].push_back(i);
-        built = true;
+        builtfor = commandtable.rows;
     }
     return groups[c];
 }

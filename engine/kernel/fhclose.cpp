@@ -1,8 +1,8 @@
 // Closing the file command's handles: one handle, every handle (file close _all, and the engine's
 // reset), and those a program level opened under temporary names when it ends (see
-// engine/files/fhandle.h; the file command is commands/files/filecmd.cpp). Handles are named
+// fhclose.h; the file command is commands/files/filecmd.cpp). Handles are named
 // objects, and the level's flags are the kernel's.
-#include "engine/files/fhandle.h"
+#include "engine/kernel/fhclose.h"
 
 #include "engine/base/reset.h"
 #include "engine/base/tmpnames.h"

@@ -1,7 +1,7 @@
 // Help: the topic conversion, the reader of help and alias files, the alias lookup and the search
 // that shows a topic's help in the current stream (see help.h); the chelp and _findhlpalias
 // commands, and the paging of help in a terminal, are commands/output/helpcmd.cpp.
-#include "engine/output/help.h"
+#include "engine/kernel/help.h"
 
 #include <fcntl.h>
 #include <unistd.h>

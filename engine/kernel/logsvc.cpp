@@ -1,9 +1,9 @@
 // Logs and the command log: the main log and named logs attached to the results stream, the
 // framed blocks that record when a log was written, the recording of command lines in the
-// command log, and the closing of logs whose writes failed (see engine/output/logs.h; the log
+// command log, and the closing of logs whose writes failed (see logs.h; the log
 // and cmdlog commands are commands/output/logcmd.cpp). It stands on the kernel's floor: a log is
 // a file and a named object.
-#include "engine/output/logs.h"
+#include "engine/kernel/logs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/objnames.h"
 #include "engine/files/fileio.h"
+#include "engine/kernel/cmdlogsvc.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"
@@ -23,7 +24,6 @@
 #include "engine/base/reset.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
-#include "engine/output/cmdlogsvc.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"

@@ -16,6 +16,7 @@
 #include "engine/data/memory.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
+#include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/kernel.h"

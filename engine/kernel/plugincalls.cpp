@@ -8,7 +8,7 @@
 // The data slots serve millions of calls per command: the checked ones compare the indexes with
 // the call's bounds kept in plain integers and read or write the cell, with no allocation or
 // string work per call.
-#include "engine/net/plugin.h"
+#include "engine/kernel/plugincalls.h"
 
 #include <cctype>
 #include <cstring>

@@ -23,12 +23,12 @@
 
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/keyio.h"
+#include "engine/kernel/logs.h"
 #include "engine/kernel/settings.h"
 #include "engine/kernel/shell.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/trtextps.h"
 #include "engine/kernel/wxhooks.h"
-#include "engine/output/logs.h"
 #include "engine/kernel/stedit.h"
 #include "engine/base/reset.h"
 

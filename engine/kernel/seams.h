@@ -24,7 +24,7 @@ namespace dorir {
 // wxhooks (engine/kernel/wxhooks.h: the window commands of DorirWX and the questions before
 //   the exit command ends it (the shell)): required in DorirWX.
 // stedit_hook (engine/kernel/stedit.h: the data editor (the shell)): required in DorirWX.
-// log_statushook (engine/output/logs.h, defined by the log service engine/kernel/logsvc.cpp: the
+// log_statushook (engine/kernel/logs.h, defined by the log service engine/kernel/logsvc.cpp: the
 //   log's field of the status bar (the shell's Results window)): required in DorirWX.
 // commandtable (engine/kernel/dispatch.h: the dispatcher's rows and line handlers (the commands
 //   layer)): required in dorir-wx and DorirWX.

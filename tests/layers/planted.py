@@ -2,8 +2,10 @@
 """The include check (scripts/check-layers.sh) on a copy of the tree with faults planted in it:
 it names each upward include of a service, an include of the commands layer from a floor, a
 handler file left on an engine floor, a file of the commands layer that is no handler file, a
-handler defined in a service file, one of the interpreter's own defined in commands/, a handler
-declared in an engine header, a function declared in an engine header and defined in commands/, a
+handler defined in a service file (also after an unnamed namespace closed by a bare brace), a
+row whose handler no source defines, one of the interpreter's own defined in commands/, a handler
+declared in an engine header, a function declared in an engine header and defined in commands/
+or on a higher floor (but another overload of its name), a
 name of the kernel's list that is no handler, and the floors listed out of their order in
 docs/layout.md and engine/base/reset.cpp, and nothing else; a handler's include of a higher floor
 stays allowed.
@@ -83,6 +85,30 @@ def main():
             f.write("namespace dorir {\n\nint sort() { return 0; }\n\n}  // namespace dorir\n")
         expected.add("engine/data/plantedsvc.cpp:3: defines sort, the handler of sort, outside commands/ (only "
                      "the interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
+        # A handler defined in a service file after an unnamed namespace that a bare "}" closes
+        # (the braces tell where it ends, not a comment), with a brace in a string and in a
+        # comment on the way, beside a definition inside the unnamed namespace, which is none.
+        with open(at("engine/data/sort.cpp")) as f:
+            text = f.read()
+        tail = "}  // namespace dorir\n"
+        assert text.endswith(tail), "engine/data/sort.cpp no longer ends its namespace last"
+        lines = text[:-len(tail)].split("\n")
+        planted = ["namespace {", "int plantedlocal() { return '}' + sizeof \"}\"; }  // }", "}", "",
+                   "int sort() { return 0; }", ""]
+        with open(at("engine/data/sort.cpp"), "w") as f:
+            f.write("\n".join(lines[:-1] + planted) + "\n" + tail)
+        expected.add(f"engine/data/sort.cpp:{len(lines) - 1 + 5}: defines sort, the handler of sort, outside "
+                     "commands/ (only the interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in "
+                     "engine/kernel)")
+        # A row whose handler no source defines.
+        with open(at("engine/kernel/commands.def")) as f:
+            lines = f.read().split("\n")
+        row = next(i for i, l in enumerate(lines) if l.startswith('CMD("sort",'))
+        lines.insert(row + 1, 'CMD("plantedword", 7, G_ANY, F_BOTH, M_NONE, plantedhandler, (int), (1))')
+        with open(at("engine/kernel/commands.def"), "w") as f:
+            f.write("\n".join(lines))
+        expected.add(f"engine/kernel/commands.def:{row + 2}: the handler plantedhandler(int) of plantedword is defined "
+                     "in no source (none at namespace level in namespace dorir with the row's parameters)")
         # One of the interpreter's own handlers defined in commands/.
         with open(at("commands/kernel/plantedcmd.cpp"), "w") as f:
             f.write("namespace dorir {\n\nint goexit() { return 0; }\n\n}  // namespace dorir\n")
@@ -107,6 +133,21 @@ def main():
         expected.add("commands/data/plantedsvccmd.cpp:3: defines plantedservice, declared in engine/data/plantedsvc.h:3, "
                      "an engine header (a service stands on the floor of its header; what only handlers use is "
                      "declared in commands/)")
+        # Functions of a header of the output floor defined on the kernel's: one of the same
+        # parameter types, one whose type the definition spells another way; another overload of
+        # a name the header declares, whose own definition stands on the header's floor, is none.
+        with open(at("engine/output/plantedlog.h"), "w") as f:
+            f.write("#pragma once\nnamespace dorir {\nint plantedturn(int on);\nint plantedrec(int* a, const char** b);\n"
+                    "int plantedspelt(i32 n);\n}  // namespace dorir\n")
+        with open(at("engine/output/plantedrec.cpp"), "w") as f:
+            f.write("namespace dorir {\n\nint plantedrec(int* a, const char** b) { return *a; }\n\n}  // namespace dorir\n")
+        with open(at("engine/kernel/plantedlogsvc.cpp"), "w") as f:
+            f.write("namespace dorir {\n\nint plantedturn(int on) { return on; }\nint plantedrec(char* b, int n) { return n; }\n"
+                    "int plantedspelt(int n) { return n; }\n\n}  // namespace dorir\n")
+        for n, fn, hn in ((3, "plantedturn", 3), (5, "plantedspelt", 5)):
+            expected.add(f"engine/kernel/plantedlogsvc.cpp:{n}: defines {fn}, declared in engine/output/plantedlog.h:{hn}, "
+                         "a header of floor 'output' below 'kernel' (a function is declared on the floor that defines "
+                         "it; a lower floor reaches it through a hook)")
         # A name on the kernel's list that is no handler.
         with open(at("scripts/check-layers.sh")) as f:
             text = f.read()

@@ -2,6 +2,14 @@
 // and the abbreviation rules of the command table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
@@ -139,6 +147,78 @@ TEST(Dispatcher, VersionGuards) {
     dorir::vernum = 500;
     EXPECT_EQ(dorir::findbuiltin("cp"), nullptr);
     dorir::vernum = saved;
+}
+
+// The rows of a command table whose minimum abbreviation the dispatcher's lookup gives to
+// another word (or none), in either program and at versions 5 (below 6), 7 (6 and 7) and 10 (8
+// on): one line a row, "WORD: "ABBREV" runs OTHER (PROGRAM VERSIONS, ...)". A row counts where
+// it holds: where a table of that row alone finds its word (the dispatcher's own guards).
+static std::vector<std::string> unreached(std::span<const dorir::cmdentrydf> rows) {
+    using dorir::commandtable;
+    const std::span<const dorir::cmdentrydf> saved = commandtable.rows;
+    const int savedver = dorir::vernum;
+    const dorir::u8 savedconsole = dorir::dorir_console;
+    std::vector<std::string> out;
+    for (const dorir::cmdentrydf& row : rows) {
+        const std::string abbrev(row.word, static_cast<size_t>(row.minabbrev));
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> runs;  // found: program, versions
+        for (dorir::u8 console : {1, 0})
+            for (int ver : {500, 700, 1010}) {
+                dorir::dorir_console = console;
+                dorir::vernum = ver;
+                commandtable.rows = std::span(&row, 1);
+                if (!dorir::findbuiltin(row.word)) continue;
+                commandtable.rows = rows;
+                const char* found = dorir::findbuiltin(abbrev.c_str());
+                if (found && std::strcmp(found, row.word) == 0) continue;
+                auto& where = runs[found ? found : "nothing"];
+                const char* program = console ? "dorir-wx" : "DorirWX";
+                if (where.empty() || where.back().first != program) where.emplace_back(program, "");
+                where.back().second += " " + std::to_string(ver / 100);
+            }
+        for (const auto& [found, where] : runs) {
+            std::string text = std::string(row.word) + ": \"" + abbrev + "\" runs " + found + " (";
+            for (size_t i = 0; i < where.size(); i++) text += (i ? ", " : "") + where[i].first + where[i].second;
+            out.push_back(text + ")");
+        }
+    }
+    commandtable.rows = saved;
+    dorir::vernum = savedver;
+    dorir::dorir_console = savedconsole;
+    return out;
+}
+
+TEST(Dispatcher, EveryRowsMinimumAbbreviationRunsItsWord) {
+    // The table of engine/kernel/commands.def: a row placed before another that takes its
+    // shortest abbreviation fails here. The one exception the table keeps: _xtz abbreviates both
+    // _xtzw and _xtzv and runs _xtzw, which comes first (_xtzv takes all five letters).
+    const std::string kept = "_xtzv: \"_xtz\" runs _xtzw (dorir-wx 5 7 10, DorirWX 5 7 10)";
+    EXPECT_EQ(unreached(dorir::commandtable.rows), std::vector<std::string>{kept});
+    // Planted: nmissing, abbreviated to one letter, placed before noisily takes "n" from it, so
+    // that "n display 1" would run nmissing; placed after it, its own "n" runs noisily.
+    std::vector<dorir::cmdentrydf> rows(dorir::commandtable.rows.begin(), dorir::commandtable.rows.end());
+    auto named = [&rows](const char* word) {
+        return std::find_if(rows.begin(), rows.end(), [word](const auto& r) { return std::strcmp(r.word, word) == 0; });
+    };
+    const auto at = named("noisily");
+    ASSERT_NE(at, rows.end());
+    const dorir::cmdentrydf planted{"nmissing", 1, dorir::G_ANY, dorir::F_BOTH, dorir::M_NONE, at->handler};
+    std::vector<dorir::cmdentrydf> before = rows, after = rows;
+    before.insert(before.begin() + (at - rows.begin()), planted);
+    after.insert(after.begin() + (at - rows.begin()) + 1, planted);
+    EXPECT_EQ(unreached(before),
+              (std::vector<std::string>{kept, "noisily: \"n\" runs nmissing (dorir-wx 5 7 10, DorirWX 5 7 10)"}));
+    EXPECT_EQ(unreached(after),
+              (std::vector<std::string>{kept, "nmissing: \"n\" runs noisily (dorir-wx 5 7 10, DorirWX 5 7 10)"}));
+    // A row of one program and versions from 8 that takes another's abbreviation there only.
+    const auto qui = named("quietly");
+    ASSERT_NE(qui, rows.end());
+    std::vector<dorir::cmdentrydf> guarded = rows;
+    guarded.insert(guarded.begin() + (qui - rows.begin()),
+                   dorir::cmdentrydf{"quiz", 3, dorir::G_FROM8, dorir::F_WX, dorir::M_NONE, at->handler});
+    EXPECT_EQ(unreached(guarded), (std::vector<std::string>{kept, "quietly: \"qui\" runs quiz (DorirWX 10)"}));
+    // The dispatcher looks up in the table it was given again.
+    EXPECT_STREQ(dorir::findbuiltin("n"), "noisily");
 }
 
 TEST(Dispatcher, CommandWordIsCutAt32Characters) {

@@ -11,6 +11,7 @@
 
 #include "engine/base/loopstate.h"
 #include "engine/base/strutil.h"
+#include "engine/dialog/gedisend.h"
 #include "engine/graphics/gedi.h"
 #include "engine/graphics/gi.h"
 #include "engine/graphics/serset.h"

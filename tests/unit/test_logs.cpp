@@ -12,8 +12,8 @@
 #include "engine/base/version.h"
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
-#include "engine/output/cmdlogsvc.h"
-#include "engine/output/logs.h"
+#include "engine/kernel/cmdlogsvc.h"
+#include "engine/kernel/logs.h"
 #include "files.h"
 #include "harness.h"
 

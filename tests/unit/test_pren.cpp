@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/output/help.h"
+#include "engine/kernel/help.h"
 #include "engine/output/kdm.h"
 #include "engine/output/pren.h"
 #include "harness.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/loopstate.h"
-#include "engine/net/plugin.h"
+#include "engine/kernel/plugincalls.h"
 #include "engine/net/update.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"

@@ -16,7 +16,7 @@
 #include <QPointer>
 
 #include "engine/graphics/gi.h"
-#include "engine/output/logs.h"
+#include "engine/kernel/logs.h"
 #include "shell/graphview.h"
 #include "shell/mainwindows.h"
 #include "shell/review.h"

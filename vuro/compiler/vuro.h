@@ -11,8 +11,6 @@ void vemoinit();
 void vemoshutdown();
 // 1 when Vuro holds a matrix or a function not private to an ado-file.
 int vuro_has_any_memory();
-// 1 when Vuro may be cleared now (nothing running, no matrix, only autoloaded functions).
-int preptoclearvemo();
 // Drops the matrices and functions that nothing uses (the work of vuro_clear).
 void vuro_clear_u();
 // Bytes of Vuro's data and code blocks (they lie outside the named-object store's entries).

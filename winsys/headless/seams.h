@@ -18,8 +18,9 @@ std::span<const seamdf> seams_winsys_headless();
 // Fills, once however often it is called:
 //   winsys/headless/hlmenus.cpp: shellui's popup menus and drags
 //   winsys/headless/hlpanels.cpp: shellui's open and save panels
-// DorirWX, the test mains and the benchmarks that have windows call it before the other install
-// functions.
+// DorirWX, the test mains and the benchmarks that have windows call it after install_dialogs
+// (where they have the dialogs) and install_shell_floor, and before the other install
+// functions: third in DorirWX (dorirwx_install, dorirwx/wxsetup.cpp) and the unit tests' main.
 void install_winsys_headless();
 
 }  // namespace dorir

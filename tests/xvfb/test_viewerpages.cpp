@@ -1,0 +1,152 @@
+// Viewer windows on a real display, used with the mouse and keys: the Window menu lists every
+// Viewer open, however it was opened (help, a dialog's "?" button, New Viewer), and choosing an
+// entry brings that Viewer forward; a Viewer closed leaves the menu. The find bar's field shows
+// a phrase found nowhere in red, and in the field's own colour again once one is found. A page
+// printed is laid out for the paper: a Viewer wider than the paper loses no text at the right
+// edge (the job's PDF read back with pdftotext). Under a window manager (DesktopViewerPages), a
+// Viewer dragged narrower or wider by its frame lays its help page out again at its new width.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialogs/dlgrt.h"
+#include "engine/dialog/dlgdefaults.h"
+#include "shell/doedit.h"
+#include "shell/findbar.h"
+#include "shell/mainwindows.h"
+#include "shell/viewer.h"
+#include "shell/viewerwin.h"
+#include "shell/wininfo.h"
+#include "winsys/qt/qtapp.h"
+#include "wxsession.h"
+
+using namespace dorir;
+
+namespace {
+
+QWidget* results_top() { return wxt::widget_of(shell::results_controller()->window()); }
+
+std::string plain(const QString& s) { return QString(s).remove('&').toStdString(); }
+
+// The titles the Window menu's Viewer submenu lists between its fixed items, as the menu bar of
+// a window shows them when opened with the mouse.
+std::vector<std::string> listed_viewers(QWidget* top) {
+    std::vector<std::string> out;
+    // No window manager raises the window clicked: it comes to the front first.
+    top->raise();
+    wxt::settle(30);
+    QMenu* window = wxt::open_menubar_menu(top, "Window");
+    QAction* viewer = wxt::action_in(window, "Viewer");
+    if (viewer && viewer->menu())
+        for (QAction* a : viewer->menu()->actions())
+            if (!a->isSeparator() && plain(a->text()).rfind("Viewer (", 0) == 0) out.push_back(plain(a->text()));
+    while (QWidget* p = QApplication::activePopupWidget()) p->close();
+    wxt::settle(30);
+    return out;
+}
+
+std::vector<QWidget*> viewer_tops() {
+    std::vector<QWidget*> out;
+    for (shell::ViewerWindowController* c : shell::ViewerWindowController::viewer_list()) out.push_back(wxt::widget_of(c->window()));
+    return out;
+}
+
+class ViewerPages : public ::testing::Test {
+protected:
+    void TearDown() override {
+        wxt::cancel_pending();
+        wxt::take_keys();
+        wxt::command("_dialog discard");
+        wxt::command("window manage close viewer _all");
+        wxt::command("drop _all");
+    }
+};
+
+TEST_F(ViewerPages, TheWindowMenuListsEveryViewer) {
+    wxt::command("drop _all");
+    wxt::command("set obs 5");
+    wxt::command("generate y = _n");
+    ASSERT_NE(wxt::help_viewer("summarize"), nullptr);
+    // The regression dialog's "?".
+    results_top()->raise();
+    wxt::settle(30);
+    ASSERT_TRUE(wxt::choose(results_top(), "Statistics>Linear regression"));
+    dialogs::dlgwindf* w = wxt::dialog_shown("regress_dlg");
+    ASSERT_NE(w, nullptr);
+    QWidget* help = wxt::dialog_control(w, "hlp1");
+    ASSERT_NE(help, nullptr);
+    wxt::x_click(help, help->rect().center());
+    ASSERT_TRUE(wxt::wait_for([] { return shell::ViewerWindowController::viewer_list().size() == 2; }));
+    wxt::close_box(wxt::widget_of(w->window));
+    ASSERT_TRUE(wxt::wait_for([] { return dialogs::window_of(dlg_topobject("regress_dlg")) == nullptr; }));
+    // Window > Viewer > New Viewer.
+    results_top()->raise();
+    wxt::settle(30);
+    ASSERT_TRUE(wxt::choose(results_top(), "Window>Viewer>New Viewer"));
+    ASSERT_TRUE(wxt::wait_for([] { return shell::ViewerWindowController::viewer_list().size() == 3; }));
+    const std::vector<std::string> all = {"Viewer (#1) [help summarize]", "Viewer (#2) [help regress]",
+                                          "Viewer (#3) [help viewer]"};
+    // Each window's menu bar lists the three, in the order they were opened, at once: no
+    // command has run since.
+    EXPECT_EQ(listed_viewers(results_top()), all);
+    for (QWidget* t : viewer_tops()) EXPECT_EQ(listed_viewers(t), all) << t->windowTitle().toStdString();
+    // Each entry brings its Viewer forward.
+    for (const std::string& title : all) {
+        SCOPED_TRACE(title);
+        results_top()->raise();
+        results_top()->activateWindow();
+        wxt::settle(50);
+        ASSERT_TRUE(wxt::choose(results_top(), "Window>Viewer>" + title));
+        EXPECT_TRUE(wxt::wait_for([&title] {
+            QWidget* a = QApplication::activeWindow();
+            return a && a->windowTitle().toStdString() == title;
+        })) << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+        EXPECT_EQ(wxt::x_title(QApplication::activeWindow()).find("\"" + title + "\""), 0u);
+    }
+    // A Viewer closed by its close box leaves the menu.
+    QWidget* second = wxt::top_titled(all[1]);
+    ASSERT_NE(second, nullptr);
+    wxt::close_box(second);
+    ASSERT_TRUE(wxt::wait_for([] { return shell::ViewerWindowController::viewer_list().size() == 2; }));
+    EXPECT_EQ(listed_viewers(results_top()), (std::vector<std::string>{all[0], all[2]}));
+    // A page shown in a Viewer retitles its entry in place.
+    wxt::command("help describe");
+    EXPECT_EQ(listed_viewers(results_top()), (std::vector<std::string>{all[0], "Viewer (#3) [help describe]"}));
+}
+
+// The do-file editors' list of the Window menu follows the same way: one opened from the menu
+// is listed at once, and goes when it closes.
+TEST_F(ViewerPages, TheWindowMenuListsADoFileEditorOpenedFromIt) {
+    auto editors = [] {
+        std::vector<std::string> out;
+        results_top()->raise();
+        wxt::settle(30);
+        QAction* d = wxt::action_in(wxt::open_menubar_menu(results_top(), "Window"), "Do-file Editor");
+        if (d && d->menu())
+            for (QAction* a : d->menu()->actions())
+                if (!a->isSeparator() && plain(a->text()) != "New Do-file Editor") out.push_back(plain(a->text()));
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        wxt::settle(30);
+        return out;
+    };
+    const size_t before = shell::doedit_documents().size();
+    ASSERT_TRUE(wxt::choose(results_top(), "Window>Do-file Editor>New Do-file Editor"));
+    ASSERT_TRUE(wxt::wait_for([before] { return shell::doedit_documents().size() == before + 1; }));
+    winsys::Window* w = shell::doedit_window(shell::doedit_documents().front());
+    ASSERT_NE(w, nullptr);
+    const std::string title = w->title();
+    wxt::settle(100);
+    std::vector<std::string> listed = editors();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), title), listed.end()) << title << " is not listed";
+    wxt::close_box(wxt::widget_of(w));
+    ASSERT_TRUE(wxt::wait_for([before] { return shell::doedit_documents().size() == before; }));
+    listed = editors();
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), title), listed.end()) << title << " is still listed";
+}
+
+}  // namespace

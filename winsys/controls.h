@@ -158,7 +158,7 @@ public:
     void setRange(double lo, double hi);
     void setNumber(double v);   // also shows it as the text ("%.0f")
 
-    // A colour well's colour, 0-255 each.
+    // A colour well's colour, 0-255 each; an edit field's text colour (0 0 0: the field's own).
     int red() const { return rgb_[0]; }
     int green() const { return rgb_[1]; }
     int blue() const { return rgb_[2]; }

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QImage>
+#include <QPalette>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -147,6 +149,62 @@ TEST_F(ViewerPages, TheWindowMenuListsADoFileEditorOpenedFromIt) {
     ASSERT_TRUE(wxt::wait_for([before] { return shell::doedit_documents().size() == before; }));
     listed = editors();
     EXPECT_EQ(std::find(listed.begin(), listed.end(), title), listed.end()) << title << " is still listed";
+}
+
+// ---- the find bar ----------------------------------------------------------------------------
+
+// Pixels of the widget, as the X server shows its window, that are clearly red, and that are
+// dark (text in black or the desktop's own dark text colour; the caret is dark too).
+std::pair<int, int> red_and_dark(QWidget* w) {
+    const QImage shot = wxt::screenshot(w->window());
+    const QPoint o = w->mapTo(w->window(), QPoint(0, 0));
+    int red = 0, dark = 0;
+    for (int y = 2; y < w->height() - 2; y++)
+        for (int x = 2; x < w->width() - 2; x++) {
+            const QColor c = shot.pixelColor(o.x() + x, o.y() + y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) red++;
+            if (c.red() < 80 && c.green() < 80 && c.blue() < 80) dark++;
+        }
+    return {red, dark};
+}
+
+TEST_F(ViewerPages, TheFindFieldTurnsRedWhenThePhraseIsNowhere) {
+    shell::ViewerWindowController* v = wxt::help_viewer("summarize");
+    ASSERT_NE(v, nullptr);
+    QWidget* top = wxt::widget_of(v->window());
+    top->raise();
+    auto* find = static_cast<QWidget*>(winsys::qt_widget_of(v->control("Find")));
+    ASSERT_NE(find, nullptr);
+    wxt::x_click(find, find->rect().center());
+    ASSERT_TRUE(v->findShown());
+    auto* field = static_cast<QLineEdit*>(winsys::qt_widget_of(v->findBar()->field()));
+    ASSERT_TRUE(wxt::wait_for([field] { return field->isVisible() && field->hasFocus(); }));
+    const QColor own = field->palette().color(QPalette::Text);
+    struct stepdf {
+        const char* typed;
+        bool red;
+    } steps[] = {{"mean", false}, {"zzq", true}, {"summ", false}};
+    for (const stepdf& s : steps) {
+        SCOPED_TRACE(s.typed);
+        wxt::x_key('a', true, wxt::XMOD_CTRL);   // the field's text selected: typing replaces it
+        wxt::x_type(s.typed);
+        wxt::settle(50);
+        ASSERT_EQ(field->text().toStdString(), s.typed);
+        EXPECT_EQ(v->view()->status(0), s.red ? "Phrase not found" : "");
+        const QColor now = field->palette().color(QPalette::Text);
+        const auto [red, dark] = red_and_dark(field);
+        if (s.red) {
+            EXPECT_EQ(now, QColor(255, 0, 0));
+            EXPECT_GT(red, 20) << "the phrase is not drawn in red";
+            EXPECT_LT(dark, 20) << "the phrase is drawn dark";   // the caret alone
+        } else {
+            EXPECT_EQ(now, own) << "not in the field's own colour";
+            EXPECT_EQ(red, 0) << "the phrase is still drawn in red";
+            EXPECT_GT(dark, 20) << "the phrase is not drawn in the field's colour";
+        }
+    }
+    wxt::x_key(0xff1b);   // Escape closes the bar
+    EXPECT_FALSE(v->findShown());
 }
 
 }  // namespace

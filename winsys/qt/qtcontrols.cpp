@@ -815,6 +815,14 @@ void QtControl::apply(Aspect a) {
         break;
     case Aspect::range: break;
     case Aspect::color:
+        // A field's text in the colour, black being the desktop's own text colour (a find
+        // field's red is taken off that way).
+        if (field_ && (kind() == ControlKind::edit || kind() == ControlKind::password)) {
+            QPalette pal;
+            if (red() || green() || blue()) pal.setColor(QPalette::Text, QColor(red(), green(), blue()));
+            field_->setPalette(pal);
+            break;
+        }
         if (button_) button_->setStyleSheet(QString("background-color: rgb(%1,%2,%3)").arg(red()).arg(green()).arg(blue()));
         break;
     case Aspect::tabs:

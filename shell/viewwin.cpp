@@ -626,7 +626,12 @@ void viewer_install_hooks() {
     viewerhooks.wi_renderer = wi_renderer;
     viewerhooks.getawi = getawi;
     viewerhooks.donewtopic = [](wininfodf* wi, const char* request, int kind) { donewtopic(wi, request, kind); };
-    viewerhooks.width = [](wininfodf* wi) { return wi ? wi->cols : 80; };
+    // The page is laid out for the view's columns (kept: a resize to others lays it out again).
+    viewerhooks.width = [](wininfodf* wi) {
+        if (!wi) return 80;
+        wi->pagecols = wi->cols;
+        return wi->cols;
+    };
     viewerhooks.noautoscroll = [](wininfodf* wi) {
         if (wi) wi->follow = 0;
     };

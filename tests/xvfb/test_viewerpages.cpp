@@ -12,12 +12,17 @@
 #include <QMenu>
 #include <QImage>
 #include <QPalette>
+#include <xcb/xcb.h>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "dialogs/dlgrt.h"
 #include "engine/dialog/dlgdefaults.h"
+#include "engine/output/kdm.h"
+#include "engine/output/viewroute.h"
 #include "shell/doedit.h"
 #include "shell/findbar.h"
 #include "shell/mainwindows.h"
@@ -205,6 +210,132 @@ TEST_F(ViewerPages, TheFindFieldTurnsRedWhenThePhraseIsNowhere) {
     }
     wxt::x_key(0xff1b);   // Escape closes the bar
     EXPECT_FALSE(v->findShown());
+}
+
+// ---- a Viewer resized under a window manager ----------------------------------------------------
+
+// The page's lines as the record holds them.
+std::vector<std::string> page_lines(wininfodf* wi) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= wi->lastline; n++)
+        if (const tpldf* l = wi_findline(wi, n)) out.emplace_back(tpl_text(l), size_t(tpl_textlen(l)));
+    return out;
+}
+size_t widest(const std::vector<std::string>& lines) {
+    size_t w = 0;
+    for (const std::string& l : lines) w = std::max(w, l.size());
+    return w;
+}
+
+// The X server as an outside client sees it: the window manager's frame around a window (the
+// child of the root window that holds it) and where a window lies on the screen.
+xcb_connection_t* xc() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+xcb_window_t frame_of(xcb_window_t w) {
+    for (;;) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(xc(), xcb_query_tree(xc(), w), nullptr);
+        if (!t) return w;
+        const xcb_window_t p = t->parent, r = t->root;
+        std::free(t);
+        if (p == r || p == 0) return w;
+        w = p;
+    }
+}
+QRect on_screen(xcb_window_t w) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xc())).data->root;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(xc(), xcb_get_geometry(xc(), w), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(xc(), xcb_translate_coordinates(xc(), w, root, 0, 0), nullptr);
+    QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+    std::free(g);
+    std::free(t);
+    return r;
+}
+bool wm_running() {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xc())).data->root;
+    const char* name = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(xc(), xcb_intern_atom(xc(), 0, uint16_t(std::strlen(name)), name), nullptr);
+    if (!a) return false;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(xc(), xcb_get_property(xc(), 0, root, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool there = r && xcb_get_property_value_length(r) == 4;
+    std::free(a);
+    std::free(r);
+    return there;
+}
+
+// The pointer at a point of the screen.
+void move_to(QPoint screen) {
+    QWidget* any = results_top();
+    wxt::x_move(any, any->mapFromGlobal(screen));
+}
+
+// The window's frame dragged by its lower right corner, by dx, dy, with the mouse, in steps as
+// a hand moves it; the window's size once the window manager and the program have settled.
+QSize drag_corner(QWidget* top, int dx, int dy) {
+    const QRect f = on_screen(frame_of(static_cast<xcb_window_t>(top->winId())));
+    const QPoint from(f.right() - 2, f.bottom() - 2);
+    move_to(from);
+    wxt::x_press();
+    for (int i = 1; i <= 8; i++) move_to(from + QPoint(dx * i / 8, dy * i / 8));
+    wxt::x_release();
+    wxt::settle(400);
+    return top->size();
+}
+
+// The words of the page's lines, in order.
+std::vector<std::string> words(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+        size_t at = 0;
+        while ((at = l.find_first_not_of(' ', at)) != std::string::npos) {
+            const size_t end = l.find(' ', at);
+            out.push_back(l.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end;
+        }
+    }
+    return out;
+}
+
+class DesktopViewerPages : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(wxt::wait_for(wm_running, 5000)) << "the suite runs under a window manager"; }
+    void TearDown() override { wxt::command("window manage close viewer _all"); }
+};
+
+// A help page in a Viewer dragged wider, narrower and wider again: each time the page is laid
+// out for the window's columns, its lines no wider than the view and its words all there.
+TEST_F(DesktopViewerPages, ADraggedViewerLaysItsPageOutAgain) {
+    shell::ViewerWindowController* v = wxt::help_viewer("summarize");
+    ASSERT_NE(v, nullptr);
+    QWidget* top = wxt::widget_of(v->window());
+    wininfodf* wi = v->view()->winInfo();
+    top->raise();
+    top->activateWindow();
+    wxt::settle(300);
+    const std::vector<std::string> all = words(page_lines(wi));
+    ASSERT_GT(all.size(), 100u);
+    const size_t first = widest(page_lines(wi));
+    struct stepdf {
+        const char* what;
+        int dx;
+    } steps[] = {{"wider", 320}, {"narrower", -480}, {"wider again", 240}};
+    int was = wi->cols;
+    for (const stepdf& s : steps) {
+        SCOPED_TRACE(s.what);
+        const QSize size = drag_corner(top, s.dx, 0);
+        ASSERT_TRUE(s.dx > 0 ? wi->cols > was + 10 : wi->cols < was - 10)
+            << "the window manager did not resize it: " << size.width() << "x" << size.height() << ", " << wi->cols << " columns";
+        ASSERT_TRUE(wxt::wait_for([wi] { return wi->pagecols == wi->cols && !clicksysbusy; }, 3000))
+            << "the page was not laid out again: " << wi->pagecols << " for " << wi->cols << " columns";
+        wxt::settle(100);
+        const std::vector<std::string> lines = page_lines(wi);
+        EXPECT_LT(widest(lines), size_t(wi->cols)) << "a line runs past the view's right edge";
+        EXPECT_LE(size_t(v->view()->numCols()), size_t(wi->cols));
+        if (s.dx > 0) {
+            EXPECT_GT(widest(lines), first) << "the lines keep their old width";
+        }
+        EXPECT_EQ(words(lines), all) << "the page lost or changed words";
+        was = wi->cols;
+    }
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QImage>
 #include <QPalette>
 #include <xcb/xcb.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -212,8 +215,6 @@ TEST_F(ViewerPages, TheFindFieldTurnsRedWhenThePhraseIsNowhere) {
     EXPECT_FALSE(v->findShown());
 }
 
-// ---- a Viewer resized under a window manager ----------------------------------------------------
-
 // The page's lines as the record holds them.
 std::vector<std::string> page_lines(wininfodf* wi) {
     std::vector<std::string> out;
@@ -226,6 +227,104 @@ size_t widest(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) w = std::max(w, l.size());
     return w;
 }
+
+// The words of the page's lines, in order.
+std::vector<std::string> words(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+        size_t at = 0;
+        while ((at = l.find_first_not_of(' ', at)) != std::string::npos) {
+            const size_t end = l.find(' ', at);
+            out.push_back(l.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end;
+        }
+    }
+    return out;
+}
+
+// ---- printing a page --------------------------------------------------------------------------
+
+// Whether want's words appear in have's, in the same order (others may stand between them: the
+// pages' headers and footers). Words of line-drawing characters alone are drawn as lines on
+// paper, and no text is read back for them.
+bool in_order(const std::vector<std::string>& want, const std::vector<std::string>& have, std::string* missing) {
+    size_t at = 0;
+    for (const std::string& w : want) {
+        if (w.find_first_not_of("-|+") == std::string::npos) continue;
+        while (at < have.size() && have[at] != w) at++;
+        if (at == have.size()) {
+            *missing = w;
+            return false;
+        }
+        at++;
+    }
+    return true;
+}
+
+std::vector<std::string> pdf_words(const std::string& path) {
+    std::vector<std::string> lines;
+    if (FILE* f = ::popen(("pdftotext -layout '" + path + "' -").c_str(), "r")) {
+        char b[1024];
+        while (std::fgets(b, sizeof b, f)) {
+            std::string l = b;
+            while (!l.empty() && (l.back() == '\n' || l.back() == '\f')) l.pop_back();
+            for (char& c : l)
+                if (c == '\f') c = ' ';
+            lines.push_back(l);
+        }
+        ::pclose(f);
+    }
+    return words(lines);
+}
+
+// The Viewer's Print button, the print panel's Print..., and the PDF file (a printing system's
+// panel, where there is one, is given its PDF File row); the file once written.
+bool print_viewer_to(shell::ViewerWindowController* v, const std::string& out) {
+    bool answered = false, options = false;
+    wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Print" && !qobject_cast<QFileDialog*>(w); },
+                    [&options](QWidget* w) {
+                        options = true;
+                        for (QPushButton* b : w->findChildren<QPushButton*>())
+                            if (b->text() == "Print...") wxt::x_click(b, b->rect().center());
+                    });
+    wxt::answer_file_panel(out, &answered);
+    auto* print = static_cast<QWidget*>(winsys::qt_widget_of(v->control("Print")));
+    if (!print) return false;
+    wxt::widget_of(v->window())->raise();
+    wxt::settle(30);
+    wxt::x_click(print, print->rect().center());
+    if (!wxt::wait_for([&answered] { return answered; }, 8000)) return false;
+    return wxt::wait_for([out] { return std::system(("test -s '" + out + "'").c_str()) == 0; }, 8000) && options;
+}
+
+TEST_F(ViewerPages, APagePrintedFromAWideViewerKeepsItsRightEdge) {
+    if (std::system("command -v pdftotext > /dev/null") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    shell::ViewerWindowController* v = wxt::help_viewer("summarize");
+    ASSERT_NE(v, nullptr);
+    QWidget* top = wxt::widget_of(v->window());
+    wininfodf* wi = v->view()->winInfo();
+    const std::vector<std::string> all = words(page_lines(wi));
+    // Wider than the paper's lines (about 84 characters of 9 points on A4 or Letter, within the
+    // margins): the page is laid out at the window's width.
+    top->resize(1000, top->height());
+    ASSERT_TRUE(wxt::wait_for([wi] { return wi->cols > 120 && wi->pagecols == wi->cols && !clicksysbusy; }, 3000));
+    ASSERT_GT(widest(page_lines(wi)), 110u);
+    const std::string out = wxt::workdir() + "/wide-viewer.pdf";
+    ASSERT_TRUE(print_viewer_to(v, out));
+    const std::vector<std::string> printed = pdf_words(out);
+    std::string missing;
+    EXPECT_TRUE(in_order(all, printed, &missing)) << "the printed page lacks \"" << missing << "\"";
+    // The first line of the description as a reader finds it on paper.
+    std::string joined;
+    for (const std::string& w : printed) joined += w + " ";
+    EXPECT_NE(joined.find("maximum of each variable, and stores those of the last variable in r()."), std::string::npos)
+        << joined.substr(0, 600);
+    // The Viewer's own page is as it was.
+    EXPECT_GT(widest(page_lines(wi)), 110u);
+    EXPECT_EQ(wi->pagecols, wi->cols);
+}
+
+// ---- a Viewer resized under a window manager ----------------------------------------------------
 
 // The X server as an outside client sees it: the window manager's frame around a window (the
 // child of the root window that holds it) and where a window lies on the screen.
@@ -279,20 +378,6 @@ QSize drag_corner(QWidget* top, int dx, int dy) {
     wxt::x_release();
     wxt::settle(400);
     return top->size();
-}
-
-// The words of the page's lines, in order.
-std::vector<std::string> words(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines) {
-        size_t at = 0;
-        while ((at = l.find_first_not_of(' ', at)) != std::string::npos) {
-            const size_t end = l.find(' ', at);
-            out.push_back(l.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            at = end;
-        }
-    }
-    return out;
 }
 
 class DesktopViewerPages : public ::testing::Test {

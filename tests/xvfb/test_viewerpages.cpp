@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QListView>
+#include <QTabBar>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,11 +27,13 @@
 
 #include "dialogs/dlgrt.h"
 #include "engine/dialog/dlgdefaults.h"
+#include "engine/kernel/prefs.h"
 #include "engine/output/kdm.h"
 #include "engine/output/viewroute.h"
 #include "shell/doedit.h"
 #include "shell/findbar.h"
 #include "shell/mainwindows.h"
+#include "shell/panelwin.h"
 #include "shell/viewer.h"
 #include "shell/viewerwin.h"
 #include "shell/wininfo.h"
@@ -261,7 +266,8 @@ bool in_order(const std::vector<std::string>& want, const std::vector<std::strin
     return true;
 }
 
-std::vector<std::string> pdf_words(const std::string& path) {
+// The text of a PDF file as pdftotext reads it, its lines as they stand on the pages.
+std::vector<std::string> pdf_lines(const std::string& path) {
     std::vector<std::string> lines;
     if (FILE* f = ::popen(("pdftotext -layout '" + path + "' -").c_str(), "r")) {
         char b[1024];
@@ -274,15 +280,33 @@ std::vector<std::string> pdf_words(const std::string& path) {
         }
         ::pclose(f);
     }
-    return words(lines);
+    return lines;
 }
+std::vector<std::string> pdf_words(const std::string& path) { return words(pdf_lines(path)); }
 
-// The Viewer's Print button, the print panel's Print..., and the PDF file (a printing system's
-// panel, where there is one, is given its PDF File row); the file once written.
-bool print_viewer_to(shell::ViewerWindowController* v, const std::string& out) {
+// The Viewer's Print button, the print panel's Print... (a font size chosen from the list of
+// its output settings first, unless it is ""), and the PDF file; the file once written.
+bool print_viewer_to(shell::ViewerWindowController* v, const std::string& out, const std::string& size = "") {
     bool answered = false, options = false;
     wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Print" && !qobject_cast<QFileDialog*>(w); },
-                    [&options](QWidget* w) {
+                    [&options, size](QWidget* w) {
+                        if (!size.empty()) {
+                            shell::PanelWindow* p = shell::panel_window("print");
+                            ASSERT_NE(p, nullptr);
+                            auto* tabs = static_cast<QWidget*>(winsys::qt_widget_of(p->find("accessories")))->findChild<QTabBar*>();
+                            ASSERT_NE(tabs, nullptr);
+                            wxt::x_click(tabs, tabs->tabRect(1).center());
+                            auto* box = qobject_cast<QComboBox*>(static_cast<QWidget*>(winsys::qt_widget_of(p->find("fontsize"))));
+                            ASSERT_NE(box, nullptr);
+                            wxt::x_click(box, QPoint(box->width() - 8, box->height() / 2));
+                            QListView* list = box->findChild<QListView*>();
+                            ASSERT_TRUE(wxt::wait_for([list] { return list && list->isVisible(); }));
+                            const int row = box->findText(QString::fromStdString(size));
+                            ASSERT_GE(row, 0);
+                            wxt::x_click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+                            ASSERT_TRUE(wxt::wait_for([list] { return !list->isVisible(); }));
+                            EXPECT_EQ(box->currentText().toStdString(), size);
+                        }
                         options = true;
                         for (QPushButton* b : w->findChildren<QPushButton*>())
                             if (b->text() == "Print...") wxt::x_click(b, b->rect().center());
@@ -322,6 +346,20 @@ TEST_F(ViewerPages, APagePrintedFromAWideViewerKeepsItsRightEdge) {
     // The Viewer's own page is as it was.
     EXPECT_GT(widest(page_lines(wi)), 110u);
     EXPECT_EQ(wi->pagecols, wi->cols);
+
+    // In 18 points, chosen from the print panel's list: the page is laid out for the fewer
+    // characters a line of the paper holds (about 43 within the margins).
+    const std::string big = wxt::workdir() + "/big-viewer.pdf";
+    ASSERT_TRUE(print_viewer_to(v, big, "18"));
+    prefsavenint("kdmlprn", "fontsize", 9);
+    EXPECT_TRUE(in_order(all, pdf_words(big), &missing)) << "the printed page lacks \"" << missing << "\"";
+    size_t longest = 0;
+    for (const std::string& l : pdf_lines(big)) {
+        const size_t a = l.find_first_not_of(' ');
+        if (a != std::string::npos) longest = std::max(longest, l.size() - a);
+    }
+    EXPECT_GT(longest, 30u);
+    EXPECT_LT(longest, 46u) << "the lines are not those of 18 points";
 }
 
 // ---- a Viewer resized under a window manager ----------------------------------------------------

@@ -164,6 +164,7 @@ static void view_addmenu(wininfodf* wi, const std::string& title) {
     auto& items = viewer_menu->items;
     for (auto& e : items)
         if (e.get() == wi->menuitem) {
+            if (e->title == title) return;
             e->title = title;
             shell::menus_changed();
             return;

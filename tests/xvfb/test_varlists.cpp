@@ -129,13 +129,23 @@ TEST_F(VariableLists, TheScatterplotMatrixKeepsWhatWasTyped) {
     ASSERT_TRUE(choose_row(vars, "female"));
     EXPECT_EQ(text_of(vars), "x age female");
     EXPECT_EQ(vars->lineEdit()->cursorPosition(), 12);
+    // A name chosen over selected text takes its place.
+    wxt::x_key(KEY_HOME);
+    wxt::x_key(0xff57, true, wxt::XMOD_SHIFT);   // Shift+End selects to the end
+    ASSERT_EQ(vars->lineEdit()->selectedText().toStdString(), "x age female");
+    ASSERT_TRUE(choose_row(vars, "y"));
+    EXPECT_EQ(text_of(vars), "y");
+    ASSERT_TRUE(choose_row(vars, "x"));
+    ASSERT_TRUE(choose_row(vars, "age"));
+    ASSERT_TRUE(choose_row(vars, "female"));
+    EXPECT_EQ(text_of(vars), "y x age female");
     // Escape on the open list chooses nothing: the text stays as it is.
     wxt::x_click(vars, QPoint(vars->width() - 8, vars->height() / 2));
     QListView* list = vars->findChild<QListView*>();
     ASSERT_TRUE(wxt::wait_for([list] { return list && list->isVisible(); }));
     wxt::x_key(0xff1b);
     ASSERT_TRUE(wxt::wait_for([list] { return !list->isVisible(); }));
-    EXPECT_EQ(text_of(vars), "x age female");
+    EXPECT_EQ(text_of(vars), "y x age female");
 }
 
 }  // namespace

@@ -285,8 +285,9 @@ public:
             fline = 1 + std::min(wi_->anchorline, wi_->curline);
             lline = 1 + std::max(wi_->anchorline, wi_->curline);
         } else if (wi_->useib) {
+            // Every line of the page, its last one included.
             fline = 1;
-            lline = wi_->ib ? wi_->ib->nextline - 2 : 0;
+            lline = wi_->ib ? wi_->ib->nextline - 1 : 0;
         } else {
             fline = wi_->cb ? wi_->cb->firstline : 1;
             lline = wi_->cb ? wi_->cb->nextline - 1 : 0;
@@ -854,6 +855,16 @@ void wip_print_work(wiprinterdf* wip, wininfodf* wi, int bypass) {
     if (!bypass && !winsys::headless_app() && !run_print_options(rec.get())) return;
     PrintView v(wi, rec.get());
     v.setupPren();
+    // A Viewer's help or viewed page is laid out again for the paper's lines, so that none runs
+    // past the paper's right edge; a selection prints as the window shows it.
+    wininfodf page;
+    struct pagestoredf {
+        wininfodf& p;
+        ~pagestoredf() {
+            if (p.ib) infbufclose(p.ib);
+        }
+    } page_store{page};
+    if (wi->type == 1 && !wi->selected && wh_page_at(wi, v.charspp, &page)) v.wi_ = &page;
     v.lineRange();
     const printdestdf dest = destination(rec.get(), bypass, wi->prefname);
     if (!dest.chosen()) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/dialog/dlgtable.h"
 #include "engine/kernel/adopath.h"
@@ -39,6 +40,7 @@ struct menusdf {
     Menu* exportm = nullptr;
     Menu* recent = nullptr;
     bool changed = false;
+    bool publish_due = false;   // a publishing waits for the pump (menus_changed)
 };
 static menusdf& mm() {
     static menusdf m;
@@ -212,7 +214,23 @@ void publish_menubar() {
     mm().changed = false;
 }
 
-void menus_changed() { mm().changed = true; }
+void menus_changed() {
+    mm().changed = true;
+    // While the program waits for the user, the menus shown follow at once (a Viewer or a
+    // do-file editor opened from a dialog or a menu is listed in the Window menu), outside every
+    // call into the program, so that no item being chosen is replaced under it; while a command
+    // runs, before the next line is read from the keyboard.
+    winsys::App* a = winsys::app();
+    if (!a || mm().publish_due) return;
+    mm().publish_due = true;
+    a->releaseLater([] {
+        if (!dorir_busy || dorir_waiting) {
+            refresh_dynamic_menus();
+            publish_menus_if_changed();
+        }
+        mm().publish_due = false;
+    });
+}
 
 static void refresh_in(Menu* m) {
     for (auto& e : m->items) {

@@ -54,6 +54,11 @@ void dogoback(wininfodf* wi);
 void dogoforward(wininfodf* wi);
 void wh_refresh(wininfodf* wi);
 int wh_safe_refresh(wininfodf* wi);
+// The help or viewed page a viewer shows, laid out again at cols columns into page, a record of
+// the caller's without a window or a store (its store, ib, is then the caller's to close): the
+// request runs again. False, with page as it was, for a page of another kind, while a request
+// runs, or when the request shows nothing now.
+bool wh_page_at(wininfodf* wi, int cols, wininfodf* page);
 void reopenhlpfile(wininfodf* wi, int index);
 void showcurtopic(wininfodf* wi);
 // The 0-based index of the first line of the window's page that carries tag; -1 when none.

@@ -36,6 +36,7 @@ const resetter reset_here({vc});
 
 const char* const SECTION = "Viewer";
 constexpr double CASCADE = 22;   // the offset of a cascaded window
+constexpr int RELAYOUT_MS = 120;  // a page is laid out again once its window kept a size so long
 }  // namespace
 
 void set_viewer_title(wininfodf* wi, const std::string& title);   // viewwin.cpp
@@ -73,8 +74,10 @@ ViewerWindowController* ViewerWindowController::create(wininfodf* wi) {
 
 ViewerWindowController::~ViewerWindowController() {
     savePreferences();
-    if (progress_timer_)
-        if (winsys::App* a = winsys::app()) a->cancelTimer(progress_timer_);
+    if (winsys::App* a = winsys::app()) {
+        if (progress_timer_) a->cancelTimer(progress_timer_);
+        if (relayout_timer_) a->cancelTimer(relayout_timer_);
+    }
     removeFromList(this);
     root_.reset();
     if (winsys::Window* w = window()) {
@@ -202,11 +205,34 @@ void ViewerWindowController::layout() {
 }
 
 void ViewerWindowController::windowDidMoveOrResize(const winsys::Rect& layer) {
-    const int cols = wi_ ? wi_->cols : 0;
     WinInfoWindowController::windowDidMoveOrResize(layer);
     layout();
-    // Help and viewed pages are laid out again at the new width.
-    if (wi_ && wi_->cols != cols && wh_haswindow(wi_)) wh_safe_refresh(wi_);
+    // Help and viewed pages are laid out again at the new width, once the window keeps its size
+    // (a drag of its frame lays the page out once, where the drag ends). The view takes its new
+    // columns before or after this call, as the window system delivers the two: the columns
+    // are compared with those the window had as it was last laid out or first shown.
+    if (!wi_ || !wh_haswindow(wi_)) return;
+    if (shown_cols_ == 0) shown_cols_ = wi_->cols;
+    if (wi_->cols == shown_cols_) return;
+    shown_cols_ = wi_->cols;
+    relayoutSoon();
+}
+
+void ViewerWindowController::relayoutSoon() {
+    winsys::App* a = winsys::app();
+    if (!a) return;
+    if (relayout_timer_) a->cancelTimer(relayout_timer_);
+    relayout_timer_ = a->addTimer(RELAYOUT_MS, false, [this] {
+        relayout_timer_ = 0;
+        if (!wi_ || closing_ || !wh_haswindow(wi_) || wi_->cols == wi_->pagecols) return;
+        // A request being shown lays its page out at the columns it finds; this one comes after.
+        if (clicksysbusy) {
+            relayoutSoon();
+            return;
+        }
+        // A page of another kind (a search, a net page) keeps its lines.
+        wh_safe_refresh(wi_);
+    });
 }
 
 void ViewerWindowController::setTitle(const std::string& title) {

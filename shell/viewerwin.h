@@ -71,6 +71,8 @@ private:
     winsys::Control* add(const std::string& name, winsys::ControlKind kind, const winsys::Rect& r,
                          const std::string& title = "");
     void windowDidMoveOrResize(const winsys::Rect& layer) override;
+    // The page laid out again at the view's columns soon, when it is a help or viewed page.
+    void relayoutSoon();
     void forgetControls();
     std::unique_ptr<winsys::Control> root_;
     std::vector<std::pair<std::string, winsys::Control*>> named_;
@@ -80,6 +82,8 @@ private:
     bool progress_ = false;
     bool closing_ = false;
     int progress_timer_ = 0;
+    int relayout_timer_ = 0;   // the pending relayout of the page (relayoutSoon), 0 when none
+    int shown_cols_ = 0;       // the view's columns when the page was last laid out for a resize or first shown
 };
 
 // A table of `_headless` words whose runners answer -1 when the line is not theirs (left as it

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/strutil.h"
 #include "engine/output/kdm.h"
@@ -278,6 +279,26 @@ int wh_safe_refresh(wininfodf* wi) {
     if (clicksysbusy) return 0;
     wh_refresh(wi);
     return 0;
+}
+
+bool wh_page_at(wininfodf* wi, int cols, wininfodf* page) {
+    const lpentrydf* e = wi ? current_entry(wi) : nullptr;
+    if (!e || (e->type != 12 && e->type != 19) || clicksysbusy || cols < 20 || !page || page->ib) return false;
+    page->type = 1;
+    page->useib = 1;
+    page->cols = cols;
+    page->rows = wi->rows;
+    page->ib = infbufopen(1642);
+    if (!page->ib) return false;
+    // The page is made while the windows have their turns: no request runs into a viewer
+    // meanwhile, nor does one close.
+    keep busy(clicksysbusy, u8{1});
+    if (winluh(page, e->type, e->topic, 0) == 0 || page->lastline == 0) {
+        infbufclose(page->ib);
+        page->ib = nullptr;
+        return false;
+    }
+    return true;
 }
 
 // ---- running a request ----------------------------------------------------------------------------

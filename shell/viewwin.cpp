@@ -164,6 +164,7 @@ static void view_addmenu(wininfodf* wi, const std::string& title) {
     auto& items = viewer_menu->items;
     for (auto& e : items)
         if (e.get() == wi->menuitem) {
+            if (e->title == title) return;
             e->title = title;
             shell::menus_changed();
             return;
@@ -626,7 +627,12 @@ void viewer_install_hooks() {
     viewerhooks.wi_renderer = wi_renderer;
     viewerhooks.getawi = getawi;
     viewerhooks.donewtopic = [](wininfodf* wi, const char* request, int kind) { donewtopic(wi, request, kind); };
-    viewerhooks.width = [](wininfodf* wi) { return wi ? wi->cols : 80; };
+    // The page is laid out for the view's columns (kept: a resize to others lays it out again).
+    viewerhooks.width = [](wininfodf* wi) {
+        if (!wi) return 80;
+        wi->pagecols = wi->cols;
+        return wi->cols;
+    };
     viewerhooks.noautoscroll = [](wininfodf* wi) {
         if (wi) wi->follow = 0;
     };

@@ -70,6 +70,7 @@ struct wininfodf {
     int lastline = 0;       // number of the last line in the store (0: empty)
     int viewtop = 0;        // line index at the top of the view
     int cols = 80;          // whole character columns in the view
+    int pagecols = 0;       // a viewer: the columns its page was laid out for (0: none yet)
     int linegap = 0;        // pixels between rows
     int lineheight = 0;     // charheight + linegap
     int charheight = 0;

@@ -370,7 +370,17 @@ bool Control::userKey(const KeyEvent& k) {
 void Control::userSelect(std::vector<int> rows) {
     if (!enabled_ || refused()) return;
     setSelected(std::move(rows));
-    if (onAction) onAction();
+    if (onAction) {
+        onAction();
+        return;
+    }
+    // A row chosen from a drop-down's list that no hook takes is the field's text from now on,
+    // as though the user had typed it.
+    const int r = firstSelected();
+    if (kind_ == ControlKind::dropdown && r >= 0 && r < static_cast<int>(items_.size())) {
+        setText(items_[static_cast<size_t>(r)]);
+        if (onTextChanged) onTextChanged();
+    }
 }
 
 void Control::userRightClick(int row, Point at) {

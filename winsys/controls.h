@@ -158,7 +158,7 @@ public:
     void setRange(double lo, double hi);
     void setNumber(double v);   // also shows it as the text ("%.0f")
 
-    // A colour well's colour, 0-255 each.
+    // A colour well's colour, 0-255 each; an edit field's text colour (0 0 0: the field's own).
     int red() const { return rgb_[0]; }
     int green() const { return rgb_[1]; }
     int blue() const { return rgb_[2]; }
@@ -183,7 +183,9 @@ public:
     void userType(const std::string& text);        // characters typed into the field
     void userReplaceText(const std::string& text); // the whole text replaced as one edit
     bool userKey(const KeyEvent& k);               // true when the key was handled
-    void userSelect(std::vector<int> rows);        // a list's rows chosen
+    // A list's rows chosen (onAction runs); a drop-down's row chosen from its list leaves the
+    // field's text to onAction, and without one the row becomes the text (onTextChanged runs).
+    void userSelect(std::vector<int> rows);
     void userDoubleClick(int row);
     void userRightClick(int row, Point at);        // a list's row clicked with the right button
     void userToggle(int row);                      // an outline's disclosure triangle clicked

@@ -278,6 +278,44 @@ TEST_F(Headless, ASheetBlocksItsParentAloneUntilItEnds) {
     app->pumpOnce(0);
 }
 
+// A row chosen from a drop-down's list: with a hook the hook says what the text becomes (the
+// text stays as typed until it does); without one the row is the text, as though typed.
+TEST_F(Headless, ADropDownsRowIsTheTextOnlyWhenNoHookTakesIt) {
+    auto* w = app->createWindow("D", winsys::WindowKind::document, {100, 100, 300, 100});
+    w->show();
+    auto root = winsys::createRootControl(w);
+    winsys::Control* plain = root->add(winsys::ControlKind::dropdown, {0, 0, 100, 22});
+    winsys::Control* hooked = root->add(winsys::ControlKind::dropdown, {0, 30, 100, 22});
+    winsys::Control* list = root->add(winsys::ControlKind::dropdownlist, {0, 60, 100, 22});
+    int edits = 0, actions = 0;
+    std::string seen;
+    plain->onTextChanged = [&] {
+        edits++;
+        seen = plain->text();
+    };
+    hooked->onAction = [&] {
+        actions++;
+        seen = hooked->text();
+    };
+    for (winsys::Control* c : {plain, hooked, list}) {
+        c->setItems({"9", "12", "18"});
+        c->setText("x");
+    }
+    plain->userSelect({2});
+    EXPECT_EQ(plain->text(), "18");
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(seen, "18");
+    hooked->userSelect({1});
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(seen, "x") << "the text changed before the hook ran";
+    EXPECT_EQ(hooked->text(), "x");
+    EXPECT_EQ(hooked->firstSelected(), 1);
+    // A pop-up menu's row is its selection, never a text.
+    list->userSelect({0});
+    EXPECT_EQ(list->text(), "x");
+    EXPECT_EQ(list->firstSelected(), 0);
+}
+
 TEST_F(Headless, TheParentClosingClosesItsSheetsFirst) {
     run_application();
     auto* parent = app->createWindow("P", winsys::WindowKind::document, {100, 100, 400, 300});

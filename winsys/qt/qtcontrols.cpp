@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QHeaderView>
@@ -53,23 +54,30 @@ int clamp16(double v) { return static_cast<int>(std::clamp(v, -32768.0, 32767.0)
 
 // A drop-down that tells its control before its list opens, so that the rows can be read anew,
 // and knows whether a row was chosen from that list: an editable one also reports a row when
-// the text typed into its field is a row's (Qt's completion), which is no choice of the user's.
+// the text typed into its field is a row's (Qt's completion, also when the field loses the
+// keyboard to the list opening), or when the arrow keys step to one, which is no choice from
+// the list. A row clicked in the list (or taken with Return) is reported at once after the
+// list is hidden, before the events run again.
 class PopUpCombo : public QComboBox {
 public:
     PopUpCombo(QWidget* parent, std::function<void()> willOpen) : QComboBox(parent), willOpen_(std::move(willOpen)) {}
     void showPopup() override {
         if (willOpen_) willOpen_();
-        popped_ = true;
         QComboBox::showPopup();
     }
-    // Whether the list was open since the last call.
-    bool takePopped() { return std::exchange(popped_, false); }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        closed_ = true;
+        QTimer::singleShot(0, this, [this] { closed_ = false; });
+    }
+    // Whether the row reported now was chosen from the list.
+    bool takeChosen() { return std::exchange(closed_, false); }
     // The control goes: the list no longer tells it.
     void forget() { willOpen_ = nullptr; }
 
 private:
     std::function<void()> willOpen_;
-    bool popped_ = false;
+    bool closed_ = false;   // the list was hidden and the events have not run since
 };
 
 // A dark-panel control's picture, painted by the layer's painter as every backend paints it.
@@ -206,9 +214,12 @@ private:
         links_.push_back(QObject::connect(std::forward<Args>(args)...));
     }
     // Where the user put the caret or what the user selected in the field: the record follows
-    // (no hook runs). Positions are the widget's characters, the record's bytes of UTF-8.
+    // (no hook runs). Positions are the widget's characters, the record's bytes of UTF-8. The
+    // field of a drop-down shows a text that is not the record's only while Qt puts a row into
+    // it: the caret it moves there is none of the user's.
     void caret_moved(const QString& t, int anchor, int pos) {
         if (syncing_) return;
+        if (combo_ && combo_->isEditable() && utf8(t) != text()) return;
         const size_t a = utf8(t.left(std::min(anchor, pos))).size(), b = utf8(t.left(std::max(anchor, pos))).size();
         keep sync(syncing_, true);
         setSelection(a, b);
@@ -316,6 +327,11 @@ private:
     std::vector<QTreeWidgetItem*> treeRows_;   // the outline's items by row
     std::vector<std::string> treeShape_;       // what they were made from (rebuilt when it changes)
     QPointer<QComboBox> combo_;        // drop-down and drop-down list
+    struct listopeneddf {              // a drop-down's text and caret as its list opened
+        std::string text;
+        size_t a = 0, b = 0;
+        bool set = false;
+    } listOpened_;
     QPointer<QAbstractButton> button_; // buttons, check boxes, radio buttons, wells, edit buttons
     QPointer<QTabBar> tabbar_;
     QPointer<QLabel> label_;
@@ -556,21 +572,31 @@ void QtControl::build(QWidget* pw) {
     }
     case ControlKind::dropdown:
     case ControlKind::dropdownlist: {
-        auto* cb = new PopUpCombo(pw, [this] { guarded([&] { userOpenPopUp(); }); });
+        auto* cb = new PopUpCombo(pw, [this] {
+            listOpened_ = {text(), selStart(), selEnd(), selectionSet()};
+            guarded([&] { userOpenPopUp(); });
+        });
         cb->setEditable(kind() == ControlKind::dropdown);
         link(cb, QOverload<int>::of(&QComboBox::activated), [this, cb](int i) {
             if (syncing_) return;
+            const bool chosen = cb->takeChosen();
             // An editable field's text that Qt matched to a row (or stepped to with the arrows)
             // is an edit of the field, not a row chosen from the list.
-            if (!cb->takePopped() && cb->isEditable()) {
+            if (!chosen && cb->isEditable()) {
                 if (cb->lineEdit() && utf8(cb->lineEdit()->text()) != text())
                     edited(cb->lineEdit()->text(), cb->lineEdit()->cursorPosition());
                 return;
             }
-            // A row chosen into an editable field is the field's text from now on.
-            if (cb->isEditable() && i >= 0 && i < static_cast<int>(items().size())) {
+            // Qt has put the row chosen into the field in place of what it held: the field shows
+            // the record's text and caret again, and the control's owner says what the row does
+            // to them (a dialog's variable list puts the name in at the caret).
+            if (cb->isEditable() && field_) {
                 keep sync(syncing_, true);
-                setText(items()[static_cast<size_t>(i)]);
+                // The caret where the user left it: Qt may have selected the field's text
+                // before it put the row in.
+                if (listOpened_.set && listOpened_.text == text()) setSelection(listOpened_.a, listOpened_.b);
+                field_->setText(qs(text()));
+                show_caret();
             }
             guarded([&] { userSelect({i}); });
         });
@@ -789,6 +815,14 @@ void QtControl::apply(Aspect a) {
         break;
     case Aspect::range: break;
     case Aspect::color:
+        // A field's text in the colour, black being the desktop's own text colour (a find
+        // field's red is taken off that way).
+        if (field_ && (kind() == ControlKind::edit || kind() == ControlKind::password)) {
+            QPalette pal;
+            if (red() || green() || blue()) pal.setColor(QPalette::Text, QColor(red(), green(), blue()));
+            field_->setPalette(pal);
+            break;
+        }
         if (button_) button_->setStyleSheet(QString("background-color: rgb(%1,%2,%3)").arg(red()).arg(green()).arg(blue()));
         break;
     case Aspect::tabs:

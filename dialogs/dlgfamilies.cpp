@@ -1218,8 +1218,18 @@ static int m_cpic_setvalue() {
 
 // ---- d_control --------------------------------------------------------------------------------
 
+// The defaults are evaluated anew each time the dialog is shown. A value still at the default
+// it was given (the user left it) follows the default's new value, so that a default of c(N)
+// shows the observations in memory now; a value the user changed stays.
+static bool at_old_default(clskey k, const char* value) {
+    if (!has(k, "defaultval")) return false;
+    const char* d = cls_get_str(dlg_member(k, "defaultval"));
+    return std::strcmp(value ? value : "", d ? d : "") == 0;
+}
+static bool at_old_default(clskey k, double value) { return has(k, "defaultval") && value == get_num(k, "defaultval"); }
+
 // The string default of a text control (colour: a valid colour, else red): into value when
-// that is empty, and into defaultval.
+// that is empty or still the earlier default, and into defaultval.
 static void apply_text_default(clskey k, bool colour) {
     clskey val = dlg_member(k, "value");
     if (!val) return;
@@ -1235,7 +1245,7 @@ static void apply_text_default(clskey k, bool colour) {
     int x, y, z;
     if (colour && (r.empty() || getrgbfromval_wrk(r, &x, &y, &z))) r = "255 0 0";
     const char* cur = cls_get_str(val);
-    if (!cur || !*cur) cls_set_str(val, r.c_str());
+    if (!cur || !*cur || at_old_default(k, cur)) cls_set_str(val, r.c_str());
     declare_or_set_str(k, "defaultval", r.c_str());
 }
 
@@ -1248,7 +1258,7 @@ static void apply_num_default(clskey k) {
     std::string found;
     double x = process_num_default_wrk(d, &found);
     if (found.empty()) return;
-    if (cls_get_num(val) == misval) cls_set_num(val, x);
+    if (cls_get_num(val) == misval || at_old_default(k, cls_get_num(val))) cls_set_num(val, x);
     declare_or_set_num(k, "defaultval", x);
 }
 

@@ -894,7 +894,7 @@ cmd("oneway", "one-way analysis of variance",
      ("{opt noa:nova}", "leaves out the analysis-of-variance table."),
      ("{opt b:onferroni}", "Bonferroni multiple comparisons."), ("{opt sc:heffe}", "Scheff{c e'} multiple "
       "comparisons."),
-     ("{opt si:dak}", "{c S'}id{c a'}k multiple comparisons."),
+     ("{opt si:dak}", "Sid{c a'}k multiple comparisons."),
      ("{opt mea:ns} {opt st:andard} {opt f:req} {opt o:bs}", "with {opt tabulate}: which statistics the "
       "table shows."),
      ("{opt m:issing}", "treats missing values of the factor as a group."),

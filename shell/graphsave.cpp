@@ -455,7 +455,9 @@ bool save_graph_with_filename(ginfodf* gi, const std::string& path, int t) {
     bool exists = realfileexists(path);
     bool typed = (t == 0 && L) || (t >= L + 7 && t <= L + 9);
     if (typed && !typable(path)) return failed(path, "The file name may not hold ` or $ or \"'.");
-    std::string q = "`\"" + path + "\"'";
+    // In double quotes, as a user types a name; in compound quotes only for a name that holds
+    // a double quote itself.
+    std::string q = path.find('"') == std::string::npos ? "\"" + path + "\"" : "`\"" + path + "\"'";
     if (t == 0 && L) {
         typecmd(std::string("graph save ") + gi->gname + " " + q + (exists ? ", replace" : ""));
         copyz(gi->savedname, path.c_str());

@@ -493,7 +493,8 @@ void setup_menu_actions() {
 
     Menu* tools = bar("Tools");
     tools->addItem("&Break", handle_break, not_modal);
-    tools->addItem("&More", handle_more);
+    // More answers a --more-- prompt: it is on only while output waits at one.
+    tools->addItem("&More", handle_more, wi_more_waiting);
     setup_graph_window_menu();
 
     // The toolbar's buttons.

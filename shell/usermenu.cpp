@@ -177,6 +177,13 @@ static std::vector<winsys::MenuItemSpec> specs_of(Menu* m) {
     return v;
 }
 
+// Whether a menu holds anything to choose: an item, or a submenu that holds one.
+static bool has_choice(const std::vector<winsys::MenuItemSpec>& items) {
+    for (const winsys::MenuItemSpec& i : items)
+        if (!i.separator && (!i.has_submenu || has_choice(i.submenu))) return true;
+    return false;
+}
+
 static winsys::MenuItemSpec spec_of(MenuEntry* e) {
     winsys::MenuItemSpec s;
     if (e->retitle) e->title = e->retitle();
@@ -187,8 +194,10 @@ static winsys::MenuItemSpec spec_of(MenuEntry* e) {
     s.checked = e->checked;
     if (e->submenu) {
         s.has_submenu = true;
-        s.enabled = e->submenu->enabled;
         s.submenu = specs_of(e->submenu.get());
+        // A submenu with nothing in it (the User menu's Data, Graphics and Statistics until a
+        // menu file or a program fills them) would open onto nothing: it shows disabled.
+        s.enabled = e->submenu->enabled && has_choice(s.submenu);
         return s;
     }
     s.enabled = entry_enabled(*e);

@@ -115,8 +115,9 @@ void browseropen(const char* text);
 bool pathisurl_any(const char* text);
 // The desktop's opener (the headless backend prints "desktop open: TARGET").
 extern void (*desktop_open)(const std::string& target);
-// A path made into the argument of a command, in compound quotes; false (with an alert) for a
-// path that holds a macro character or a quote that would end the quoting.
+// A path made into the argument of a command, in double quotes (in compound quotes when it
+// holds a double quote itself); false (with an alert) for a path that holds a macro character
+// or a quote that would end the quoting.
 bool quote_path_for_command(const std::string& path, std::string* out);
 // Installs the viewer into the program: the engine's hooks, the Results window's links, the
 // Help menu and the window words. Called once the shell's windows exist. viewer_install_hooks

@@ -82,9 +82,13 @@ static void run_panel_line(const std::string& line) {
     }
 }
 
+using filterlist = std::vector<std::pair<std::string, std::string>>;
+
 // Shows the panel: rows 0 the three search kinds (search panels), the browse button (file
-// questions). Returns 0 cancelled, 1 OK with the answer in text (and the chosen row).
-static int run_lookup(std::string* text, const char* title, const char* prompt, bool file, bool search, int* row) {
+// questions), whose open panel lists the kinds of file of filters (every file when empty).
+// Returns 0 cancelled, 1 OK with the answer in text (and the chosen row).
+static int run_lookup(std::string* text, const char* title, const char* prompt, bool file, bool search, int* row,
+                      const filterlist& filters = {}) {
     winsys::App* a = winsys::app();
     if (!a || panel) return 0;
     lookuppaneldf p;
@@ -103,9 +107,10 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
     field->setText(*text);
     if (file) {
         Control* browse = add("browse", ControlKind::pushbutton, {318, 36, 90, 22}, "Browse...");
-        browse->onAction = [field] {
+        browse->onAction = [field, filters] {
             winsys::PanelSpec spec;
             spec.title = "Choose File";
+            spec.filters = filters;
             winsys::PanelAnswer ans = winsys::run_panel(spec);
             if (ans.ok && !ans.paths.empty()) field->setText(ans.paths.front());
             if (field->onTextChanged) field->onTextChanged();
@@ -151,7 +156,9 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
     keep cur(panel, &p);
     winsys::ModalWait wait(a, p.window);
     a->makeKeyAndFront(p.window);
+    // The remembered text stands selected, so that what is typed replaces it.
     field->focus();
+    field->setSelection(0, field->text().size());
     a->beginModal(p.window);
     while (p.result < 0) {
         if (winsys::headless_app()) {
@@ -192,11 +199,15 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
 
 namespace dorir {
 
-int oneline_dialog_box(char* text, const char* title, const char* prompt, int file) {
+static int oneline_panel(char* text, const char* title, const char* prompt, bool file, const shell::filterlist& filters) {
     std::string t = text;
-    if (shell::run_lookup(&t, title, prompt, file != 0, false, nullptr) != 1) return 1;
+    if (shell::run_lookup(&t, title, prompt, file, false, nullptr, filters) != 1) return 1;
     copyz(text, static_cast<size_t>(VW_TOPIC), t.c_str());
     return 0;
+}
+
+int oneline_dialog_box(char* text, const char* title, const char* prompt, int file) {
+    return oneline_panel(text, title, prompt, file != 0, {});
 }
 
 int srch_dialog_box(char* text, const char* title, const char* prompt) {
@@ -207,9 +218,11 @@ int srch_dialog_box(char* text, const char* title, const char* prompt) {
     return 5 + row;
 }
 
-// One row of the panels' table: the remembered text, title, prompt, browse, the argument's form.
-static int ask(char* remembered, const char* title, const char* prompt, bool file, const char* form, std::string* arg) {
-    if (oneline_dialog_box(remembered, title, prompt, file ? 1 : 0)) return 0;
+// One row of the panels' table: the remembered text, title, prompt, browse (with the kinds of
+// file it lists), the argument's form.
+static int ask(char* remembered, const char* title, const char* prompt, bool file, const char* form, std::string* arg,
+               const shell::filterlist& filters = {}) {
+    if (oneline_panel(remembered, title, prompt, file, filters)) return 0;
     std::string r = remembered;
     if (!form) {
         *arg = r;
@@ -223,7 +236,12 @@ static int ask(char* remembered, const char* title, const char* prompt, bool fil
 }
 
 int command_dialog(std::string* arg) { return ask(commandtopic, "Dorir Command", "Command:", false, nullptr, arg); }
-int view_dialog(std::string* arg) { return ask(viewtopic, "Choose File to View", "File or URL:", true, "", arg); }
+// The view command shows logs (zazi ones rendered), help files and text files: its Browse lists
+// those first, and every file last.
+int view_dialog(std::string* arg) {
+    const shell::filterlist kinds = {{"Logs", "log;zazi"}, {"Help files", "kvhlp;hlp"}, {"Text files", "txt"}, {"All files", "*"}};
+    return ask(viewtopic, "Choose File to View", "File or URL:", true, "", arg, kinds);
+}
 int netfrom_dialog(std::string* arg) {
     return ask(netfromtopic, "Choose Download Site", "Site URL (or folder):", true, "from ", arg);
 }

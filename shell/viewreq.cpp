@@ -129,10 +129,21 @@ static const lpentrydf* current_entry(const wininfodf* wi) {
     return &wi->lproj->hist[wi->lproj->cur];
 }
 
+// A topic as a title shows it: a file name in compound quotes in plain double quotes (what a
+// program put in for safety is no part of the name).
+static std::string shown_topic(std::string arg) {
+    const size_t close = arg.rfind("\"'");
+    if (arg.rfind("`\"", 0) == 0 && close != std::string::npos && close >= 2) {
+        arg.replace(close, 2, "\"");
+        arg.replace(0, 2, "\"");
+    }
+    return arg;
+}
+
 std::string lookwindowpagetitle(const wininfodf* wi) {
     const lpentrydf* e = current_entry(wi);
     if (!e) return "";
-    std::string arg = e->topic;
+    std::string arg = shown_topic(e->topic);
     if (arg == "whatsnew") return "What's New?";
     if (arg == "advice") return "Advice on Help";
     if (arg == "contents") return "Help Contents";

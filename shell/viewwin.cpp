@@ -503,7 +503,7 @@ bool quote_path_for_command(const std::string& path, std::string* out) {
         shell::bigalert(0, "The file name cannot be used in a command.", path.c_str(), nullptr, nullptr);
         return false;
     }
-    *out = "`\"" + path + "\"'";
+    *out = path.find('"') == std::string::npos ? "\"" + path + "\"" : "`\"" + path + "\"'";
     return true;
 }
 

@@ -11,6 +11,7 @@
 //   dump WIN               the window, its controls, the selection, the status and the lines shown
 //   show WIN               one line of state: title, top line, lines, Back, Forward, request,
 //                          then the first line shown
+//   page WIN               every line of the page, shown or not
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -326,9 +327,8 @@ void hl_dump_control(const std::string& name, const Control* c, bool red) {
     say(line);
 }
 
-// The rows of the page that the view shows.
-static void dump_lines(wininfodf* wi) {
-    const int first = wi->viewtop, rows = wi->rows > 0 ? wi->rows : 0;
+// The rows of the page from first, at most rows of them.
+static void dump_lines(wininfodf* wi, int first, int rows) {
     for (int i = first; i < first + rows && i < wi->lastline; i++) {
         const tpldf* l = wi_findline(wi, i + 1);
         std::string t = l ? std::string(tpl_text(l), static_cast<size_t>(std::max(0, tpl_textlen(l)))) : "";
@@ -363,7 +363,21 @@ static int w_dump() {
         if (n != "findbar") hl_dump_control(n, c, n == "find" && vc->findBar() && vc->findBar()->red());
     if (wi->view && !wi->view->status(0).empty()) say("status \"" + wi->view->status(0) + "\"");
     if (wi->selected) say("sel " + num(wi->anchorline) + " " + num(wi->anchorcol) + " " + num(wi->curcol));
-    dump_lines(wi);
+    dump_lines(wi, wi->viewtop, std::max(0, wi->rows));
+    return 0;
+}
+
+static int w_page() {
+    const char* start = wheretok();
+    std::string wname;
+    if (!next_text(&wname) || !is_viewer_name(wname)) {
+        settok(start);
+        return -1;
+    }
+    wininfodf* wi = viewer_named(wname);
+    if (!wi || !controller_of(wi) || !controller_of(wi)->window()) return fail("_headless: no window " + wname);
+    const int first = wi_base(wi);
+    dump_lines(wi, first, wi->lastline - first);
     return 0;
 }
 
@@ -381,10 +395,7 @@ static int w_show() {
     std::snprintf(b, sizeof b, "\" top=%d lines=%d back=%d forward=%d request=\"", wi->viewtop, wi->lastline,
                   wi->btn.btnon[0], wi->btn.btnon[1]);
     say("viewer: \"" + vc->window()->title() + b + (vc->keyfield() ? vc->keyfield()->text() : "") + "\"");
-    const int rows = wi->rows;
-    wi->rows = std::min(rows, 1);
-    dump_lines(wi);
-    wi->rows = rows;
+    dump_lines(wi, wi->viewtop, std::min(std::max(0, wi->rows), 1));
     return 0;
 }
 
@@ -402,7 +413,7 @@ int hl_run_words(const hlwordrowdf* rows, size_t n, const char* word, int* rc) {
 int viewer_headless_word(const char* word, int* rc) {
     static const hlwordrowdf rows[] = {{"focus", w_focus},   {"type", w_type},     {"key", w_key},
                                        {"click", w_click},   {"select", w_select}, {"choose", w_choose},
-                                       {"dump", w_dump},     {"show", w_show}};
+                                       {"dump", w_dump},     {"show", w_show},     {"page", w_page}};
     return hl_run_words(rows, sizeof rows / sizeof *rows, word, rc);
 }
 

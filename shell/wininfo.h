@@ -168,6 +168,9 @@ void wi_schedule_scroll(wininfodf* wi);
 // The window system's side of a more prompt: the more button and menu item are enabled while
 // the engine waits (filled by the shell's toolbar; none do nothing).
 extern void (*wi_more_controls)(bool enable);
+// Whether the Results window holds its output at a --more-- prompt now (what the more button and
+// the Tools menu's More answer).
+bool wi_more_waiting();
 // Where released links go: runs the request in a viewer (a stand-in prints it until viewers are
 // there).
 extern void (*wi_donewtopic)(wininfodf* target, const char* request, int kind);

@@ -27,6 +27,8 @@ namespace dorir {
 int scroll_check_ms = 50;
 int (*wi_morekeywait)() = keywait_ring;
 void (*wi_more_controls)(bool enable) = nullptr;
+static bool more_waiting = false;   // the Results window holds its output at a --more-- prompt
+bool wi_more_waiting() { return more_waiting; }
 
 // Until viewers have windows, a request of a released link is named in the results.
 static void donewtopic_standin(wininfodf*, const char* request, int kind) {
@@ -36,7 +38,7 @@ static void donewtopic_standin(wininfodf*, const char* request, int kind) {
 }
 void (*wi_donewtopic)(wininfodf* target, const char* request, int kind) = donewtopic_standin;
 
-static const resetter reset_here({scroll_check_ms});
+static const resetter reset_here({scroll_check_ms, more_waiting});
 
 void wi_schedule_scroll(wininfodf* wi) {
     if (wi->scrolltimer || !wi->view) return;
@@ -106,7 +108,11 @@ int wi_morewait() {
         shell::update_title_bar(1);
     }
     if (wi_more_controls) wi_more_controls(true);
-    int key = wi_morekeywait ? wi_morekeywait() : 32;
+    int key;
+    {
+        keep waiting(more_waiting, true);
+        key = wi_morekeywait ? wi_morekeywait() : 32;
+    }
     if (wi_more_controls) wi_more_controls(false);
     return key;
 }

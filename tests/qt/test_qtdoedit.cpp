@@ -84,7 +84,7 @@ TEST_F(QtDoEdit, DoRunsTheTextAndTheResultsShowIt) {
     ASSERT_FALSE(line.empty());
     ASSERT_EQ(line.back(), 13);
     line.pop_back();
-    EXPECT_EQ(line.rfind("do `\"", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("do \"", 0), 0u) << line;
     // The command runs as typed, its output going to the Results window.
     kdmset_user(kdm_reswin, wi_renderer, &wins[0]);
     testkit::run(line);

@@ -191,9 +191,11 @@ protected:
         std::string c = drain();
         if (!c.empty() && c.back() == 13) c.pop_back();
         std::string body;
-        size_t a = c.find("`\""), b = c.rfind("\"'");
+        // The path in double quotes, or in compound quotes when it holds one itself.
+        const bool compound = c.find("`\"") != std::string::npos;
+        size_t a = compound ? c.find("`\"") + 1 : c.find('"'), b = compound ? c.rfind("\"'") : c.rfind('"');
         if (a != std::string::npos && b != std::string::npos && b > a) {
-            std::ifstream f(c.substr(a + 2, b - a - 2));
+            std::ifstream f(c.substr(a + 1, b - a - 1));
             std::stringstream ss;
             ss << f.rdbuf();
             body = ss.str();
@@ -211,12 +213,12 @@ TEST_F(DoEditRun, RangesGoToFreshFilesAndTheSavedFileRunsItself) {
     // nothing selected, saved and unchanged: do on the file itself
     v->setSelection(0, 0);
     ASSERT_TRUE(doedit_run(d, 0));
-    EXPECT_EQ(submitted().first, "do `\"" + path + "\"'");
+    EXPECT_EQ(submitted().first, "do \"" + path + "\"");
     // part of a line with Run: the whole line, a line end added, quietly
     v->setSelection(7, 8);
     ASSERT_TRUE(doedit_run(d, 1));
     auto [cmd, body] = submitted();
-    EXPECT_EQ(cmd.rfind("run `\"", 0), 0u) << cmd;
+    EXPECT_EQ(cmd.rfind("run \"", 0), 0u) << cmd;
     EXPECT_EQ(body, "l3\n");
     const std::string first = cmd;
     // Do to Bottom inside line 5: lines 5 to the end, in a file of its own
@@ -268,6 +270,20 @@ TEST_F(DoEditRun, RecentDocumentsKeepTheirMaximumAndDropWhatIsGone) {
     EXPECT_TRUE(de_recent_paths().empty());
 }
 
+// The path goes into the command in double quotes, as a user types it; one that holds a double
+// quote itself goes in compound quotes, which keep it whole.
+TEST_F(DoEditRun, APathHoldingADoubleQuoteGoesInCompoundQuotes) {
+    const std::string path = (dir / "say \"hi\".do").string();
+    std::ofstream(path) << "display 1\n";
+    doeditdocdf* d = doedit_open(path);
+    ASSERT_NE(d, nullptr);
+    doedit_textview(d)->setSelection(0, 0);
+    ASSERT_TRUE(doedit_run(d, 0));
+    auto [cmd, body] = submitted();
+    EXPECT_EQ(cmd, "do `\"" + path + "\"'");
+    EXPECT_EQ(body, "display 1\n");
+}
+
 TEST_F(DoEditRun, SaveBeforeDoKeepsTheAction) {
     keep as(gPrefs.teAutosave, u8{1});
     const std::string path = (dir / "auto.do").string();
@@ -280,7 +296,7 @@ TEST_F(DoEditRun, SaveBeforeDoKeepsTheAction) {
     ASSERT_TRUE(doedit_run(d, 2));
     EXPECT_FALSE(doedit_dirty(d));
     auto [cmd, body] = submitted();
-    EXPECT_EQ(cmd.rfind("do `\"", 0), 0u);
+    EXPECT_EQ(cmd.rfind("do \"", 0), 0u);
     EXPECT_EQ(body, "b\nc\n");   // Do to Bottom from line 2, not the whole file
     std::ifstream f(path);
     std::stringstream ss;
@@ -332,7 +348,7 @@ TEST_F(DoEditRun, PreviewShowsTheSavedFileInAViewer) {
     ASSERT_TRUE(doedit_preview(d));
     wininfodf* wi = topwi();
     ASSERT_NE(wi, nullptr);
-    EXPECT_EQ(keywindowtext(wi), "view `\"" + path + "\"'");
+    EXPECT_EQ(keywindowtext(wi), "view \"" + path + "\"");
     EXPECT_EQ(std::string(tpl_text(wi_findline(wi, 1))), "display 1");
     wi_closeviewer("_all");
 }

@@ -384,12 +384,15 @@ TEST_F(GraphWin, TypedCommandsQuoteThePathAndRefuseWhatWouldChangeThem) {
     typed();
     { std::ofstream(p("old.gph")) << "x"; }
     EXPECT_TRUE(save_graph_with_filename(gi, p("old.gph"), 0));
-    EXPECT_EQ(typed(), "graph save g1 `\"" + p("old.gph") + "\"', replace\r");
+    EXPECT_EQ(typed(), "graph save g1 \"" + p("old.gph") + "\", replace\r");
     EXPECT_STREQ(gi->savedname, p("old.gph").c_str());
     EXPECT_TRUE(save_graph_with_filename(gi, p("new.gph"), 0));
-    EXPECT_EQ(typed(), "graph save g1 `\"" + p("new.gph") + "\"'\r");
+    EXPECT_EQ(typed(), "graph save g1 \"" + p("new.gph") + "\"\r");
     EXPECT_TRUE(save_graph_with_filename(gi, p("a.eps"), 9));
-    EXPECT_EQ(typed(), "translate @Graph `\"" + p("a.eps") + "\"', translator(Graph2eps) name(g1) preview(on)\r");
+    EXPECT_EQ(typed(), "translate @Graph \"" + p("a.eps") + "\", translator(Graph2eps) name(g1) preview(on)\r");
+    // A name holding a double quote goes in compound quotes, which keep it whole.
+    EXPECT_TRUE(save_graph_with_filename(gi, p("say \"hi\".gph"), 0));
+    EXPECT_EQ(typed(), "graph save g1 `\"" + p("say \"hi\".gph") + "\"'\r");
     for (const char* bad : {"a`b.gph", "a$b.gph", "a\"'b.gph"}) {
         said.clear();
         EXPECT_FALSE(save_graph_with_filename(gi, p(bad), 0)) << bad;

@@ -67,9 +67,9 @@ protected:
     // The text of the file the command put into the key ring names.
     static std::string submitted_file() {
         const std::string c = wxt::take_keys();
-        const size_t a = c.find("`\""), b = c.rfind("\"'");
+        const size_t a = c.find('"'), b = c.rfind('"');
         if (a == std::string::npos || b == std::string::npos || b <= a) return "";
-        std::ifstream f(c.substr(a + 2, b - a - 2));
+        std::ifstream f(c.substr(a + 1, b - a - 1));
         std::stringstream ss;
         ss << f.rdbuf();
         return ss.str();

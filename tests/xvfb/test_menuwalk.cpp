@@ -81,7 +81,8 @@ const char* kind_name(kind k) {
 
 // Items that rightly show nothing and change nothing: in every window kind, and in the kind
 // named (an item that brings forward the window that is in front already).
-const std::set<std::string> quiet_everywhere = {"Tools>Break", "Tools>More", "toolbar:Break: stop the current command"};
+// (Tools > More is on only at a --more-- prompt, which the walk never waits at.)
+const std::set<std::string> quiet_everywhere = {"Tools>Break", "toolbar:Break: stop the current command"};
 const std::map<kind, std::set<std::string>> quiet_in = {
     // Nothing is selected there: Copy copies nothing.
     {kind::results, {"Window>Results", "Edit>Copy", "toolbar:Bring the Results window to the front"}},
@@ -168,6 +169,14 @@ struct itemdf {
     std::string name;                // the titles joined by ">"
 };
 
+bool has_items(QMenu* m) {
+    for (QAction* a : m->actions())
+        if (!a->isSeparator()) return true;
+    return false;
+}
+
+// The items under a menu; a submenu with nothing in it is an item of its own, which must show
+// disabled (opened, it would show nothing to choose).
 void items_of(QMenu* m, std::vector<std::string> path, std::vector<itemdf>& out) {
     emit m->aboutToShow();
     for (QAction* a : m->actions()) {
@@ -175,8 +184,11 @@ void items_of(QMenu* m, std::vector<std::string> path, std::vector<itemdf>& out)
         std::vector<std::string> p = path;
         p.push_back(plain(a->text()));
         if (a->menu()) {
-            items_of(a->menu(), p, out);
-            continue;
+            emit a->menu()->aboutToShow();
+            if (has_items(a->menu())) {
+                items_of(a->menu(), p, out);
+                continue;
+            }
         }
         itemdf it{p, ""};
         for (const std::string& s : p) it.name += (it.name.empty() ? "" : ">") + s;
@@ -205,7 +217,7 @@ QAction* action_titled(QMenu* m, const std::string& title) {
     return nullptr;
 }
 
-enum class pick { chosen, disabled, missing };
+enum class pick { chosen, disabled, missing, empty };
 
 QMenu* shown_menu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
@@ -225,6 +237,11 @@ pick down_the_path(QMenu* m, const itemdf& it, size_t i) {
             return pick::disabled;
         }
         const QPoint at = m->mapToGlobal(m->actionGeometry(a).center());
+        if (a->menu() && i + 1 == it.path.size()) {
+            // An empty submenu that can be opened: a dead end.
+            close_popups();
+            return pick::empty;
+        }
         if (a->menu()) {
             if (!click_at(at, [m] { return shown_menu() && shown_menu() != m; })) {
                 close_popups();
@@ -761,6 +778,8 @@ struct walker {
         }
         if (p == pick::missing)
             failures.push_back(std::string(kind_name(k)) + ": " + item + ": the item is not there to choose");
+        if (p == pick::empty)
+            failures.push_back(std::string(kind_name(k)) + ": " + item + ": an empty submenu that opens onto nothing");
         flight.a->stop();
         restore();
     }
@@ -962,8 +981,8 @@ void walk_kind(kind k, what part, const std::string& menu = "", bool last = fals
     w.report();
 }
 
-// The menus of the menu bar, in its order (User holds only the empty submenus that a site's
-// menu file fills), for each window kind.
+// The menus of the menu bar, in its order (User holds only its submenus, empty and disabled
+// until a site's menu file or a program fills them), for each window kind.
 #define MENU_WALK(Suite, k)                                                      \
     TEST(Suite, File) { walk_kind(k, what::menus, "File"); }                     \
     TEST(Suite, Edit) { walk_kind(k, what::menus, "Edit"); }                     \

@@ -6,8 +6,9 @@
 // commands typed into the Command window and Break while one runs. The run fails on a crash or a
 // sanitizer report (the process ends), when the program stops handling its windows' events
 // (its windows stop answering), when it waits for a window that is not shown, and when its
-// windows cannot be brought back to the command line once the time is up. Lines that would end
-// the session or leave its folder (exit, a shell, cd) are read as empty lines.
+// windows cannot be brought back to the command line once the time is up. A quit is followed
+// through to its end (the exit command runs), and a fresh session starts there; lines that
+// would leave the session's folder (a shell, cd) are read as empty lines.
 //
 // Each step is printed as it is made ("monkey step N +MS: ACTION", MS the pause before it), so
 // that a run that died can be replayed from its output: DORIR_MONKEY_REPLAY names a file of
@@ -35,6 +36,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -51,9 +53,12 @@
 #include "dialogs/dlgrt.h"
 #include "engine/base/loopstate.h"
 #include "engine/kernel/keyio.h"
+#include "shell/cmdview.h"
 #include "shell/doedit.h"
 #include "shell/mainwindows.h"
+#include "shell/review.h"
 #include "shell/toolbar.h"
+#include "shell/variables.h"
 #include "shell/viewerwin.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
@@ -589,25 +594,43 @@ int env_int(const char* name, int dflt) {
     return v && *v ? std::atoi(v) : dflt;
 }
 
-// A line that would end the program (exit and its abbreviations), run a shell or change the
-// working folder: the random user means to stay in the session and its folder.
-bool ends_session(const std::string& line) {
-    std::istringstream in(line);
-    std::string first;
-    in >> first;
+// The command word of a line: after the blanks and the prefixes that run a command quietly
+// or catch its failure, the letters, digits and underscores that begin it ("!" for the shell's
+// own mark): "exit" in "exit, clear", "cd" in "capture cd ..".
+std::string command_word(const std::string& line) {
+    size_t at = 0;
+    for (;;) {
+        while (at < line.size() && line[at] == ' ') at++;
+        if (at < line.size() && line[at] == '!') return "!";
+        size_t end = at;
+        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) end++;
+        const std::string w = line.substr(at, end - at);
+        if (w.empty() || end >= line.size() || line[end] != ' ') return w;
+        static const char* const prefixes[] = {"capture", "cap", "quietly", "qui", "noisily", "noi"};
+        bool prefix = false;
+        for (const char* p : prefixes) prefix = prefix || w == p;
+        if (!prefix) return w;
+        at = end;
+    }
+}
+
+// A line that would run a shell or change the working folder: the random user means to stay
+// in its folder. (A line that ends the session runs: the user follows a quit through to its
+// end, and a fresh session starts there.)
+bool leaves_folder(const std::string& line) {
+    const std::string first = command_word(line);
     if (first.empty()) return false;
-    return std::string("exit").rfind(first, 0) == 0 || first[0] == '!' ||
-           (first.size() >= 2 && (std::string("shell").rfind(first, 0) == 0 || std::string("xshell").rfind(first, 0) == 0)) ||
+    return first == "!" || (first.size() >= 2 && (std::string("shell").rfind(first, 0) == 0 || std::string("xshell").rfind(first, 0) == 0)) ||
            first == "cd" || first == "winexec" || first.rfind("sysdir", 0) == 0;
 }
 
 // The line reader of the session: each line typed (by the user, a menu item, a dialog or the
 // Quit request), whether the command loop or a command reading on asks for it, goes through
-// ends_session, and such a line is read as an empty one.
+// leaves_folder, and such a line is read as an empty one.
 int (*read_line_before)(int, int) = nullptr;
 int read_line_kept(int length, int newline) {
     const int n = read_line_before(length, newline);
-    if (n > 0 && ends_session(console)) {
+    if (n > 0 && leaves_folder(console)) {
         std::fprintf(stderr, "monkey: the line \"%s\" is not run\n", console);
         console[0] = 0;
         return 0;
@@ -641,11 +664,28 @@ void close_session() {
     wxt::take_keys();
     wxt::command("set more off");
     wxt::command("_dialog discard");
-    while (!shell::ViewerWindowController::viewer_list().empty())
+    for (int i = 0; i < 50 && !shell::ViewerWindowController::viewer_list().empty(); i++)
         wxt::close_box(wxt::widget_of(shell::ViewerWindowController::viewer_list().front()->window()));
+    EXPECT_TRUE(shell::ViewerWindowController::viewer_list().empty()) << "the Viewers' close boxes do not close them";
     wxt::command("capture log close");
     wxt::command("drop _all");
     wxt::take_keys();
+}
+
+// A quit followed through to its end (the exit command ran): the user starts the program
+// again. What the ended program's windows held goes, as it would with the program: the
+// do-file editors' text is dropped, the Viewers, graphs, dialogs and log are closed and the
+// data cleared; the program's own windows are shown as at its start, and the working session
+// is made again.
+void fresh_session() {
+    close_session();
+    wxt::command("window manage close graph _all");
+    shell::results_controller()->showWindow(true);
+    shell::show_command_window(1);
+    shell::review_controller()->showWindow(true);
+    shell::variables_controller()->showWindow(true);
+    if (shell::MainToolbarController* tb = shell::toolbar_controller(); tb && !tb->window()->visible()) tb->window()->show();
+    open_session();
 }
 
 // The steps of a replay: "+MS ACTION" lines.
@@ -736,16 +776,27 @@ TEST(Monkey, RandomInput) {
         while (kbtail != kbhead && ((keybuf[kbtail] & 0xff) == 13 || (keybuf[kbtail] & 0xff) == 10)) kbtail = (kbtail + 1) % lenkeybuf;
         return !wxt::session_ended() && wxt::run_line();
     };
+    int sessions = 1;
     while (!done || QApplication::activeModalWidget() || dorir_busy) {
         wxt::settle(20);
         while (next_line()) {
         }
-        ASSERT_FALSE(wxt::session_ended()) << "the session ended";
+        if (wxt::session_ended()) {
+            // The steps wait while the user starts the program again.
+            tick.stop();
+            std::fprintf(stderr, "monkey: the session ended after step %d; a fresh session starts\n", step.load());
+            fresh_session();
+            if (HasFatalFailure()) break;
+            sessions++;
+            tick.start(100);
+        }
     }
     tick.stop();
     watch.stop();
     linereader.getcons = read_line_before;
-    std::fprintf(stderr, "monkey: %d steps made, the program answered throughout\n", step.load());
+    if (HasFatalFailure()) return;
+    std::fprintf(stderr, "monkey: %d steps made in %d session%s, the program answered throughout\n", step.load(), sessions,
+                 sessions == 1 ? "" : "s");
     close_session();
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QTabBar>
 #include <string>
 
 #include "dialogs/dlgrt.h"
@@ -146,6 +147,23 @@ TEST_F(VariableLists, TheScatterplotMatrixKeepsWhatWasTyped) {
     wxt::x_key(0xff1b);
     ASSERT_TRUE(wxt::wait_for([list] { return !list->isVisible(); }));
     EXPECT_EQ(text_of(vars), "y x age female");
+}
+
+// A row's name typed whole and the field left for another tab: Qt matches the typing to the row
+// and hides a list that never opened, which is no choice from it (the name once, as typed).
+TEST_F(VariableLists, ANameTypedWholeGoesInOnce) {
+    dialogs::dlgwindf* w = open_from_menu("Statistics>Linear regression", "regress_dlg");
+    ASSERT_NE(w, nullptr);
+    QComboBox* iv = combo(w, "main.vl_iv");
+    ASSERT_NE(iv, nullptr);
+    wxt::x_click(iv->lineEdit(), QPoint(8, iv->height() / 2));
+    wxt::x_key('a', true, wxt::XMOD_CTRL);   // what an earlier showing left goes
+    wxt::x_type("x");
+    QTabBar* bar = wxt::widget_of(w->window)->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    wxt::x_click(bar, bar->tabRect(bar->count() - 1).center());
+    wxt::settle(50);
+    EXPECT_EQ(text_of(iv), "x") << "a name typed went in twice";
 }
 
 }  // namespace

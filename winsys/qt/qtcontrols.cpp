@@ -65,8 +65,12 @@ public:
         if (willOpen_) willOpen_();
         QComboBox::showPopup();
     }
+    // Qt also calls this with no list shown (the field losing the keys, a row set): only a list
+    // that was open makes the next row reported a choice from it.
     void hidePopup() override {
+        const bool open = view() && view()->isVisible();
         QComboBox::hidePopup();
+        if (!open) return;
         closed_ = true;
         QTimer::singleShot(0, this, [this] { closed_ = false; });
     }

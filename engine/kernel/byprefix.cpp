@@ -30,6 +30,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
+#include "engine/kernel/integrity.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/program.h"
@@ -269,6 +270,8 @@ int byxeq_bi(int rc0) {
     const std::vector<int> vars = byvars();
     bynvaronexit = -1;
     byvar = 1;
+    // The groups are one command: the checking build checks after the whole run.
+    const groupchecks once;
     // However the run ends, the data keep the variables the command asked for at its end: the
     // working variable of the groups goes, and so does the new variable of a run that stopped
     // before its last group (Break), whose groups not run would hold no values of their own.
@@ -401,6 +404,7 @@ int byxeq_ado2(int mode, int rc0) {
     }
     if (!rc) {
         keep context(dorir_adobycontext, u8{1});
+        const groupchecks once;
         for (int k = 1; k <= table.ngroups; k++) {
             std::string line;
             if (const char* m = macptr(cname.c_str())) line = m;

@@ -20,6 +20,7 @@
 #include "engine/data/exprhooks.h"
 #include "engine/base/strutil.h"
 #include "engine/data/memory.h"
+#include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/base/errors.h"
@@ -246,6 +247,24 @@ void exch(int i, int j) {
     const i32 t = maprow(i - 1);
     setmaprow(i - 1, maprow(j - 1));
     setmaprow(j - 1, t);
+}
+
+void addobs(int n) {
+    if (n <= nobs) return;
+    static constexpr char empty[ST_STRMAX] = {};
+    const int esample = sysfindvar("(e)");
+    for (int j = nobs + 1; j <= n; j++)
+        for (int v = 1; v <= nvar; v++) {
+            if (v == esample)
+                store(v, j, 0);
+            else if (is_numtype(typlist[v - 1]))
+                store(v, j, misval);
+            else
+                sstore(v, j, empty);
+        }
+    const int first = nobs + 1;
+    nobs = n;
+    sortwithadded(first);
 }
 
 // ---- variables ---------------------------------------------------------------------------------

@@ -154,6 +154,11 @@ void cell_store_old(char* p, int type, double x);
 // The text of string variable v in observation j into buf ("" for a numeric variable; 245
 // bytes hold every value); returns buf.
 char* skorvi_data(int v, int j, std::span<char> buf);
+// Whether two cells of the string type t hold the same text: the bytes up to each text's end.
+// A cell keeps whatever bytes follow its end (safe_sstore of a shorter text leaves them, as it
+// does where a reader stores texts into the rows of observations dropped before), and those
+// are no value: every comparison of texts stops at the end.
+inline bool sametext(const char* a, const char* b, int t) { return std::strncmp(a, b, static_cast<size_t>(t)) == 0; }
 void sstore(int v, int j, const char* src);
 void safe_sstore(int v, int j, const char* text);
 inline int bdata(int v, int j) { return static_cast<signed char>(*dtaptr(v, j)); }
@@ -171,6 +176,11 @@ void putdtaobs(const char* src, int j, int n);
 // Observation from's cells into observation to, every variable.
 void obscopy(int from, int to);
 void exch(int i, int j);
+// Observations nobs + 1 to n added at the end, in rows that exist for them: every number
+// missing but the estimation sample's "(e)", which they are not in (0), and every text "" over
+// its whole cell (a row may hold the cells of an observation dropped before); the sorted-by
+// list keeps the variables by which they sort where they stand (sortwithadded). nobs becomes n.
+void addobs(int n);
 
 // ---- variables -------------------------------------------------------------------------------
 int bytlen(int first, int last);

@@ -90,8 +90,8 @@ int parseby(int sortdefault, int* rc0) {
 
 // ---- groups and headers ------------------------------------------------------------------------------
 
-// Observations i and j agree in every by variable of vars: strings byte for byte over the
-// variable's width, numbers as their values. Cells that hold the same bytes hold the same value;
+// Observations i and j agree in every by variable of vars: strings as their texts (sametext),
+// numbers as their values. Cells that hold the same bytes hold the same value;
 // other bytes are read as values (0 and -0, and the many bytes that read as one missing value,
 // are equal).
 static bool samegroup(const std::vector<int>& vars, int i, int j) {
@@ -100,7 +100,7 @@ static bool samegroup(const std::vector<int>& vars, int i, int j) {
         const char* a = dtaptr(v, i);
         const char* b = dtaptr(v, j);
         if (is_strtype(t)) {
-            if (std::memcmp(a, b, static_cast<size_t>(t)) != 0) return false;
+            if (!sametext(a, b, t)) return false;
             continue;
         }
         switch (t) {

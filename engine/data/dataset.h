@@ -173,6 +173,12 @@ inline void istore(int v, int j, i32 x) { std::memcpy(dtaptr(v, j), &x, 4); }
 // offset), into dst; and from src into observation j.
 void getdtaobs(char* dst, int j, int n);
 void putdtaobs(const char* src, int j, int n);
+// The cells of variable v in observations first..last into dst, one after another in
+// observation order (bytlenc of its type each), and from src back into them: a pass at the
+// speed of the memory (the place of the cells found once, the rows a few dozen ahead asked for
+// while one is copied).
+void getcells(int v, int first, int last, char* dst);
+void putcells(int v, int first, int last, const char* src);
 // Observation from's cells into observation to, every variable.
 void obscopy(int from, int to);
 void exch(int i, int j);

@@ -444,19 +444,31 @@ struct bykeptdf {
     int type = 0;
     size_t width = 0;                        // bytes of a cell
     int held = 0;                            // the observations when kept
+    bool asrun = false;                      // a float or double: its cells kept as the run goes
     std::unique_ptr<char[]> cells;           // observation j's cell at (j - 1) * width
     std::vector<std::pair<int, int>> runs;   // the observations whose cells are kept, first to last
     std::vector<i16> sorted;                 // the sort order, ended by 0
 
-    // The cells of the run of observations obs (n of them, in order) at rows, before they change.
+    // The cells of the run of observations obs (n of them, in order) at rows, before they change:
+    // a double's (T ST_DOUBLE) or a float's, copied at once where they adjoin.
+    template <int T>
+    void keepcells(const varplace& at, const int* obs, const i32* rows, int n) {
+        constexpr size_t W = T == ST_DOUBLE ? 8 : 4;
+        char* const dst = cells.get() + static_cast<size_t>(obs[0] - 1) * W;
+        if (const auto* run = adjoining<T>(at, rows, n)) {
+            std::memcpy(dst, run, static_cast<size_t>(n) * W);
+            return;
+        }
+        for (int k = 0; k < n; k++) std::memcpy(dst + static_cast<size_t>(k) * W, cellat(at, rows[k]), W);
+    }
+    // (Nothing for a variable kept whole: an integer that a promotion made a float goes on with
+    // the groups after as a float.)
     void keeprun(int v, const int* obs, const i32* rows, int n) {
-        if (n <= 0) return;
-        const varplace at = placeof(v);
-        char* const dst = cells.get();
+        if (n <= 0 || !asrun) return;
         if (width == 8)
-            for (int k = 0; k < n; k++) std::memcpy(dst + static_cast<size_t>(obs[k] - 1) * 8, cellat(at, rows[k]), 8);
+            keepcells<ST_DOUBLE>(placeof(v), obs, rows, n);
         else
-            for (int k = 0; k < n; k++) std::memcpy(dst + static_cast<size_t>(obs[k] - 1) * width, cellat(at, rows[k]), width);
+            keepcells<ST_FLOAT>(placeof(v), obs, rows, n);
         if (!runs.empty() && runs.back().second + 1 == obs[0])
             runs.back().second = obs[n - 1];
         else
@@ -476,7 +488,8 @@ static std::shared_ptr<bykeptdf> keepforby(int v) {
     const size_t size = k->width * static_cast<size_t>(nobs);
     k->cells.reset(new char[std::max<size_t>(size, 1)]);
     populatepages(k->cells.get(), size);  // the pages from the system in one call
-    if (k->type != ST_DOUBLE && k->type != ST_FLOAT) {
+    k->asrun = k->type == ST_DOUBLE || k->type == ST_FLOAT;
+    if (!k->asrun) {
         getcells(v, 1, nobs, k->cells.get());
         k->runs.emplace_back(1, nobs);
     }

@@ -188,6 +188,7 @@ TEST(ByPrefix, BreakDuringReplaceLeavesTheVariableAsItWas) {
                 {"by g: replace x = x * 2 + _n if _n > 2", "x"},
                 {"by g: replace x = x[_n - 1] + 1 if _n > 1", "x"},
                 {"by g: replace i = i + 1000 * _n", "i"},
+                {"by g: replace i = i + _n / 4", "i"},  // a byte that becomes a float in the first group
                 {"by g: replace s = s + \"longer than before\" if _n > 1", "s"},
                 {"by g: replace g = g + 100", "g"}};
     auto setup = [] {

@@ -1,14 +1,17 @@
 // Speed of the work users spend their time on beside a data frame's peers: group means under by,
-// one row a group, tabulate of 1,000 levels and new variables made one at a time. Each run
-// starts from a dataset file read with use (written once into the directory given, as a user's
-// data come), and only the commands named below are timed, through the command loop exactly as
-// typed:
+// one row a group, tabulate of 1,000 levels, new variables made one at a time, and replace under
+// by beside the same replace without by. Each run starts from a dataset file read with use
+// (written once into the directory given, as a user's data come), and only the commands named
+// below are timed, through the command loop exactly as typed:
 //   groupmean  k (long, 1,000 groups in order) and x (double):
 //              by k: generate m = sum(x)  and  by k: replace m = m[_N]/_N
 //   grouprow   the same, then  by k: keep if _n == _N
 //   tabulate   k (long, 1,000 levels in a random order) and x (double): tabulate k
 //   newvar     x and V-1 more doubles: generate z1 = 2*x + 1 ... z10, one at a time; the time
 //              printed is that of one new variable, the ten runs' total divided by ten
+//   byreplace  k (double, 1,000 groups in order), m and 12 more doubles: replace m = m*1.5
+//              (printed as replace) and, on the data read again, by k: replace m = m*1.5 (as
+//              byreplace), the same cells: the by prefix and what it keeps for a Break
 // The milliseconds of every run are printed on one line:  name ms ms ...
 // Usage: dorir_bench_groups directory workload observations runs [variables]
 #include <cstdio>
@@ -39,9 +42,14 @@ std::string datafile(const std::string& dir, const std::string& kind, long n, in
     must("drop _all");
     must("set obs " + std::to_string(n));
     must("set seed 1");
-    if (kind == "groups") {
-        must("generate long k = 1 + floor((_n - 1) * 1000 / _N)");
+    if (kind == "groups" || kind == "doubles") {
+        must(std::string("generate ") + (kind == "groups" ? "long" : "double") + " k = 1 + floor((_n - 1) * 1000 / _N)");
         must("generate double x = runiform()");
+        if (kind == "doubles") {
+            must("generate double m = runiform()");
+            for (int v = 1; v <= 12; v++) must("generate double d" + std::to_string(v) + " = runiform()");
+            must("drop x");
+        }
         must("sort k");  // the file records the order by needs
     } else if (kind == "levels") {
         must("generate long k = floor(1000 * runiform())");
@@ -70,14 +78,14 @@ int main(int argc, char** argv) {
     // The widest dataset the workload holds, its map and 16 MB more.
     // Room for twice the widest dataset the workload holds and its map, and 64 MB more, as a
     // user sets memory: the block takes pages only for what the data hold.
-    const long width = work == "newvar" ? 8L * vars + 4L * added : 16;
+    const long width = work == "newvar" ? 8L * vars + 4L * added : work == "byreplace" ? 14 * 8 : 16;
     if (!boot() || dorir::news_realloc(2 * static_cast<dorir::u64>(n) * static_cast<dorir::u64>(width + 4) + (64u << 20))) {
         std::fprintf(stderr, "could not set memory\n");
         return 1;
     }
-    const std::string kind = work == "tabulate" ? "levels" : work == "newvar" ? "wide" : "groups";
-    const std::string file = datafile(dir, kind, n, kind == "wide" ? vars : 2);
-    std::vector<double> ms;
+    const std::string kind = work == "tabulate" ? "levels" : work == "newvar" ? "wide" : work == "byreplace" ? "doubles" : "groups";
+    const std::string file = datafile(dir, kind, n, kind == "wide" ? vars : kind == "doubles" ? 14 : 2);
+    std::vector<double> ms, plain;
     for (int r = 0; r < runs; r++) {
         must("use " + file + ", clear");
         if (work == "groupmean" || work == "grouprow") {
@@ -85,6 +93,10 @@ int main(int argc, char** argv) {
             t += timed("by k: replace m = m[_N]/_N");
             if (work == "grouprow") t += timed("by k: keep if _n == _N");
             ms.push_back(t);
+        } else if (work == "byreplace") {
+            plain.push_back(timed("replace m = m*1.5"));
+            must("use " + file + ", clear");
+            ms.push_back(timed("by k: replace m = m*1.5"));
         } else if (work == "tabulate") {
             ms.push_back(timed("tabulate k"));
         } else if (work == "newvar") {
@@ -96,6 +108,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (work == "byreplace") show("replace", plain);
     show((work == "newvar" ? work + std::to_string(vars) : work).c_str(), ms);
     return 0;
 }

@@ -277,5 +277,6 @@ echo "sort, regress, append and save at scale, turn by turn beside their peers"
 "$top/bench/run_dtascale.sh"
 
 echo
-echo "group means under by, tabulate and new variables at scale, turn by turn beside their peers"
+echo "group means and replace under by, tabulate and new variables at scale, turn by turn beside their peers"
 "$top/bench/run_groups.sh"
+"$top/bench/run_byreplace.sh"

@@ -197,14 +197,7 @@ int extend_data_obs(editlogdf& log, int obs) {
         log.rc = RC_TOOFEWVARS;
         return CH_FAILED;
     }
-    for (int v = 1; v <= nvar; v++)
-        for (int j = nobs + 1; j <= obs; j++) {
-            if (is_strtype(typlist[v - 1]))
-                safe_sstore(v, j, "");
-            else
-                store(v, j, misval);
-        }
-    nobs = obs;
+    addobs(obs);
     setmsg(log, 3, 0, obs);
     return CH_NOBS;
 }
@@ -503,7 +496,7 @@ std::vector<char> edit_equal_marks(int col, int obs) {
     const bool str = is_strtype(typlist[v - 1]);
     const double x = str ? 0 : dorir_data(v, obs);
     for (int j = 1; j <= nobs; j++)
-        m[static_cast<size_t>(j)] = str ? std::memcmp(dtaptr(v, j), dtaptr(v, obs), static_cast<size_t>(typlist[v - 1])) == 0
+        m[static_cast<size_t>(j)] = str ? sametext(dtaptr(v, j), dtaptr(v, obs), typlist[v - 1])
                                         : dorir_data(v, j) == x;
     return m;
 }

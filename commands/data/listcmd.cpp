@@ -326,7 +326,7 @@ bool sepby_ch(int a, int b) {
     for (int k = 0; k < O->nsepby; k++) {
         const int v = O->sepby[k];
         if (is_strtype(typlist[v - 1])) {
-            if (std::memcmp(dtaptr(v, a), dtaptr(v, b), static_cast<size_t>(typlist[v - 1])) != 0) return true;
+            if (!sametext(dtaptr(v, a), dtaptr(v, b), typlist[v - 1])) return true;
         } else {
             double x = dorir_data(v, a), y = dorir_data(v, b);
             if (!(x == y)) return true;
@@ -685,7 +685,7 @@ bool varisconstant(const listcoldf& c) {
     for (int j = first + 1; j <= O->line.last; j++) {
         if (!selobs(j)) continue;
         if (isstr(c)) {
-            if (std::memcmp(dtaptr(c.var, j), dtaptr(c.var, first), static_cast<size_t>(typlist[c.var - 1])) != 0) return false;
+            if (!sametext(dtaptr(c.var, j), dtaptr(c.var, first), typlist[c.var - 1])) return false;
         } else {
             double x = value(c, j), y = value(c, first);
             if (!(x == y)) return false;
@@ -817,7 +817,7 @@ int listcmd_u(int fast_default) {
             for (int j = first; j <= o.line.last; j++) {
                 if (int rc = pollbreak()) return rc;
                 if (!selobs(j)) continue;
-                bool same = isstr(c) ? std::memcmp(dtaptr(c.var, j), dtaptr(c.var, first), static_cast<size_t>(typlist[c.var - 1])) == 0
+                bool same = isstr(c) ? sametext(dtaptr(c.var, j), dtaptr(c.var, first), typlist[c.var - 1])
                                      : dorir_data(c.var, j) == dorir_data(c.var, first);
                 if (!same) return errret((std::string(varlist[c.var - 1]) + " not constant\n").c_str(), RC_DATANOTTRUE);
             }

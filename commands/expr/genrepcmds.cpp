@@ -50,9 +50,9 @@ static bool blockable(int target) {
 }
 
 // The blocks of observations first..last for numloop, with its buffers.
-template <class Apply, class Skip>
+template <class Apply, class Skip, class Before>
 static void groupblocks(int first, int last, bool hasif, int* obs, int* sel, i32* rows, i32* selrows, double* vals,
-                        double* condbuf, Apply& apply, Skip& skip) {
+                        double* condbuf, Apply& apply, Skip& skip, Before& before) {
     // A pass over most of the data reads its variables from columns of their own where the
     // rows lie far apart.
     if (last - first + 1 >= std::max(4096, nobs / 2)) {
@@ -64,10 +64,13 @@ static void groupblocks(int first, int last, bool hasif, int* obs, int* sel, i32
         pollsteps(n);
         for (int k = 0; k < n; k++) obs[k] = j + k;
         if (!hasif) {
-            apply(obs, rows, xeq_block(wepgm, obs, rows, false, n, vals), n);
+            const double* got = xeq_block(wepgm, obs, rows, false, n, vals);
+            before(obs, rows, n);
+            apply(obs, rows, got, n);
             continue;
         }
         const double* cond = xeq_block(ifpgm, obs, rows, false, n, condbuf);
+        before(obs, rows, n);
         int m = 0;
         for (int k = 0; k < n; k++) {
             if (cond[k] != 0) {
@@ -85,13 +88,15 @@ static void groupblocks(int first, int last, bool hasif, int* obs, int* sel, i32
 // condition and skip(j) for the others, storing into variable target; rows[i] is obs[i]'s
 // physical row. Values of numeric expressions only. Evaluated a block at a time (blockable), the
 // observations of a block depend on no other observation, so skips and applies of a block need
-// no order between them; otherwise one observation at a time, in order. An apply that changes a
+// no order between them; otherwise one observation at a time, in order. Before the applies and
+// skips of a block (or of an observation), before(obs, rows, n) sees every observation of it, a
+// run of them in order. An apply that changes a
 // variable's type may move the rows: they are found again for every block and observation, and
 // an apply finds the place of its variable's cells each time. Under by, with groups (an apply
 // that cannot fail), a loop a block at a time goes on with the following groups itself
 // (bytakenext), each group's blocks as its own dispatch would run them.
-template <class Apply, class Skip>
-static void numloop(const cmdline& line, int target, bool groups, Apply apply, Skip skip) {
+template <class Apply, class Skip, class Before>
+static void numloop(const cmdline& line, int target, bool groups, Apply apply, Skip skip, Before before) {
     if (blockable(target)) {
         int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
         i32 rows[XEQ_BLOCK], selrows[XEQ_BLOCK];
@@ -99,12 +104,14 @@ static void numloop(const cmdline& line, int target, bool groups, Apply apply, S
         bool hasif = ifpgm->lastword >= 0;
         int first = line.first, last = line.last;
         for (;;) {
-            groupblocks(first, last, hasif, obs, sel, rows, selrows, vals, condbuf, apply, skip);
+            groupblocks(first, last, hasif, obs, sel, rows, selrows, vals, condbuf, apply, skip, before);
             if (!groups || !byvar || !bytakenext(&first, &last)) return;
         }
     }
     for (int j = line.first; j <= line.last; j++) {
         pollsteps(1);
+        const i32 at = maprow(j - 1);
+        before(&j, &at, 1);
         if (selobs(j)) {
             double x = xeq(wepgm, j);
             const i32 row = maprow(j - 1);
@@ -360,7 +367,7 @@ int gen() {
             constexpr int T = decltype(type)::value;
             int cnt = 0;
             numloop(line, v, true, [&](const int*, const i32* rows, const double* vals, int m) { cnt += putblock<T>(v, rows, vals, m); },
-                    setmissing);
+                    setmissing, [](const int*, const i32*, int) {});
             if (show) gencnt += cnt;
         };
         switch (typlist[v - 1]) {
@@ -414,8 +421,6 @@ static int cntm = 0;   // changes to missing
 static int cntt = 0;   // values truncated because of the storage type
 static int cntcm = 0;  // values changed to missing because of the storage type
 
-static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm});
-
 // A promotion of the variable replace stores into, made whole: a Break waits for the end of the
 // command (the loop goes on after it, as after any observation) instead of cutting the copy
 // into the wider type short, which would read as no room to promote.
@@ -427,29 +432,75 @@ static int promoted(Promote promote) {
     return r;
 }
 
-// Under by, the first group keeps variable v as it stands (its storage type, every cell) and the
-// sort order, for the prefix to put back when the run ends before its last group is whole
-// (byonfailure): a Break leaves the data as they were, as it leaves generate's.
-static void keepforby(int v) {
-    struct keptdf {
-        std::string name;
-        int type = 0;
-        std::vector<char> cells;
-        std::vector<i16> sorted;
-    };
-    auto k = std::make_shared<keptdf>();
+// Under by, what replace keeps of variable v from the first group on, for the prefix to put back
+// when the run ends before its last group is whole (byonfailure): its storage type, the sort
+// order and its cells, so that a Break leaves the data as they were, as it leaves generate's.
+// A float or double, whose type replace never changes, keeps the cells of each run of
+// observations as the groups reach it, just before they are stored into: cells the pass reads
+// there, so that keeping them costs their copy alone. Another type, which a promotion may widen
+// in the middle of the run, keeps every cell at the start.
+struct bykeptdf {
+    std::string name;
+    int type = 0;
+    size_t width = 0;                        // bytes of a cell
+    int held = 0;                            // the observations when kept
+    bool asrun = false;                      // a float or double: its cells kept as the run goes
+    std::unique_ptr<char[]> cells;           // observation j's cell at (j - 1) * width
+    std::vector<std::pair<int, int>> runs;   // the observations whose cells are kept, first to last
+    std::vector<i16> sorted;                 // the sort order, ended by 0
+
+    // The cells of the run of observations obs (n of them, in order) at rows, before they change:
+    // a double's (T ST_DOUBLE) or a float's, copied at once where they adjoin.
+    template <int T>
+    void keepcells(const varplace& at, const int* obs, const i32* rows, int n) {
+        constexpr size_t W = T == ST_DOUBLE ? 8 : 4;
+        char* const dst = cells.get() + static_cast<size_t>(obs[0] - 1) * W;
+        if (const auto* run = adjoining<T>(at, rows, n)) {
+            std::memcpy(dst, run, static_cast<size_t>(n) * W);
+            return;
+        }
+        for (int k = 0; k < n; k++) std::memcpy(dst + static_cast<size_t>(k) * W, cellat(at, rows[k]), W);
+    }
+    // (Nothing for a variable kept whole: an integer that a promotion made a float goes on with
+    // the groups after as a float.)
+    void keeprun(int v, const int* obs, const i32* rows, int n) {
+        if (n <= 0 || !asrun) return;
+        if (width == 8)
+            keepcells<ST_DOUBLE>(placeof(v), obs, rows, n);
+        else
+            keepcells<ST_FLOAT>(placeof(v), obs, rows, n);
+        if (!runs.empty() && runs.back().second + 1 == obs[0])
+            runs.back().second = obs[n - 1];
+        else
+            runs.emplace_back(obs[0], obs[n - 1]);
+    }
+};
+static std::shared_ptr<bykeptdf> bykept;  // the run's, while the groups of replace run under by
+
+static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm, bykept});
+
+static std::shared_ptr<bykeptdf> keepforby(int v) {
+    auto k = std::make_shared<bykeptdf>();
     k->name = varlist[v - 1];
     k->type = typlist[v - 1];
-    const size_t w = static_cast<size_t>(bytlenc(k->type));
-    k->cells.resize(w * static_cast<size_t>(nobs));
-    for (int j = 1; j <= nobs; j++) std::memcpy(&k->cells[w * static_cast<size_t>(j - 1)], dtaptr(v, j), w);
+    k->width = static_cast<size_t>(bytlenc(k->type));
+    k->held = nobs;
+    const size_t size = k->width * static_cast<size_t>(nobs);
+    k->cells.reset(new char[std::max<size_t>(size, 1)]);
+    populatepages(k->cells.get(), size);  // the pages from the system in one call
+    k->asrun = k->type == ST_DOUBLE || k->type == ST_FLOAT;
+    if (!k->asrun) {
+        getcells(v, 1, nobs, k->cells.get());
+        k->runs.emplace_back(1, nobs);
+    }
     for (int i = 0;; i++) {
         k->sorted.push_back(srtlist[i]);
         if (!srtlist[i]) break;
     }
-    byonfailure([k, w] {
+    byonfailure([k] {
+        bykept.reset();
         const int var = sysfindvar(k->name.c_str());
-        if (!var || static_cast<size_t>(nobs) * w != k->cells.size()) return;
+        if (!var || nobs != k->held) return;
         if (typlist[var - 1] != k->type) {
             // Taken back whole: a pending Break does not cut the change short.
             const int was = setbreak(0);
@@ -457,9 +508,11 @@ static void keepforby(int v) {
             setbreak(was);
             if (rc) return;
         }
-        for (int j = 1; j <= nobs; j++) std::memcpy(dtaptr(var, j), &k->cells[w * static_cast<size_t>(j - 1)], w);
+        for (const auto& [first, last] : k->runs)
+            putcells(var, first, last, k->cells.get() + static_cast<size_t>(first - 1) * k->width);
         for (size_t i = 0; i < k->sorted.size(); i++) srtlist[i] = k->sorted[i];
     });
+    return k;
 }
 
 int replace() {
@@ -474,7 +527,8 @@ int replace() {
     bool isstr = is_strtype(typlist[v - 1]);
     if (isstr != (wepgm->restype == 1)) return error(RC_TYPEMISMATCH);
     if (byvar <= 1) cntrc = cntm = cntt = cntcm = 0;
-    if (byvar == 1) keepforby(v);
+    if (byvar == 1) bykept = keepforby(v);
+    bykeptdf* const keeping = byvar ? bykept.get() : nullptr;
     int oldtype = typlist[v - 1];
     int finalrc = 0;
     bool show = shown();
@@ -514,7 +568,10 @@ int replace() {
                 [&](const int*, const i32* rows, const double* vals, int m) {
                     putchanges<T>(placeof(v), rows, vals, m, mv, &changed, &tomissing);
                 },
-                [](int) {});
+                [](int) {},
+                [&](const int* obs, const i32* rows, int n) {
+                    if (keeping) keeping->keeprun(v, obs, rows, n);
+                });
             cntrc += changed;
             if (show) cntm += tomissing;
         };
@@ -572,8 +629,10 @@ int replace() {
             [&](const int* obs, const i32*, const double* vals, int m) {
                 for (int k = 0; k < m; k++) apply(obs[k], vals[k]);
             },
-            [](int) {});
+            [](int) {}, [](const int*, const i32*, int) {});
     }
+    // The run's last group is done: what it kept goes.
+    if (byvar && lastby) bykept.reset();
     if (cntrc != changes) {
         s_updata(v);
         chksort(&v, 1);

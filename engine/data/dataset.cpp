@@ -20,6 +20,7 @@
 #include "engine/data/exprhooks.h"
 #include "engine/base/strutil.h"
 #include "engine/data/memory.h"
+#include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/base/errors.h"
@@ -228,6 +229,41 @@ void putdtaobs(const char* src, int j, int n) {
     colcells(j, n, [src](char* cell, int off, int len) { std::memcpy(cell, src + off, static_cast<size_t>(len)); });
 }
 
+// Copies the cells of variable v in observations first..last between their places and the
+// buffer buf (in observation order): into buf when Out, else from it. W is the cells' width when
+// fixed (0: width bytes).
+template <size_t W, bool Out, class Buf>
+static void movecells(int v, int first, int last, Buf buf, size_t width) {
+    const size_t w = W ? W : width;
+    const varplace at = placeof(v);
+    const i32* const map = mapj;
+    constexpr int AHEAD = 32;
+    const auto cell = [&](int p) { return at.base + static_cast<size_t>(static_cast<u32>(p) + static_cast<u32>(map[p])) * at.stride; };
+    for (int p = first - 1; p < last; p++) {
+        if (at.stride >= 64 && p + AHEAD < last) __builtin_prefetch(cell(p + AHEAD), Out ? 0 : 1);
+        const size_t at_buf = static_cast<size_t>(p - first + 1) * w;
+        if constexpr (Out)
+            std::memcpy(buf + at_buf, cell(p), w);
+        else
+            std::memcpy(cell(p), buf + at_buf, w);
+    }
+}
+
+template <bool Out, class Buf>
+static void movecells(int v, int first, int last, Buf buf) {
+    const size_t w = static_cast<size_t>(bytlenc(typlist[v - 1]));
+    switch (w) {
+    case 1: movecells<1, Out>(v, first, last, buf, w); break;
+    case 2: movecells<2, Out>(v, first, last, buf, w); break;
+    case 4: movecells<4, Out>(v, first, last, buf, w); break;
+    case 8: movecells<8, Out>(v, first, last, buf, w); break;
+    default: movecells<0, Out>(v, first, last, buf, w); break;
+    }
+}
+
+void getcells(int v, int first, int last, char* dst) { movecells<true>(v, first, last, dst); }
+void putcells(int v, int first, int last, const char* src) { movecells<false>(v, first, last, src); }
+
 void obscopy(int from, int to) {
     const int inrows = colslive() ? mapi[colfrom - 1] : bytlen(1, nvar);
     if (inrows) std::memmove(rowptr(maprow(to - 1)), rowptr(maprow(from - 1)), static_cast<size_t>(inrows));
@@ -246,6 +282,24 @@ void exch(int i, int j) {
     const i32 t = maprow(i - 1);
     setmaprow(i - 1, maprow(j - 1));
     setmaprow(j - 1, t);
+}
+
+void addobs(int n) {
+    if (n <= nobs) return;
+    static constexpr char empty[ST_STRMAX] = {};
+    const int esample = sysfindvar("(e)");
+    for (int j = nobs + 1; j <= n; j++)
+        for (int v = 1; v <= nvar; v++) {
+            if (v == esample)
+                store(v, j, 0);
+            else if (is_numtype(typlist[v - 1]))
+                store(v, j, misval);
+            else
+                sstore(v, j, empty);
+        }
+    const int first = nobs + 1;
+    nobs = n;
+    sortwithadded(first);
 }
 
 // ---- variables ---------------------------------------------------------------------------------

@@ -154,6 +154,11 @@ void cell_store_old(char* p, int type, double x);
 // The text of string variable v in observation j into buf ("" for a numeric variable; 245
 // bytes hold every value); returns buf.
 char* skorvi_data(int v, int j, std::span<char> buf);
+// Whether two cells of the string type t hold the same text: the bytes up to each text's end.
+// A cell keeps whatever bytes follow its end (safe_sstore of a shorter text leaves them, as it
+// does where a reader stores texts into the rows of observations dropped before), and those
+// are no value: every comparison of texts stops at the end.
+inline bool sametext(const char* a, const char* b, int t) { return std::strncmp(a, b, static_cast<size_t>(t)) == 0; }
 void sstore(int v, int j, const char* src);
 void safe_sstore(int v, int j, const char* text);
 inline int bdata(int v, int j) { return static_cast<signed char>(*dtaptr(v, j)); }
@@ -168,9 +173,20 @@ inline void istore(int v, int j, i32 x) { std::memcpy(dtaptr(v, j), &x, 4); }
 // offset), into dst; and from src into observation j.
 void getdtaobs(char* dst, int j, int n);
 void putdtaobs(const char* src, int j, int n);
+// The cells of variable v in observations first..last into dst, one after another in
+// observation order (bytlenc of its type each), and from src back into them: a pass at the
+// speed of the memory (the place of the cells found once, the rows a few dozen ahead asked for
+// while one is copied).
+void getcells(int v, int first, int last, char* dst);
+void putcells(int v, int first, int last, const char* src);
 // Observation from's cells into observation to, every variable.
 void obscopy(int from, int to);
 void exch(int i, int j);
+// Observations nobs + 1 to n added at the end, in rows that exist for them: every number
+// missing but the estimation sample's "(e)", which they are not in (0), and every text "" over
+// its whole cell (a row may hold the cells of an observation dropped before); the sorted-by
+// list keeps the variables by which they sort where they stand (sortwithadded). nobs becomes n.
+void addobs(int n);
 
 // ---- variables -------------------------------------------------------------------------------
 int bytlen(int first, int last);

@@ -197,7 +197,7 @@ int stdelete(const cmdline& line, int mode, int var, int obs) {
             for (int k = 0; k < n; k++) {
                 if (!in[k]) continue;
                 if (is_strtype(typlist[var - 1]))
-                    in[k] = std::memcmp(dtaptr(var, j + k), dtaptr(var, obs), static_cast<size_t>(typlist[var - 1])) == 0;
+                    in[k] = sametext(dtaptr(var, j + k), dtaptr(var, obs), typlist[var - 1]);
                 else
                     in[k] = dorir_data(var, j + k) == dorir_data(var, obs);
             }

@@ -1501,6 +1501,18 @@ void reset_sort(int i) {
     if (i >= 0 && i < maxvrl) srtlist[i] = 0;
 }
 
+void sortwithadded(int j) {
+    if (j < 2 || j > nobs) return;
+    for (int i = 0; srtlist[i]; i++) {
+        const int c = cmpvar(srtlist[i], j - 1, j);
+        if (c < 0) return;
+        if (c > 0) {
+            srtlist[i] = 0;
+            return;
+        }
+    }
+}
+
 void dropvar(int v) {
     cmdline line;
     line.vars = &v;

@@ -74,6 +74,12 @@ bool sortedby(std::span<const int> keys);
 // Position of var in the sorted-by list, or -1; ends the list at position i.
 int var_in_sort(int var);
 void reset_sort(int i);
+// Observations were added at the end, from observation j on, each holding what j holds: the
+// sorted-by list keeps the leading variables by which j sorts where it stands, after j - 1. It
+// ends before the first variable in which j holds less than j - 1 (a "" after "b", a . after
+// .z), and keeps every variable when j holds more in one before that or the same in all.
+// Nothing changes when j is the first observation.
+void sortwithadded(int j);
 // Drops variable v (its labels and characteristics with it).
 void dropvar(int v);
 

@@ -30,6 +30,7 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
+#include "engine/kernel/integrity.h"
 #include "engine/kernel/kernel.h"
 #include "engine/base/platform.h"
 #include "engine/kernel/program.h"
@@ -89,8 +90,8 @@ int parseby(int sortdefault, int* rc0) {
 
 // ---- groups and headers ------------------------------------------------------------------------------
 
-// Observations i and j agree in every by variable of vars: strings byte for byte over the
-// variable's width, numbers as their values. Cells that hold the same bytes hold the same value;
+// Observations i and j agree in every by variable of vars: strings as their texts (sametext),
+// numbers as their values. Cells that hold the same bytes hold the same value;
 // other bytes are read as values (0 and -0, and the many bytes that read as one missing value,
 // are equal).
 static bool samegroup(const std::vector<int>& vars, int i, int j) {
@@ -99,7 +100,7 @@ static bool samegroup(const std::vector<int>& vars, int i, int j) {
         const char* a = dtaptr(v, i);
         const char* b = dtaptr(v, j);
         if (is_strtype(t)) {
-            if (std::memcmp(a, b, static_cast<size_t>(t)) != 0) return false;
+            if (!sametext(a, b, t)) return false;
             continue;
         }
         switch (t) {
@@ -269,6 +270,8 @@ int byxeq_bi(int rc0) {
     const std::vector<int> vars = byvars();
     bynvaronexit = -1;
     byvar = 1;
+    // The groups are one command: the checking build checks after the whole run.
+    const groupchecks once;
     // However the run ends, the data keep the variables the command asked for at its end: the
     // working variable of the groups goes, and so does the new variable of a run that stopped
     // before its last group (Break), whose groups not run would hold no values of their own.
@@ -401,6 +404,7 @@ int byxeq_ado2(int mode, int rc0) {
     }
     if (!rc) {
         keep context(dorir_adobycontext, u8{1});
+        const groupchecks once;
         for (int k = 1; k <= table.ngroups; k++) {
             std::string line;
             if (const char* m = macptr(cname.c_str())) line = m;

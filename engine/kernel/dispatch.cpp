@@ -168,8 +168,11 @@ int selreq() {
     if (!dorir_console) search_event();
     // Whatever a command throws ends that command with a return code; the session and the data
     // in memory go on.
+    // The word as dispatched: a prefix's command dispatches its own (the by prefix's groups).
+    char word[sizeof cmd];
+    std::memcpy(word, cmd, sizeof word);
     int rc = cmdguard(dispatch);
-    integrity_after_command();
+    integrity_after_command(word);
     return rc;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/base/loopstate.h"
 #include "engine/base/plainpaths.h"
+#include "engine/base/reset.h"
 #include "engine/data/integrity.h"
 #include "engine/output/kdm.h"
 #include "engine/output/kdmcheck.h"
@@ -44,11 +45,18 @@ std::string integrity_check() {
     return {};
 }
 
-void integrity_after_command() {
-    if (!integrity_checked()) return;
+static int grouped = 0;  // groupchecks alive
+
+static const resetter reset_here({grouped});
+
+groupchecks::groupchecks() { grouped++; }
+groupchecks::~groupchecks() { grouped--; }
+
+void integrity_after_command(const char* word) {
+    if (!integrity_checked() || grouped) return;
     std::string what = integrity_check();
     if (what.empty()) return;
-    std::fprintf(stderr, "integrity check failed after the command \"%s\": %s\n", cmd, what.c_str());
+    std::fprintf(stderr, "integrity check failed after the command \"%s\": %s\n", word, what.c_str());
     std::fflush(stderr);
     std::abort();
 }

@@ -21,9 +21,21 @@ void integrity_start();
 // Every check in turn: empty when all are sound, else the first fault found.
 std::string integrity_check();
 
-// After a command in a build that checks: a fault is written to standard error with the command
-// and the program stops at once (abort), so that a test or the fuzz driver shows where the
-// structure broke.
-void integrity_after_command();
+// After the command of the word word in a build that checks: a fault is written to standard
+// error with the command and the program stops at once (abort), so that a test or the fuzz
+// driver shows where the structure broke.
+void integrity_after_command(const char* word);
+
+// While it lives, the commands dispatched are the groups of one command of the by prefix: the
+// checks after them wait for the end of that command, after which they run once. Each check
+// reads the whole dataset, the object store and the results stream, so that checking after
+// every group would cost the groups times the observations.
+class groupchecks {
+public:
+    groupchecks();
+    ~groupchecks();
+    groupchecks(const groupchecks&) = delete;
+    groupchecks& operator=(const groupchecks&) = delete;
+};
 
 }  // namespace dorir

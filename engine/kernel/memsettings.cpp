@@ -169,19 +169,9 @@ int set_obs() {
     if (int rc = chkrange("obs", n, nobs, limit)) return rc;
     if (n >= maxobs)
         if (int rc = repartobs(n - maxobs + 1)) return error(rc);
-    int esample = sysfindvar("(e)");
-    for (int j = nobs + 1; j <= n; j++)
-        for (int v = 1; v <= nvar; v++) {
-            if (v == esample)
-                store(v, j, 0);
-            else if (is_numtype(typlist[v - 1]))
-                store(v, j, misval);
-            else
-                safe_sstore(v, j, "");
-        }
     levout(1, fillmsg(67, {std::to_string(nobs), std::to_string(n)}).c_str());
     if (n > nobs && i_nvar > 0) bumpupdata();  // observations added to variables change the data
-    nobs = n;
+    addobs(n);
     return 0;
 }
 

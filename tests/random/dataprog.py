@@ -7,9 +7,13 @@ this script tracks row by row). It then runs a random mix of gen (one or many in
 drop and keep of variables, keep if, drop if, drop in, keep in, set obs, sort, the by prefix,
 compress, order, preserve and restore, save and use (also through a symbolic link that leads
 nowhere until the first save makes its file), expand, append, merge, encode and decode.
-After every step the program asserts each variable against its formula, the number of
-observations, the marker variables at a few places and their sums, so that a value a command
-moved to the wrong place, or lost, stops the program at the step that did it.
+The grouping markers are numbers (with extended missing values now and then) and texts, and set
+obs comes after keep in and drop in, with the groups made right after it by bysort, kept one an
+observation, listed with sepby() and constant(), and matched by merge from a file of their
+values. After every step the program asserts each variable against its formula, the number of
+observations, the marker variables at a few places and their sums, and that the data are in
+the order the sort order claims, so that a value a command moved to the wrong place, or lost,
+or an order claimed that the data do not have, stops the program at the step that did it.
 
     dataprog.py run PROGRAM --seeds 1-200 [--plain] [--work DIR] [--minutes M] [--no-reduce]
     dataprog.py show SEED           the do-file of one seed
@@ -34,6 +38,42 @@ import time
 
 MISSING = None  # a missing value of a marker variable, greater than every number
 INTMAX = float("inf")
+
+
+class XM:
+    """An extended missing value .a to .z of a marker: after every number and ., in letter order."""
+
+    def __init__(self, letter):
+        self.letter = letter
+
+    def __eq__(self, other):
+        return isinstance(other, XM) and other.letter == self.letter
+
+    def __hash__(self):
+        return hash(self.letter)
+
+    def __repr__(self):
+        return "." + self.letter
+
+
+def okey(x):
+    """A marker's value as it sorts: texts by their bytes ("" first), numbers, then ., .a, ..., .z."""
+    if isinstance(x, str):
+        return (0, x)
+    if x is None:
+        return (2, 0)
+    if isinstance(x, XM):
+        return (2, ord(x.letter) - 96)
+    return (1, x)
+
+
+def lit(x):
+    """A marker's value as the program writes it."""
+    if x is None:
+        return "."
+    if isinstance(x, str):
+        return '"%s"' % x
+    return repr(x) if isinstance(x, XM) else str(x)
 
 # ---- formulas ------------------------------------------------------------------------------------
 
@@ -118,7 +158,7 @@ class Cond:
             return same if op == "==" else not same
         _, var, op, val = self.form
         x = row.get(var)
-        x = INTMAX if x is None else x
+        x = INTMAX if x is None or isinstance(x, XM) else x
         return {"==": x == val, "!=": x != val, ">": x > val, "<=": x <= val, "<": x < val}[op]
 
 
@@ -150,6 +190,20 @@ class Model:
 
     def known(self):
         return [v for v in self.vars if self.info[v].kind == "known"]
+
+    def numknown(self):
+        return [v for v in self.known() if not self.info[v].gentype.startswith("str")]
+
+    def val(self, row, v):
+        """The value of marker v in the row: a text marker absent there holds "", a number "."."""
+        x = row.get(v)
+        if x is None and self.info[v].gentype.startswith("str"):
+            return ""
+        return x
+
+    def keys(self):
+        """The grouping markers the data hold."""
+        return [v for v in ("k", "ks") if v in self.info]
 
     def formulas(self):
         return [v for v in self.vars if self.info[v].kind not in ("known",)]
@@ -361,7 +415,7 @@ class KeepIf(Step):
     def __init__(self, r, m, keep):
         super().__init__(r)
         self.keep = keep
-        self.cond = Cond(r, [v for v in m.known() if v != "id"])
+        self.cond = Cond(r, [v for v in m.numknown() if v != "id"])
         self.by = r.random() < 0.3
 
     def render(self, m):
@@ -434,7 +488,40 @@ def sortkey(m, first):
 
 
 def sortrows(m, keys):
-    m.rows.sort(key=lambda row: tuple(INTMAX if row.get(k) is None else row[k] for k in keys))
+    m.rows.sort(key=lambda row: tuple(okey(m.val(row, k)) for k in keys))
+
+
+def groups(m, key):
+    """The runs (first, last) of the rows that hold the same value of key, in the rows' order."""
+    out, i, rows = [], 0, m.rows
+    while i < len(rows):
+        j = i
+        while j + 1 < len(rows) and m.val(rows[j + 1], key) == m.val(rows[i], key):
+            j += 1
+        out.append((i, j))
+        i = j + 1
+    return out
+
+
+def pickkey(m, choice):
+    """The grouping marker chosen, another one where it is gone, or None."""
+    keys = m.keys()
+    if not keys:
+        return None
+    return choice if choice in keys else keys[0]
+
+
+class KeyStep(Step):
+    """A step on a grouping marker, k or ks, that makes the one it chose when it is gone."""
+
+    def __init__(self, r):
+        super().__init__(r)
+        self.key = r.choice(["k", "ks"])
+        self.maker = MakeKey(r) if self.key == "k" else MakeStrKey(r)
+
+    def withkey(self, m):
+        """The lines that make the marker (none when it is there) and its name."""
+        return self.maker.render(m), self.key
 
 
 def sortlines(m, first):
@@ -466,22 +553,18 @@ class ByCount(Step):
         m.wcount = getattr(m, "wcount", 0) + 1
         self.name = "w%d" % m.wcount
         self.what = r.choice(["_n", "_N"])
+        self.key = r.choice(["k", "k", "ks"])
 
     def render(self, m):
-        if "k" not in m.vars or self.name in m.info:
+        key = pickkey(m, self.key)
+        if key is None or self.name in m.info:
             return []
-        out = sortlines(m, "k")
-        i = 0
-        rows = m.rows
-        while i < len(rows):
-            j = i
-            while j + 1 < len(rows) and rows[j + 1].get("k") == rows[i].get("k"):
-                j += 1
+        out = sortlines(m, key)
+        for i, j in groups(m, key):
             for p in range(i, j + 1):
-                rows[p][self.name] = p - i + 1 if self.what == "_n" else j - i + 1
-            i = j + 1
+                m.rows[p][self.name] = p - i + 1 if self.what == "_n" else j - i + 1
         m.add(self.name, Var("known", "long"))
-        out.append("by k: gen long %s = %s" % (self.name, self.what))
+        out.append("by %s: gen long %s = %s" % (key, self.name, self.what))
         return out
 
 
@@ -493,14 +576,183 @@ class MakeKey(Step):
         self.p = r.randint(1, 97)
         self.q = r.randint(2, 12)
         self.type = r.choice(NUMKINDS)
+        # Now and then an extended missing value in some observations.
+        self.xm = (r.randint(2, 9), r.randint(0, 1), r.choice("abz")) if r.random() < 0.4 else None
 
     def render(self, m):
         if "k" in m.info:
             return []
+        e = "mod(id*%d,%d)" % (self.p, self.q)
         for row in m.rows:
             row["k"] = row["id"] * self.p % self.q
+            if self.xm and row["id"] % self.xm[0] == self.xm[1]:
+                row["k"] = XM(self.xm[2])
+        if self.xm:
+            e = "cond(mod(id,%d)==%d,.%s,%s)" % (self.xm[0], self.xm[1], self.xm[2], e)
         m.add("k", Var("known", self.type))
-        return ["gen %s k = mod(id*%d,%d)" % (self.type, self.p, self.q)]
+        return ["gen %s k = %s" % (self.type, e)]
+
+
+class MakeStrKey(Step):
+    """The text grouping marker ks, a function of id with few values, "" among them."""
+
+    def __init__(self, r):
+        super().__init__(r)
+        self.p = r.randint(1, 97)
+        self.q = r.randint(2, 12)
+        self.width = r.choice([3, 5, 12, 40])
+
+    def render(self, m):
+        if "ks" in m.info:
+            return []
+        for row in m.rows:
+            x = row["id"] * self.p % self.q
+            row["ks"] = "" if x == 0 else "s%d" % x
+        m.add("ks", Var("known", "str%d" % self.width))
+        return ['gen str%d ks = cond(mod(id*%d,%d)==0,"","s"+string(mod(id*%d,%d)))' % (
+            self.width, self.p, self.q, self.p, self.q)]
+
+
+def inrange(m, r, keep):
+    """keep in or drop in of a part of the rows (as InRange), or nothing for fewer than 2."""
+    n = len(m.rows)
+    if n < 2:
+        return []
+    a = r.randint(1, n)
+    b = r.randint(a, min(n, a + max(1, n // 3)))
+    if keep:
+        a, b = (1, max(1, n - n // 4)) if r.random() < 0.5 else (a, b)
+        m.rows = m.rows[a - 1:b]
+        return ["keep in %d/%s" % (a, "l" if b == n else b)]
+    if b - a + 1 == n:
+        b -= 1
+    m.rows = m.rows[:a - 1] + m.rows[b:]
+    return ["drop in %s/%d" % ("f" if a == 1 else a, b)]
+
+
+class Regrow(KeyStep):
+    """Data sorted by a grouping marker, keep in or drop in, set obs (the new observations take
+    the rows the dropped ones held, and their marker, "" or ., sorts before a text or an extended
+    missing value), and at once bysort on the marker: a count of each group, or the groups of one
+    observation dropped (both whatever the order inside the groups). Then a sort on every marker
+    gives the rows an order the model knows again."""
+
+    def __init__(self, r, m):
+        super().__init__(r)
+        self.cut = r.choice([True, False, None])
+        self.extra = r.randint(1, 30)
+        self.drop = r.random() < 0.3
+        m.wcount = getattr(m, "wcount", 0) + 1
+        self.name = "w%d" % m.wcount
+
+    def render(self, m):
+        if not m.rows or self.name in m.info:
+            return []
+        r = self.rng()
+        out, key = self.withkey(m)
+        out += sortlines(m, key)
+        if self.cut is not None:
+            out += inrange(m, r, self.cut)
+        extra = min(self.extra, m.cap - len(m.rows))
+        if extra >= 1:
+            out += newobs(m, extra)
+        size = {}
+        for row in m.rows:
+            x = okey(m.val(row, key))
+            size[x] = size.get(x, 0) + 1
+        if self.drop and any(c > 1 for c in size.values()):
+            m.rows = [row for row in m.rows if size[okey(m.val(row, key))] > 1]
+            out.append("bysort %s: drop if _N == 1" % key)
+        else:
+            for row in m.rows:
+                row[self.name] = size[okey(m.val(row, key))]
+            m.add(self.name, Var("known", "long"))
+            out.append("bysort %s: gen long %s = _N" % (key, self.name))
+        return out + sortlines(m, key)
+
+
+class BySort(KeyStep):
+    """bysort marker (every other marker): keep the first or last observation of each group, or
+    number them; the order of the whole list leaves none to chance."""
+
+    def __init__(self, r, m):
+        super().__init__(r)
+        self.what = r.choice(["first", "last", "n"])
+        m.wcount = getattr(m, "wcount", 0) + 1
+        self.name = "w%d" % m.wcount
+
+    def render(self, m):
+        if not m.rows or self.name in m.info:
+            return []
+        out, key = self.withkey(m)
+        keys = sortkey(m, key)
+        sortrows(m, keys)
+        pre = "bysort %s%s: " % (key, " (%s)" % " ".join(keys[1:]) if len(keys) > 1 else "")
+        runs = groups(m, key)
+        if self.what == "first":
+            m.rows = [m.rows[i] for i, _ in runs]
+            return out + [pre + "keep if _n == 1"]
+        if self.what == "last":
+            m.rows = [m.rows[j] for _, j in runs]
+            return out + [pre + "keep if _n == _N"]
+        for i, j in runs:
+            for p in range(i, j + 1):
+                m.rows[p][self.name] = p - i + 1
+        m.add(self.name, Var("known", "long"))
+        return out + [pre + "gen long %s = _n" % self.name]
+
+
+class ListKey(KeyStep):
+    """list of a group's observations with constant() of its marker (which fails where the
+    marker is not the same in each), and of the first observations with sepby() of it."""
+
+    def __init__(self, r, m):
+        super().__init__(r)
+        self.which = r.choice(["first", "last", "any"])
+
+    def render(self, m):
+        if not m.rows:
+            return []
+        r = self.rng()
+        out, key = self.withkey(m)
+        out += sortlines(m, key)
+        runs = groups(m, key)
+        i, j = runs[0] if self.which == "first" else runs[-1] if self.which == "last" else r.choice(runs)
+        j = min(j, i + 39)
+        cols = [key] + [v for v in sorted(m.known()) if v != key][:3]
+        out.append("list %s in %d/%d, constant(%s) noobs" % (" ".join(cols), i + 1, j + 1, key))
+        out.append("list %s in 1/%d, sepby(%s) noobs" % (" ".join(cols), min(len(m.rows), 25), key))
+        return out
+
+
+class MergeKey(KeyStep):
+    """merge by a grouping marker from a file of its values, each once with its rank uN: made by
+    bysort marker: keep if _n == 1, the plain missing value dropped, and set obs adding it again
+    after the others (where it breaks the order the file is sorted before it is saved)."""
+
+    def __init__(self, r, m):
+        super().__init__(r)
+        m.ucount = getattr(m, "ucount", 0) + 1
+        self.part = m.ucount
+
+    def render(self, m):
+        name = "u%d" % self.part
+        if not m.rows or m.preserved is not None or name in m.info:
+            return []
+        made, key = self.withkey(m)
+        missing = "" if m.info[key].gentype.startswith("str") else None
+        values = sorted({okey(m.val(row, key)) for row in m.rows if m.val(row, key) != missing})
+        rank = {x: i + 1 for i, x in enumerate(values)}
+        rank[okey(missing)] = len(values) + 1
+        out = made + ["preserve", "keep " + key, "bysort %s: keep if _n == 1" % key,
+               "drop if %s == %s" % (key, lit(missing)), "set obs %d" % (len(values) + 1),
+               "gen long %s = _n" % name, 'if "`: sortedby\'" != "%s" sort %s' % (key, key),
+               "save r%d, replace" % self.part, "restore"]
+        out += sortlines(m, key)
+        for row in m.rows:
+            row[name] = rank[okey(m.val(row, key))]
+        m.add(name, Var("known", "long"))
+        return out + ["merge %s using r%d, nokeep" % (key, self.part), "assert _merge == 3", "drop _merge"]
 
 
 class Compress(Step):
@@ -843,7 +1095,12 @@ class Program:
             (3, lambda: SetObs(r)),
             (5, lambda: Sort(r, m)),
             (5, lambda: MakeKey(r)),
+            (3, lambda: MakeStrKey(r)),
             (4, lambda: ByCount(r, m)),
+            (4, lambda: Regrow(r, m)),
+            (3, lambda: BySort(r, m)),
+            (2, lambda: ListKey(r, m)),
+            (2, lambda: MergeKey(r, m)),
             (3, lambda: Compress(r, m)),
             (2, lambda: Order(r, m)),
             (3, lambda: Preserve(r)),
@@ -878,7 +1135,7 @@ class Program:
     def dofile(self, keep=None):
         """The program's text (only the steps of keep, by index, when given)."""
         m = self.model()
-        lines = ["* random data program, seed %d" % self.seed, "set more off"]
+        lines = ["* random data program, seed %d" % self.seed, "set more off"] + SORTEDOK
         if self.memory != 10:
             lines.append("set memory %dm" % self.memory)
         lines += ["set obs %d" % self.n, "gen %s id = _n" % self.idtype]
@@ -926,12 +1183,39 @@ def checks(m, r):
     places = sorted({1, n} | {r.randint(1, n) for _ in range(3)})
     for p in places:
         row = m.rows[p - 1]
-        out.append("assert " + " & ".join("%s[%d]==%s" % (v, p, "." if row.get(v) is None else row[v]) for v in known))
+        out.append("assert " + " & ".join("%s[%d]==%s" % (v, p, lit(m.val(row, v))) for v in known))
     for v in known:
-        vals = [row[v] for row in m.rows if row.get(v) is not None]
+        if m.info[v].gentype.startswith("str"):
+            out.append('quietly count if %s != ""' % v)
+            out.append("assert r(N)==%d" % sum(1 for row in m.rows if m.val(row, v) != ""))
+            continue
+        vals = [row[v] for row in m.rows if row.get(v) is not None and not isinstance(row[v], XM)]
         out.append("quietly summarize %s" % v)
         out.append("assert r(N)==%d & r(sum)==%d" % (len(vals), sum(vals)))
+    # The order the sort order claims (sortedok, defined at the start).
+    out.append("sortedok")
     return out
+
+
+# The data are in the order the sort order names: each observation after the one before it in
+# the first variable, or the same there and after it (or the same) in those that follow.
+SORTEDOK = """program define sortedok
+    local sb : sortedby
+    local n : word count `sb'
+    if `n' == 0 exit
+    local e ""
+    local close ""
+    local i 0
+    foreach v of local sb {
+        local i = `i' + 1
+        if `i' < `n' {
+            local e "`e'`v'[_n-1] < `v' | (`v'[_n-1] == `v' & ("
+            local close "`close'))"
+        }
+        else local e "`e'`v'[_n-1] <= `v'`close'"
+    }
+    assert _n == 1 | (`e')
+end""".split("\n")
 
 
 # ---- running ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "datakit.h"
 #include "engine/base/guards.h"
+#include "engine/base/plainpaths.h"
 #include "engine/base/platform.h"
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
@@ -174,16 +175,20 @@ void pump_then_break_noting() {
 
 // Break during replace under by ends the run with 1 and leaves the variable as it was before
 // the run, in every cell and in its storage type (a promotion taken back), however many groups
-// were done and whether the command took the following groups itself (a float or double), or
-// was dispatched once a group (an integer or a string variable, whose values may promote it);
-// the sort order stays. Run whole, the same lines change the variable.
+// were done and whether the command took the following groups itself (a float or double, whose
+// cells are kept as the groups reach them), or was dispatched once a group (an integer or a
+// string variable, whose values may promote it; a double whose values depend on the observations
+// before, or with the fast paths off); the sort order stays. Run whole, the same lines change the
+// variable.
 TEST(ByPrefix, BreakDuringReplaceLeavesTheVariableAsItWas) {
     const struct {
         const char* line;
         const char* var;
     } runs[] = {{"by g: replace x = -1", "x"},
                 {"by g: replace x = x * 2 + _n if _n > 2", "x"},
+                {"by g: replace x = x[_n - 1] + 1 if _n > 1", "x"},
                 {"by g: replace i = i + 1000 * _n", "i"},
+                {"by g: replace i = i + _n / 4", "i"},  // a byte that becomes a float in the first group
                 {"by g: replace s = s + \"longer than before\" if _n > 1", "s"},
                 {"by g: replace g = g + 100", "g"}};
     auto setup = [] {
@@ -194,36 +199,39 @@ TEST(ByPrefix, BreakDuringReplaceLeavesTheVariableAsItWas) {
         ASSERT_EQ(testkit::run("quietly generate str3 s = string(mod(_n, 13))"), Lines{});
         ASSERT_EQ(testkit::run("sort g"), Lines{});
     };
-    for (const auto& r : runs) {
-        int late = 0;  // the runs whose Break came after groups were done
-        for (int pumps : {2, 3, 4, 7, 12, 40, 2700, 5200}) {
+    for (unsigned plain : {0u, unsigned{PLAIN_BYGROUPS | PLAIN_BLOCKS}}) {
+        for (const auto& r : runs) {
+            const keep<unsigned> paths(plainpaths, plain);
+            int late = 0;  // the runs whose Break came after groups were done
+            for (int pumps : {2, 3, 4, 7, 12, 40, 2700, 5200}) {
+                setup();
+                const std::string before = cellsof(r.var), others = cellsof("x") + cellsof("i") + cellsof("s");
+                keep<u8> console(dorir_console, u8{0});
+                keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
+                keep<frontenddf> front(frontend);
+                frontend.pump_events = pump_then_break_noting;
+                pumps_left = pumps;
+                watched = r.var;
+                watchedbefore = before;
+                changedatbreak = false;
+                const Lines out = testkit::run(r.line);
+                const bool broke = pumps_left <= 0;
+                stopflag = altstopflag = 0;
+                front.restore();
+                if (!broke) continue;  // done before the Break could come
+                late += changedatbreak;
+                ASSERT_EQ(testkit::rcof(out), 1) << r.line << " " << pumps << ": " << joined(out);
+                EXPECT_TRUE(cellsof(r.var) == before) << r.line << " " << pumps;
+                EXPECT_TRUE(cellsof("x") + cellsof("i") + cellsof("s") == others) << r.line << " " << pumps;
+                EXPECT_TRUE(sortedby(std::vector<int>{sysfindvar("g")})) << r.line << " " << pumps;
+                EXPECT_EQ(nvar, 4) << r.line << " " << pumps;
+            }
+            EXPECT_GE(late, 1) << r.line;
             setup();
-            const std::string before = cellsof(r.var), others = cellsof("x") + cellsof("i") + cellsof("s");
-            keep<u8> console(dorir_console, u8{0});
-            keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
-            keep<frontenddf> front(frontend);
-            frontend.pump_events = pump_then_break_noting;
-            pumps_left = pumps;
-            watched = r.var;
-            watchedbefore = before;
-            changedatbreak = false;
-            const Lines out = testkit::run(r.line);
-            const bool broke = pumps_left <= 0;
-            stopflag = altstopflag = 0;
-            front.restore();
-            if (!broke) continue;  // done before the Break could come
-            late += changedatbreak;
-            ASSERT_EQ(testkit::rcof(out), 1) << r.line << " " << pumps << ": " << joined(out);
-            EXPECT_TRUE(cellsof(r.var) == before) << r.line << " " << pumps;
-            EXPECT_TRUE(cellsof("x") + cellsof("i") + cellsof("s") == others) << r.line << " " << pumps;
-            EXPECT_TRUE(sortedby(std::vector<int>{sysfindvar("g")})) << r.line << " " << pumps;
-            EXPECT_EQ(nvar, 4) << r.line << " " << pumps;
+            const std::string before = cellsof(r.var);
+            EXPECT_EQ(testkit::rcof(testkit::run(r.line)), 0) << r.line;
+            EXPECT_FALSE(cellsof(r.var) == before) << r.line;
         }
-        EXPECT_GE(late, 1) << r.line;
-        setup();
-        const std::string before = cellsof(r.var);
-        EXPECT_EQ(testkit::rcof(testkit::run(r.line)), 0) << r.line;
-        EXPECT_FALSE(cellsof(r.var) == before) << r.line;
     }
     testkit::printed();
 }

@@ -74,6 +74,22 @@ TEST_F(DataEditor, ValuesIntoEmptyColumnsMakeObservationsAndVariables) {
     EXPECT_EQ(edit_cell_text(2, 3), "");
 }
 
+// A value typed past the last observation adds observations as set obs does: "" over the whole
+// cell of each text, and the sort order kept only by the variables in which they sort where they
+// stand (a "" after "b" breaks the order by s; a . after 2 keeps that by x).
+TEST_F(DataEditor, ObservationsAddedKeepTheSortOrderOnlyWhereItHolds) {
+    for (const char* l : {"sort x", "replace s = \"bcdef\" in 2", "replace s = \"b\" in 2"}) testkit::run(l);
+    ASSERT_EQ(srtlist[0], 1);
+    EXPECT_EQ(type(2, 4, "c"), CH_VALUE | CH_NOBS);
+    EXPECT_EQ(srtlist[0], 1);  // x: . after 2
+    EXPECT_EQ(edit_cell_text(2, 3), "");
+    EXPECT_EQ(std::memcmp(dtaptr(2, 3), "\0\0\0\0\0", 5), 0);
+    testkit::run("sort s x");
+    EXPECT_EQ(type(1, 6, "7"), CH_VALUE | CH_NOBS);
+    EXPECT_EQ(srtlist[0], 0);  // s: "" after "c"
+    testkit::printed();
+}
+
 TEST_F(DataEditor, NumbersPromoteIntegerTypesOnly) {
     struct row {
         const char* type;

@@ -415,6 +415,26 @@ TEST(Observations, ExchSwapsWholeObservations) {
     EXPECT_EQ(dorir_data(1, 2), 2);
 }
 
+// The observations set obs adds take rows that may hold the cells of observations dropped
+// before: each text cell is "" over its whole width, so that nothing of a dropped text stays
+// in memory, and texts compare equal however they are compared.
+TEST(Observations, SetObsWritesEmptyTextsOverTheWholeCell) {
+    cleardata();
+    for (const char* line : {"set obs 6", "generate str7 s = \"dropped\"", "generate str2 t = \"xy\"", "keep in 6",
+                             "set obs 5"})
+        testkit::run(line);
+    ASSERT_EQ(nobs, 5);
+    const char none[8] = {};
+    for (int j = 2; j <= 5; j++) {
+        EXPECT_EQ(std::memcmp(dtaptr(1, j), none, 7), 0) << j;
+        EXPECT_EQ(std::memcmp(dtaptr(2, j), none, 2), 0) << j;
+    }
+    EXPECT_TRUE(sametext("ab\0de", "ab\0\0\0", 5));
+    EXPECT_FALSE(sametext("ab\0de", "abc\0\0", 5));
+    EXPECT_TRUE(sametext("abcde", "abcde", 5));  // a text that fills the cell has no end byte
+    cleardata();
+}
+
 TEST(Observations, SelobsEvaluatesTheIfCondition) {
     cleardata();
     exppgm_clear(ifpgm);

@@ -285,4 +285,22 @@ TEST(IntegrityDeathTest, ADamagedStoreStopsTheProgramAfterTheNextCommand) {
         "integrity check failed after the command \"display\": dm_check: object \"broken\" of kind 4442: it uses more "
         "bytes than it has");
 }
+
+// The commands the by prefix dispatches for its groups are one command: the checks run once,
+// after the whole run (each reads the whole dataset: after every group they would cost the
+// groups times the observations), and name the prefix's command.
+TEST(IntegrityDeathTest, TheGroupsOfTheByPrefixAreCheckedOnceAfterTheRun) {
+    if (!integrity_checked()) GTEST_SKIP() << "this build does not check after every command";
+    datakit::cleardata();
+    for (const char* line : {"quietly set obs 6", "generate g = mod(_n, 3)", "sort g"})
+        ASSERT_EQ(testkit::run(line), datakit::Lines{}) << line;
+    EXPECT_DEATH(
+        {
+            void* p = dmsave("broken", 4442, 0, "x", 2);
+            dmheader(p)->size = dmheader(p)->capacity + 8;
+            testkit::run("by g: assert g < 3");
+        },
+        "integrity check failed after the command \"by\": dm_check: object \"broken\"");
+    datakit::cleardata();
+}
 #endif

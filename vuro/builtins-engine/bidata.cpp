@@ -349,19 +349,15 @@ void addobswrk(int nargs, bool code) {
                 if (code) return bi_closedbl(nargs, rc);
                 return static_cast<void>(bi_fail(rc));
             }
-        const int esample = sysfindvar("(e)");
-        for (int j = nobs + 1; j <= N; j++)
-            for (int v = 1; v <= nvar; v++) {
-                if (v == esample)
-                    store(v, j, 0);
-                else if (nofill)
-                    continue;
-                else if (is_numtype(typlist[v - 1]))
-                    store(v, j, misval);
-                else
-                    safe_sstore(v, j, "");
-            }
-        nobs = N;
+        if (nofill) {
+            // The new observations hold what their rows held, of no order: the sort order goes.
+            if (const int esample = sysfindvar("(e)"))
+                for (int j = nobs + 1; j <= N; j++) store(esample, j, 0);
+            nobs = N;
+            srtlist[0] = 0;
+        } else {
+            addobs(N);
+        }
     }
     if (code) return bi_closedbl(nargs, 0);
     bi_closevoid(nargs);

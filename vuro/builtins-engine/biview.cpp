@@ -528,6 +528,10 @@ void storewrk(int nargs, bool strings) {
             k++;
         }
     });
+    // The sort order keeps the variables before the first one stored into.
+    if (n > 0)
+        for (int v : vars)
+            if (strings == is_strtype(typlist[v - 1])) chksort(&v, 1);
     bi_closevoid(nargs);
 }
 
@@ -542,7 +546,10 @@ void bi_store(int nargs, int) {
     for (bitest test : {B_MAT, B_ARRAY, B_SCALAR, B_REAL})
         if (!bi_check(j, {test}) || !bi_check(i, {test}) || !bi_check(x, {test})) return;
     int o, v;
-    if (onecell(i, j, &o, &v) && is_numtype(typlist[v - 1])) store(v, o, m_dbl(x)[0]);
+    if (onecell(i, j, &o, &v) && is_numtype(typlist[v - 1])) {
+        store(v, o, m_dbl(x)[0]);
+        chksort(&v, 1);
+    }
     bi_closevoid(nargs);
 }
 
@@ -556,7 +563,10 @@ void bi_sstore(int nargs, int) {
     if (!bi_check(i, {B_REAL}) || !bi_check(j, {B_REAL}) || !bi_check(s, {B_STRING})) return;
     int o, v;
     bitext t;
-    if (onecell(i, j, &o, &v) && is_strtype(typlist[v - 1])) safe_sstore(v, o, std::string(t.text(s, 0)).c_str());
+    if (onecell(i, j, &o, &v) && is_strtype(typlist[v - 1])) {
+        safe_sstore(v, o, std::string(t.text(s, 0)).c_str());
+        chksort(&v, 1);
+    }
     bi_closevoid(nargs);
 }
 

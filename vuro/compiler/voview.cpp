@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/data/dataset.h"
+#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vocopy.h"
@@ -58,6 +59,7 @@ void v_sto_el(const mmatdf* v, int i, int j, double value) {
     int var, obs;
     if (!cell(v, i, j, &var, &obs) || is_strtype(typlist[var - 1])) return;
     store(var, obs, value);
+    chksort(&var, 1);  // the sort order keeps the variables before it
 }
 
 void v_sto_el1(const mmatdf* v, i64 k, double value) {
@@ -79,6 +81,7 @@ void v_sto_sel(const mmatdf* v, int i, int j, const char* text) {
     int var, obs;
     if (!cell(v, i, j, &var, &obs) || !is_strtype(typlist[var - 1])) return;
     safe_sstore(var, obs, text);
+    chksort(&var, 1);
 }
 
 char* v_exsel(const mmatdf* v, int i, int j, char* block) {

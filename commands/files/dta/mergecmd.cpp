@@ -73,10 +73,7 @@ int compar(const mergedf& g, const char* row, int j, int n) {
 bool samekey(const std::vector<int>& keys, int a, int b) {
     for (int v : keys) {
         if (is_strtype(typlist[v - 1])) {
-            if (std::memcmp(dtaptr(v, a), dtaptr(v, b), static_cast<size_t>(typlist[v - 1])) != 0) {
-                char x[245], y[245];
-                if (std::strcmp(skorvi_data(v, a, x), skorvi_data(v, b, y)) != 0) return false;
-            }
+            if (!sametext(dtaptr(v, a), dtaptr(v, b), typlist[v - 1])) return false;
         } else if (dorir_data(v, a) != dorir_data(v, b)) {
             return false;
         }

@@ -67,14 +67,7 @@ void paste_edit_field(void*, int var, int obs, int* status, const char* text, co
             *status = 1;
             return;
         }
-        for (int j = nobs + 1; j <= obs; j++)
-            for (int v = 1; v <= nvar; v++) {
-                if (is_strtype(typlist[v - 1]))
-                    safe_sstore(v, j, "");
-                else
-                    store(v, j, misval);
-            }
-        nobs = obs;
+        addobs(obs);
     }
     if (is_numtype(typlist[var - 1])) {
         if (!number) {

@@ -637,10 +637,12 @@ int fierr(int rc, const char* name) {
     textout.weak();
     // A temporary file named while the private directory could not be made is neither there nor
     // can be made: the message says why, once (without a note that it is not there).
-    if (tmpfnodir(name) && (rc == 601 || rc == 603 || rc == 698)) {
-        if (rc != 698) tmpfnodirmsg();
-        return rc;
-    }
+    if (tmpfnodir(name)) switch (rc) {
+        case RC_FILENOTFOUND:
+        case RC_FILEOPEN: tmpfnodirmsg(); return rc;
+        case 698: return rc;   // the note that a file to be replaced is not there
+        default: break;
+        }
     switch (rc) {
     case 601: fierr_std_msg(name, "not found"); break;
     case 602: fierr_std_msg(name, "already exists"); break;

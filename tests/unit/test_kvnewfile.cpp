@@ -706,7 +706,7 @@ TEST(TempFiles, APrivateFolderThatCannotBeMadeIsTriedAgain) {
     EXPECT_GE(fd, 0);
     ::close(fd);
     testkit::printed();
-    fierr(603, early);
+    fierr(RC_FILEOPEN, early);
     EXPECT_EQ(said(), "temporary file could not be opened; it was named while directory " + top + " could not be used");
     // gone (a sweep of the temporary directory): made anew
     std::filesystem::remove_all(made);

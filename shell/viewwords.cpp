@@ -204,13 +204,18 @@ static int w_key() {
     return 0;
 }
 
+// The next word when it names a Viewer; otherwise false, with the word put back.
+static bool viewer_word(std::string* wname) {
+    const char* start = wheretok();
+    if (next_text(wname) && is_viewer_name(*wname)) return true;
+    settok(start);
+    return false;
+}
+
 static int w_click() {
     const char* start = wheretok();
     std::string wname, a, b;
-    if (!next_text(&wname) || !is_viewer_name(wname)) {
-        settok(start);
-        return -1;
-    }
+    if (!viewer_word(&wname)) return -1;
     const char* afterwin = wheretok();
     if (next_text(&a) && next_text(&b) && std::isdigit(static_cast<unsigned char>(a[0])) &&
         std::isdigit(static_cast<unsigned char>(b[0]))) {
@@ -254,12 +259,9 @@ static int w_select() {
 }
 
 static int w_choose() {
-    const char* start = wheretok();
-    std::string wname, title;
-    if (!next_text(&wname) || !is_viewer_name(wname)) {
-        settok(start);
-        return -1;
-    }
+    std::string wname;
+    if (!viewer_word(&wname)) return -1;
+    std::string title;
     wininfodf* wi = viewer_named(wname);
     if (!wi) return fail("_headless: no window " + wname);
     next_text(&title);
@@ -368,12 +370,8 @@ static int w_dump() {
 }
 
 static int w_page() {
-    const char* start = wheretok();
     std::string wname;
-    if (!next_text(&wname) || !is_viewer_name(wname)) {
-        settok(start);
-        return -1;
-    }
+    if (!viewer_word(&wname)) return -1;
     wininfodf* wi = viewer_named(wname);
     if (!wi || !controller_of(wi) || !controller_of(wi)->window()) return fail("_headless: no window " + wname);
     const int first = wi_base(wi);
@@ -382,12 +380,8 @@ static int w_page() {
 }
 
 static int w_show() {
-    const char* start = wheretok();
     std::string wname;
-    if (!next_text(&wname) || !is_viewer_name(wname)) {
-        settok(start);
-        return -1;
-    }
+    if (!viewer_word(&wname)) return -1;
     wininfodf* wi = viewer_named(wname);
     ViewerWindowController* vc = controller_of(wi);
     if (!wi || !vc || !vc->window()) return fail("_headless: no window " + wname);

@@ -41,7 +41,7 @@ def main():
         with open(os.path.join(tree, "sysdir/ado/base/s/save24.png"), "wb") as f:
             f.write(b"stale")
         with open(os.path.join(tree, "sysdir/ado/base/s/stalecmd.kvhlp"), "w") as f:
-            f.write("{smcl}\n")
+            f.write("{zazi}\n")
         for check in CHECKS:
             run = subprocess.run([sys.executable] + [os.path.join(tree, check[0])] + check[1:], capture_output=True,
                                  text=True)

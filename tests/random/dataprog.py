@@ -440,20 +440,7 @@ class InRange(Step):
         self.keep = keep
 
     def render(self, m):
-        n = len(m.rows)
-        if n < 2:
-            return []
-        r = self.rng()
-        a = r.randint(1, n)
-        b = r.randint(a, min(n, a + max(1, n // 3)))
-        if self.keep:
-            a, b = (1, max(1, n - n // 4)) if r.random() < 0.5 else (a, b)
-            m.rows = m.rows[a - 1:b]
-            return ["keep in %d/%s" % (a, "l" if b == n else b)]
-        if b - a + 1 == n:
-            b -= 1
-        m.rows = m.rows[:a - 1] + m.rows[b:]
-        return ["drop in %s/%d" % ("f" if a == 1 else a, b)]
+        return inrange(m, self.rng(), self.keep)
 
 
 class SetObs(Step):
@@ -614,7 +601,7 @@ class MakeStrKey(Step):
 
 
 def inrange(m, r, keep):
-    """keep in or drop in of a part of the rows (as InRange), or nothing for fewer than 2."""
+    """keep in or drop in of a part of the rows, or nothing for fewer than 2."""
     n = len(m.rows)
     if n < 2:
         return []

@@ -16,6 +16,9 @@ import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True   # the tree stays as it is
+from walk import page_files  # noqa: E402
+
 OPEN = re.compile(r"\{(?:c|char) (?:-\(|123|0x7[bB])\}")
 CLOSE = re.compile(r"\{(?:c|char) (?:\)-|125|0x7[dD])\}")
 
@@ -42,16 +45,7 @@ PLANTED_GOOD = "\n".join([
 
 def load_pages(base):
     """Page name -> (path, its source)."""
-    pages = {}
-    for d in sorted(os.listdir(base)):
-        full = os.path.join(base, d)
-        if not os.path.isdir(full):
-            continue
-        for f in sorted(os.listdir(full)):
-            if f.endswith(".kvhlp"):
-                path = os.path.join(full, f)
-                pages[f[:-6]] = (path, open(path, encoding="latin-1").read())
-    return pages
+    return {name: (path, text) for name, path, text in page_files(base)}
 
 
 def escaped(source):

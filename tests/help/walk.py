@@ -123,16 +123,20 @@ class Page:
         self.options = option_names(self.sec.get("Options", []))
 
 
-def load_pages(base):
-    pages = {}
+def page_files(base):
+    """Each help page of the system directory BASE, in its letter folders: (name, path, source)."""
     for d in sorted(os.listdir(base)):
         full = os.path.join(base, d)
         if not os.path.isdir(full):
             continue
         for f in sorted(os.listdir(full)):
             if f.endswith(".kvhlp"):
-                pages[f[:-6]] = Page(f[:-6], open(os.path.join(full, f), encoding="latin-1").read())
-    return pages
+                path = os.path.join(full, f)
+                yield f[:-6], path, open(path, encoding="latin-1").read()
+
+
+def load_pages(base):
+    return {name: Page(name, text) for name, _, text in page_files(base)}
 
 
 def reference_pages(base):

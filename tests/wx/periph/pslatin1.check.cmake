@@ -1,32 +1,35 @@
 # The PostScript of pslatin1.do: each piece's letters written in ISO 8859-1 (octal escapes of
 # single bytes, never the two bytes of UTF-8), an underline as long as the letters printed,
 # and Ghostscript's text of the page holding the letters themselves.
+
+# Fails unless TEXT holds each of the texts after it; WHAT says where they were looked for.
+function(must_hold what text)
+  foreach(want ${ARGN})
+    string(FIND "${text}" "${want}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "u.ps: \"${want}\" not in ${what}:\n${text}")
+    endif()
+  endforeach()
+endfunction()
+
 file(READ "${WORKDIR}/u.ps" ps)
-foreach(want "(caf\\351 \\(x\\)) show" "(\\351t\\351 and \\342ge) show" "(na\\357ve ?mega ? 1) show"
-             "(d\\351j\\340) show bs bs bs bs clear")
-  string(FIND "${ps}" "${want}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "u.ps: \"${want}\" not written:\n${ps}")
-  endif()
-endforeach()
+must_hold("the file" "${ps}" "(caf\\351 \\(x\\)) show" "(\\351t\\351 and \\342ge) show" "(na\\357ve ?mega ? 1) show"
+          "(d\\351j\\340) show bs bs bs bs clear")
 if(ps MATCHES "\\\\303")
   message(FATAL_ERROR "u.ps: UTF-8 bytes written for the fonts' ISO 8859-1:\n${ps}")
 endif()
+# Ghostscript is among the packages the tests need (scripts/deps.sh): without it the text
+# printed is not read back, and the test says so.
 find_program(GS gs)
 if(NOT GS)
-  return()
+  message(FATAL_ERROR "u.ps: Ghostscript (gs) is not installed; scripts/deps.sh installs it")
 endif()
 execute_process(COMMAND "${GS}" -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- "${WORKDIR}/u.ps"
                 OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "u.ps: gs failed (${rc}): ${err}")
 endif()
-foreach(want "café (x)" "été and âge" "naïve ?mega ? 1" "déjà vu")
-  string(FIND "${text}" "${want}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "u.ps: \"${want}\" not in the text Ghostscript read:\n${text}")
-  endif()
-endforeach()
+must_hold("the text Ghostscript read" "${text}" "café (x)" "été and âge" "naïve ?mega ? 1" "déjà vu")
 if(text MATCHES "Ã")
   message(FATAL_ERROR "u.ps: Ghostscript read UTF-8 bytes as letters:\n${text}")
 endif()

@@ -215,6 +215,11 @@ int cls_evalclause(bool* istext, std::string* text, double* num) {
     auto pgm = std::make_unique<exppgmdf>();
     initialize_compexp_shared();
     if (int rc = compexp(pgm.get(), EXP_ANY, 0, 0)) return rc;
+    // The clause is the whole rest of the text: the compiler stops at a blank between two
+    // operands, and what stands after it is refused as the command parser refuses it.
+    const char* rest = wheretok();
+    while (*rest == ' ') rest++;
+    if (*rest) return invalid((std::string("'") + gettok(prsestd) + "' ").c_str());
     if (pgm->restype == 1) {
         char s[EXP_STRLEN];
         sxeq(pgm.get(), 1, s);

@@ -185,6 +185,15 @@ foreach l of local lines {
     display "`l' -> " _rc
 }
 display "[`.dn'] `.dro.a'"
+* an expression is the whole rest of the line: what follows it is refused,
+* the target keeps its value and a new name is not declared
+.ev = 1
+local lines `" ".ev = 1 2" `".ev = "a" b"' ".ev = 2 + 3 x" ".newev = 4 5" ".ev = (1) (2)" "'
+foreach l of local lines {
+    capture noisily `l'
+    display `"`l' -> "' _rc
+}
+display "`.ev' [`.newev']"
 _cls new dc dn = .dsrc.new
 _cls new dc dn = .dc.new
 display "`.dn.classname' `.dn.a'"

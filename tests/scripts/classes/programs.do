@@ -58,6 +58,17 @@ program proto.twice
 end
 .pr = .proto.new
 display .pr.twice
+* the value after class exit is one expression: what follows it is refused
+program proto.junk
+    class exit `.z' * 2 junk
+end
+program proto.junktext
+    class exit "a" b
+end
+foreach m in junk junktext {
+    capture noisily .pj = .pr.`m'
+    display "`m' -> " _rc " [`.pj']"
+}
 * objects under temporary names die with the program that made them
 program maketemp
     tempname t

@@ -151,7 +151,7 @@ int cls_array_delete_el(clskey array, i64 i) {
     if (!a) return RC_CLSNOTARRAY;
     if (i < 0 || i > a->highest) return 0;
     clskey* slot = cls_array_valuekey_fromptr(a, i);
-    if (!*slot) return 0;  // an empty slot: nothing to do
+    if (!*slot) return 0;  // an empty slot: nothing to do, and no stray note about it
     clskey old = *slot;
     *slot = nullkey;
     if (i == a->highest) {

@@ -145,6 +145,13 @@ int builtin_pgm(const std::string& name, clskey k, int type, clsvaldf* out) {
         cls_clear_active();
         return -1;
     }
+    // Arrdropel works on the container the path passed, not on the node it reached: a path
+    // that ends on an empty position reaches no node and still names the position to clear.
+    if (name == "Arrdropel") {
+        if (arrayof(runcmd_container) && runcmd_dex >= 0)
+            if (int rc = cls_array_delete_el(runcmd_container, runcmd_dex)) return builtin_fail(rc);
+        return -1;
+    }
     if (!k) return 0;
     if (name == "classname") {
         if (!cls) return builtin_fail(4014);
@@ -274,11 +281,6 @@ int builtin_pgm(const std::string& name, clskey k, int type, clsvaldf* out) {
     }
     if (name == "_typecode") {
         setnum(out, type);
-        return -1;
-    }
-    if (name == "Arrdropel") {
-        if (arrayof(runcmd_container) && runcmd_dex >= 0)
-            if (int rc = cls_array_delete_el(runcmd_container, runcmd_dex)) return builtin_fail(rc);
         return -1;
     }
     if (name == "_set_to_active_context") {

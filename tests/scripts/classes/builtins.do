@@ -13,6 +13,13 @@ display "`.p.list.arrnels' [`.p.list[4]'] [`.p.list[5]']"
 .p.list.Arrpop
 .p.list[2].Arrdropel
 display "`.p.list.arrnels' [`.p.list[2]']"
+* an empty position or one past the end is cleared without complaint;
+* clearing the last element lowers the count past the empty ones
+.holes = {1, , , 4}
+foreach i in 2 9 4 {
+    capture noisily .holes[`i'].Arrdropel
+    display "[`i'] -> " _rc " `.holes.arrnels'"
+}
 .p.list.Arrdropall
 display "`.p.list.arrnels'"
 .p.x.arrnels

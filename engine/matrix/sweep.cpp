@@ -262,6 +262,15 @@ int matrinf(double* values, int first, int last, const int* forced, int defer) {
 
 int matrin(double* values, int first, int last, int defer) { return matrinf(values, first, last, nullptr, defer); }
 
+bool blockhasmissing(const double* values, int ld, int first, int last) {
+    for (int i = first; i <= last; i++)
+        for (int j = i; j <= last; j++) {
+            const double x = values[static_cast<size_t>(i) * ld + j];
+            if (!(std::isfinite(x) && x < misval)) return true;
+        }
+    return false;
+}
+
 int matrin3(double* values, int first, int last, int defer) {
     matrin3flg = 0;
     const int ld = matsize;
@@ -276,11 +285,7 @@ int matrin3(double* values, int first, int last, int defer) {
     }
     // No ridge makes a matrix holding a missing value invertible, and a ridge whose diagonal has
     // overflowed can grow no more: either would retry for ever, so both end with a code.
-    for (int i = first; i <= last; i++)
-        for (int j = i; j <= last; j++) {
-            const double x = values[static_cast<size_t>(i) * ld + j];
-            if (!(std::isfinite(x) && x < misval)) return error(RC_MATMISSING);
-        }
+    if (blockhasmissing(values, ld, first, last)) return error(RC_MATMISSING);
     double factor = 1;
     for (;;) {
         int rc = matrin(values, first, last, defer);

@@ -63,16 +63,13 @@ static int flatregion() {
 static int lclinv(const optconvdf& s, double* H, double f) {
     const int k = s.k;
     if (k <= 0) return 0;
-    for (int i = 0; i < k; i++)
-        for (int j = i; j < k; j++) {
-            const double x = H[static_cast<size_t>(i) * matsize + j];
-            if (std::isfinite(x) && x < misval) continue;
-            if (f >= misval) return flatregion();
-            keep<u8> lev(c_outlev, LEV_ERROR);
-            spout21("Hessian has missing values\n");
-            spoutflush();
-            return RC_NOCONVERGE;
-        }
+    if (blockhasmissing(H, matsize, 0, k - 1)) {
+        if (f >= misval) return flatregion();
+        keep<u8> lev(c_outlev, LEV_ERROR);
+        spout21("Hessian has missing values\n");
+        spoutflush();
+        return RC_NOCONVERGE;
+    }
     for (int i = 0; i < k; i++) s.hdiag[i] = H[static_cast<size_t>(i) * matsize + i];
     return s.bysweep ? matrin(H, 0, k - 1, -1) : matrin3(H, 0, k - 1, -1);
 }

@@ -123,7 +123,12 @@ static bool oldcatnull(std::string& text) {
     return true;
 }
 
+// matrix name = exp and matrix name[i,j] = exp, the tokenizer before the target name (no token
+// pushed back). The old-style extraction gets the line from the target name on, whatever came
+// before it (a prefix, the word define, a version prefix).
 static int newxeq() {
+    tokposdf target;
+    stattok(&target);
     char name[40];
     if (int rc = gettargetname(name)) return rc;
     gettok(prsestd);
@@ -136,8 +141,7 @@ static int newxeq() {
         const char* q = r;
         while (*q && *q != '[' && *q != ' ' && *q != ',' && *q != '\\') q++;
         if (*q == '[' && q > r && chkname(std::string(r, q).c_str(), 0) == 0) {
-            settok(console);
-            gettok(prsestd);  // the command word
+            resettok(&target);
             return umat_extract();
         }
         rest = r;
@@ -278,6 +282,8 @@ static int matif2_u() {
     stattok(&start);
     std::string w = gettok(prsestd);
     if (w.size() > 503) w.resize(503);
+    tokposdf afterword;
+    stattok(&afterword);
     gettok(prsestd);
     if (std::strcmp(token, "=") == 0 || std::strcmp(token, "[") == 0) {
         resettok(&start);
@@ -286,7 +292,10 @@ static int matif2_u() {
     ungettok();
     const char* s = w.c_str();
     if (cmdcmp(s, "input", 2)) return umat_input();
-    if (cmdcmp(s, "define", 3)) return newxeq();
+    if (cmdcmp(s, "define", 3)) {
+        resettok(&afterword);
+        return newxeq();
+    }
     if (cmdcmp(s, "accum", 2)) return mtxaccum();
     if (w == "cat") return matcat();
     if (cmdcmp(s, "coleq", 4)) return matrcnam(1, 1);
@@ -305,7 +314,10 @@ static int matif2_u() {
     if (cmdcmp(s, "roweq", 4)) return matrcnam(1, 0);
     if (cmdcmp(s, "rownames", 4)) return matrcnam(0, 0);
     if (cmdcmp(s, "score", 3)) return matscore();
-    if (cmdcmp(s, "substitute", 3)) return newxeq();
+    if (cmdcmp(s, "substitute", 3)) {
+        resettok(&afterword);
+        return newxeq();
+    }
     if (cmdcmp(s, "svd", 3)) return matsvd();
     if (cmdcmp(s, "symeigen", 4)) return matceigen();
     if (cmdcmp(s, "vecaccum", 4)) return vecaccum();

@@ -38,6 +38,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -273,10 +274,10 @@ static const std::unordered_map<std::string, cretentrydf>& cnames() {
         {"helpcolor", {OO(dorir_console ? helpcolorunix : 0), 0}},
         {"tracecode", {OO(dorir_trace_code), 0}},
         {"tracetime", {OO(dorir_trace_time), 0}},
-        {"tol_0", {N(tol_0), 0}},
-        {"tol_1", {N(tol_1), 0}},
-        {"tol_2", {N(tol_2), 0}},
-        {"tol_r", {N(tol_r), 0}},
+        {"tol_0", {N(matrind), 0}},
+        {"tol_1", {N(matrintol), 0}},
+        {"tol_2", {N(matrintol2), 0}},
+        {"tol_r", {N(matrinpivot), 0}},
         {"tokenlen", {N(504), 0}},
         {"filenamelen", {N(499), 0}},
         {"maxoptions", {N(70), 0}},

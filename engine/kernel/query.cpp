@@ -24,6 +24,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
+#include "engine/matrix/sweep.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
 #include "engine/output/kdm.h"
@@ -286,10 +287,10 @@ int query_debug() {
     disponoffsetting(0, nullptr, "tracecode", dorir_trace_code, nullptr);
     disponoffsetting(0, nullptr, "tracetime", dorir_trace_time, nullptr);
     dispdivider();
-    dispsetting(1, nullptr, "tol 0", tolstr(tol_0).c_str(), nullptr);
-    dispsetting(1, nullptr, "tol 1", tolstr(tol_1).c_str(), nullptr);
-    dispsetting(1, nullptr, "tol 2", tolstr(tol_2).c_str(), nullptr);
-    dispintsetting(1, nullptr, "tol r", tol_r, nullptr);
+    dispsetting(1, nullptr, "tol 0", tolstr(matrind).c_str(), nullptr);
+    dispsetting(1, nullptr, "tol 1", tolstr(matrintol).c_str(), nullptr);
+    dispsetting(1, nullptr, "tol 2", tolstr(matrintol2).c_str(), nullptr);
+    dispintsetting(1, nullptr, "tol r", matrinpivot, nullptr);
     return stopflag;
 }
 

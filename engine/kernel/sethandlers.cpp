@@ -5,6 +5,7 @@
 #include "engine/base/guards.h"
 #include "engine/kernel/sethandlers.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
+#include "engine/matrix/sweep.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
@@ -344,6 +346,8 @@ int set_prefix() {
     return 0;
 }
 
+// set tol 0|1|2|r #: the tolerances are the sweep inversion's own (engine/matrix/sweep.h), so
+// that every inverse by sweeping, of matrix expressions, estimators and Vuro alike, reads them.
 int set_tol() {
     std::string w = gettok(prsestd);
     char which = w.empty() ? 0 : w[0];
@@ -353,10 +357,11 @@ int set_tol() {
     if (t.empty() || cnvstoz(t.c_str(), &v, 0)) return error(RC_SYNTAX);
     if (int rc = vereol(1)) return rc;
     switch (which) {
-    case '0': tol_0 = v; break;
-    case '1': tol_1 = v; break;
-    case '2': tol_2 = v; break;
-    default: tol_r = static_cast<int>(v); break;
+    case '0': matrind = v; break;
+    case '1': matrintol = v; break;
+    case '2': matrintol2 = v; break;
+    // Only whether it is 0 counts; a value beyond the int range is held at its end.
+    default: matrinpivot = v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : static_cast<int>(v); break;
     }
     return 0;
 }

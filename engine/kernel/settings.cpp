@@ -76,8 +76,6 @@ int scrollbufsize = 32000;
 int vlblpos = 32;
 int dorir_searchdefault = 1;
 int textsize = 100;
-double tol_0 = 1e-19, tol_1 = 1e-9, tol_2 = 1e-8;
-int tol_r = 1;
 u8 update_override = 0;
 u8 update_query = 1;
 int update_interval = 7;
@@ -636,7 +634,7 @@ static const resetter reset_here(
      notifyuser_flg,   playsnd_flg,     odbc_libpath,       dorir_odbcmgr,       plotispl,
      rssmatflg,        maxreventries,   revwindow_float,    varwindow_float,     revkeyboard_flg,  varkeyboard_flg,
      scrollbufsize,    vlblpos,         dorir_searchdefault, textsize,
-     tol_0,            tol_1,           tol_2,              tol_r,               update_override,  update_query,
+     update_override,  update_query,
      update_interval,  update_prompt,   dorir_trace_code,   dorir_trace_sep,     dorir_trace_ind,  dorir_trace_num,
      dorir_trace_hilite, dorir_trace_word, dorir_trace_time, dorir_trace_l0,     dorir_trace_l1,   profiling_flg,
      consoleset,       typedword});

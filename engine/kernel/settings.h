@@ -45,8 +45,6 @@ extern int scrollbufsize;         // Results scroll-back size used at the next l
 extern int vlblpos;               // column of variable labels (32)
 extern int dorir_searchdefault;   // 1 local, 2 net, 3 all
 extern int textsize;              // text size of the old graph commands, percent (100)
-extern double tol_0, tol_1, tol_2;  // matrix tolerances (debug)
-extern int tol_r;                 // integer tolerance (debug)
 extern u8 update_override;        // debug
 extern u8 update_query;           // start-up update reminder
 extern int update_interval;       // days between update reminders

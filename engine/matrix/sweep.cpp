@@ -21,6 +21,7 @@
 
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
+#include "engine/data/vartype.h"
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
@@ -261,6 +262,15 @@ int matrinf(double* values, int first, int last, const int* forced, int defer) {
 
 int matrin(double* values, int first, int last, int defer) { return matrinf(values, first, last, nullptr, defer); }
 
+bool blockhasmissing(const double* values, int ld, int first, int last) {
+    for (int i = first; i <= last; i++)
+        for (int j = i; j <= last; j++) {
+            const double x = values[static_cast<size_t>(i) * ld + j];
+            if (!(std::isfinite(x) && x < misval)) return true;
+        }
+    return false;
+}
+
 int matrin3(double* values, int first, int last, int defer) {
     matrin3flg = 0;
     const int ld = matsize;
@@ -273,6 +283,9 @@ int matrin3(double* values, int first, int last, int defer) {
         memerr("matrin3", dynmattype);
         return RC_STOREMEM;
     }
+    // No ridge makes a matrix holding a missing value invertible, and a ridge whose diagonal has
+    // overflowed can grow no more: either would retry for ever, so both end with a code.
+    if (blockhasmissing(values, ld, first, last)) return error(RC_MATMISSING);
     double factor = 1;
     for (;;) {
         int rc = matrin(values, first, last, defer);
@@ -282,9 +295,15 @@ int matrin3(double* values, int first, int last, int defer) {
         pollbreak();
         if (rc || ok || stopflag) return rc ? rc : stopflag;
         std::memcpy(values, saved.data(), sizeof(double) * saved.size());
+        bool finite = true;
         for (int i = first; i <= last; i++) {
             double& x = values[static_cast<size_t>(i) * ld + i];
             x += factor * std::fabs(x);
+            finite = finite && std::isfinite(x);
+        }
+        if (!finite) {
+            std::memcpy(values, saved.data(), sizeof(double) * saved.size());
+            return error(RC_NOTPOSDEF);
         }
         factor *= 2;
         matrin3flg = 1;

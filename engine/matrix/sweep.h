@@ -18,6 +18,12 @@ extern u8 matrin3flg;     // matrin3 had to add a ridge
 // memory refused leaves as std::bad_alloc (909 at the dispatcher).
 int matrinf(double* values, int first, int last, const int* forced, int defer);
 int matrin(double* values, int first, int last, int defer);
+// True when the upper triangle (the diagonal included) of rows and columns first..last of values
+// (leading dimension ld), all that the sweep reads, holds a missing value, an infinity or a NaN.
+bool blockhasmissing(const double* values, int ld, int first, int last);
+// matrin with ridges of 1, 2, 4, ... times the absolute diagonal until no pivot whose diagonal
+// was not 0 is dropped (matrin3flg tells whether one was added); 504 for a block holding a
+// missing value and 506 when the ridged diagonal overflows, the block then as it came.
 int matrin3(double* values, int first, int last, int defer);
 // The same on an array of leading dimension ld.
 int matrin_ld(double* values, int ld, int first, int last, const int* forced, int defer);

@@ -76,6 +76,22 @@ int missingcrit(s_qdv*, double* b, double* f, double* g, double* H, int) {
     return 0;
 }
 
+// A start where neither the criterion nor its curvature can be computed (as a likelihood whose
+// variance parameters are all 0): the Hessian holds the value of hessbad at (0, hessat).
+double hessbad = misval;
+int hessat = 1;
+double critbad = misval;
+int badhessian(s_qdv*, double* b, double* f, double* g, double* H, int) {
+    *f = critbad;
+    g[0] = b[0];
+    g[1] = b[1];
+    H[0] = 1;
+    H[1] = 0;
+    H[static_cast<size_t>(matsize) + 1] = 1;
+    H[static_cast<size_t>(hessat == 0 ? 0 : hessat == 1 ? 1 : matsize + 1)] = hessbad;
+    return 0;
+}
+
 struct run {
     int rc;
     std::vector<std::string> log;
@@ -208,6 +224,54 @@ TEST(Doopt, MissingCriterionIsAFlatRegion) {
     bool said = false;
     for (const std::string& l : r.log) said = said || l == "flat region resulting in a missing likelihood";
     EXPECT_TRUE(said);
+}
+
+// A Hessian holding a missing value gives no step, and the ridge retrying inverse can make
+// nothing of it: the run ends at once with 430, named a flat region when the criterion is
+// missing too (it used to retry ridges for ever). A missing value below the diagonal, where the
+// evaluators leave scratch, is not read.
+TEST(Doopt, AMissingHessianEndsTheRun) {
+    struct Case {
+        double crit;
+        double hess;
+        int at;  // 0 the first diagonal element, 1 above the diagonal, 2 the second diagonal
+        const char* message;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {misval, misval, 0, "flat region resulting in a missing likelihood"},
+        {misval, nan, 1, "flat region resulting in a missing likelihood"},
+        {nan, HUGE_VAL, 2, "flat region resulting in a missing likelihood"},
+        {2, misval, 1, "Hessian has missing values"},
+        {2, -HUGE_VAL, 0, "Hessian has missing values"},
+    };
+    for (const Case& c : cases)
+        for (int bysweep : {0, 1}) {
+            critbad = c.crit;
+            hessbad = c.hess;
+            hessat = c.at;
+            s_qdv q = record(2);
+            std::vector<double> b{0, 0}, H;
+            run r = optimise(&q, badhessian, b, H, bysweep);
+            const std::string where = std::string(c.message) + ", bysweep " + std::to_string(bysweep);
+            EXPECT_EQ(r.rc, 430) << where;
+            ASSERT_EQ(r.log.size(), 2u) << where;
+            EXPECT_EQ(r.log[0].substr(0, 15), "Iteration 0:   ") << where;
+            EXPECT_EQ(r.log[1], c.message) << where;
+        }
+    critbad = 2;
+    hessbad = misval;
+    hessat = 1;
+    s_qdv q = record(2);
+    std::vector<double> b{0, 0}, H;
+    run r = optimise(&q, [](s_qdv* q0, double* b0, double* f, double* g, double* H0, int d) {
+        badhessian(q0, b0, f, g, H0, d);
+        H0[1] = 0;
+        H0[matsize] = misval;
+        return 0;
+    }, b, H, 0);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(q.conv, 1);
 }
 
 TEST(Doopt, IterationLineAndTraceLayout) {

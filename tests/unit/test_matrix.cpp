@@ -401,6 +401,48 @@ TEST(MatrixSweep, RidgeRetriesUntilNoPivotIsDropped) {
     EXPECT_DOUBLE_EQ(a[0], 0.5);
 }
 
+// No ridge helps a block holding a missing value, and a ridge whose diagonal overflows can grow
+// no more: each ends the retries with its code (they used to retry for ever) and leaves the
+// block as it came. The second block needs a ridge above 1e310 times its diagonal.
+TEST(MatrixSweep, RidgeRetriesThatCannotSucceedEnd) {
+    testkit::boot();
+    const int ld = matsize;
+    const double nan = std::nan("");
+    struct Case {
+        double v[2][2];
+        int rc;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{1, misval}, {misval, 1}}, 504, "matrix has missing values"},
+        {{{misval, 0}, {0, 1}}, 504, "matrix has missing values"},
+        {{{1, nan}, {0, 1}}, 504, "matrix has missing values"},
+        {{{1, 0}, {0, HUGE_VAL}}, 504, "matrix has missing values"},
+        {{{1e-300, 1e10}, {1e10, 1e-300}}, 506, "matrix not positive definite"},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> a(static_cast<size_t>(ld) * ld, 0.0);
+        for (int i = 0; i < 2; i++)
+            for (int j = 0; j < 2; j++) a[static_cast<size_t>(i) * ld + j] = c.v[i][j];
+        const std::vector<double> before = a;
+        testkit::printed();
+        EXPECT_EQ(matrin3(a.data(), 0, 1, -1), c.rc) << c.message;
+        EXPECT_EQ(testkit::printed(), Lines{c.message});
+        for (size_t i = 0; i < a.size(); i++)
+            if (!(a[i] == before[i] || (std::isnan(a[i]) && std::isnan(before[i])))) {
+                ADD_FAILURE() << c.message << ": element " << i << " changed";
+                break;
+            }
+    }
+    // A missing value below the diagonal is never read.
+    std::vector<double> a(static_cast<size_t>(ld) * ld, 0.0);
+    a[0] = 2;
+    a[static_cast<size_t>(ld)] = misval;
+    a[static_cast<size_t>(ld) + 1] = 4;
+    ASSERT_EQ(matrin3(a.data(), 0, 1, -1), 0);
+    EXPECT_DOUBLE_EQ(a[static_cast<size_t>(ld) + 1], 0.25);
+}
+
 // ---- the matrix command: bad input ----------------------------------------------------------------
 
 TEST(MatrixCommand, BadInputGivesItsMessageAndCode) {

@@ -25,6 +25,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/kernel/settings_standin.h"
 #include "engine/kernel/startup.h"
+#include "engine/matrix/sweep.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
 #include "engine/parse/macro.h"
@@ -130,8 +131,8 @@ TEST_F(Settings, WordsAbbreviationsAndUnknownWords) {
     EXPECT_EQ(run("set ANSI"), Lines{"(-set ANSI- is irrelvant nowadays)"});
     dorir_debug = 1;
     EXPECT_EQ(run("set tol 0 1e-20"), Lines{});
-    EXPECT_EQ(tol_0, 1e-20);
-    tol_0 = 1e-19;
+    EXPECT_EQ(matrind, 1e-20);
+    matrind = 1e-19;
 }
 
 TEST_F(Settings, OnOffAndNumberReaders) {

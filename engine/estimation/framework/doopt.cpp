@@ -46,10 +46,30 @@ struct optconvdf {
 // A criterion at or above the missing value, infinite or not a number becomes missing.
 static double fixcrit(double f) { return (std::isfinite(f) && f < misval) ? f : misval; }
 
+// The message of a missing criterion, and the optimizer's code for it.
+static int flatregion() {
+    keep<u8> lev(c_outlev, LEV_ERROR);
+    spout21("flat region resulting in a missing ");
+    spout21("likelihood\n");
+    spoutflush();
+    return RC_NOCONVERGE;
+}
+
 // Inverts H in place, keeping its diagonal for the gradient test of the rows the inversion drops.
-static int lclinv(const optconvdf& s, double* H) {
+// A Hessian holding a missing value (in the upper triangle, which is all the evaluators fill)
+// gives no Newton step, and no ridge makes it invertible: it ends the run with 430 at once,
+// named as a flat region when the criterion f is missing too (a start at which the likelihood
+// cannot be computed), instead of sweeping it into garbage or retrying ridges for ever.
+static int lclinv(const optconvdf& s, double* H, double f) {
     const int k = s.k;
     if (k <= 0) return 0;
+    if (blockhasmissing(H, matsize, 0, k - 1)) {
+        if (f >= misval) return flatregion();
+        keep<u8> lev(c_outlev, LEV_ERROR);
+        spout21("Hessian has missing values\n");
+        spoutflush();
+        return RC_NOCONVERGE;
+    }
     for (int i = 0; i < k; i++) s.hdiag[i] = H[static_cast<size_t>(i) * matsize + i];
     return s.bysweep ? matrin(H, 0, k - 1, -1) : matrin3(H, 0, k - 1, -1);
 }
@@ -146,7 +166,7 @@ static int finaleval(const optconvdf& s, s_qdv* q, qdvlf lf, double* b, const do
         f1 = fixcrit(f1);
     }
     *f = f1;
-    return lclinv(s, H);
+    return lclinv(s, H, f1);
 }
 
 // One more Newton step from the converged point b, taken silently (no iteration line, no
@@ -175,7 +195,7 @@ static int polish(const optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* bol
         f1 = fixcrit(f1);
     }
     *f = f1;
-    return lclinv(s, H);
+    return lclinv(s, H, f1);
 }
 
 static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, double* H, double* d, double* bold) {
@@ -185,7 +205,7 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
     f = fixcrit(f);
     if (q->log)
         if (int rc = dispiter(s, b, q->crittype, f)) return rc;
-    if (int rc = lclinv(s, H)) return rc;
+    if (int rc = lclinv(s, H, f)) return rc;
     const int ld = matsize;
     while (s.status == 0) {
         const double f0 = f;
@@ -223,15 +243,9 @@ static int dooptwrk(optconvdf& s, s_qdv* q, qdvlf lf, double* b, double* g, doub
             } while (f - f0 > margin && s.status == 0);
             for (int i = 0; i < k; i++) d[i] = b[i] - bold[i];
         }
-        if (f >= misval) {
-            keep<u8> lev(c_outlev, LEV_ERROR);
-            spout21("flat region resulting in a missing ");
-            spout21("likelihood\n");
-            spoutflush();
-            return RC_NOCONVERGE;
-        }
+        if (f >= misval) return flatregion();
         s.status = setconv(s, f0, f, d, b);
-        if (int rc = lclinv(s, H)) return rc;
+        if (int rc = lclinv(s, H, f)) return rc;
         // A point that fails the gradient tests goes on, unless the iterations are used up.
         if ((s.status == 1 || s.status == 2) &&
             ((s.nrtol >= 0 && quadform(H, g, k) > s.nrtol) || (!(s.stopzero && f == 0) && !droppedflat(s, H, g))))

@@ -188,15 +188,13 @@ int restore(int flags) {
             if (rc) {
                 if (!kept) drop_all(1);
                 keep lev(c_outlev, u8{LEV_ERROR});
-                if (kept) {
-                    spoutkdm(rc == RC_FILENOTFOUND
-                                 ? "unable to restore data: the preserved copy of the data is gone (file not found)\n"
-                                 : "unable to restore data: the preserved copy of the data cannot be read\n");
-                    spoutkdm("the data in memory are left as they are\n");
-                } else if (filegone)
+                if (rc == RC_FILENOTFOUND)
+                    spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
+                else if (filegone)
                     spoutkdm("unable to restore data: the preserved copy of the data cannot be read\n");
                 else
                     spoutkdm("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
+                if (kept) spoutkdm("the data in memory are left as they are\n");
                 spoutflush();
             }
             i_nvar = nvar;

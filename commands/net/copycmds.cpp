@@ -32,18 +32,22 @@ void errline(const std::string& text) {
     spout21(text.c_str());
 }
 
-// A local name that exists must be a plain file, not a directory, a device or a link: 0, or
-// the file error with its message (601 for a source that is a directory, else 603). The target
-// may be a symbolic link that leads to a file or nowhere: the copy is written where it leads, and
-// the writer refuses links that loop or lead into a missing folder (engine/files/kvnewfile.h).
+// A local source that exists must be a plain file, not a directory, a device or a symbolic link:
+// 0, or the file error with its message (601 for a directory, else 603). A target must
+// not be a directory (603), directly or through a symbolic link; whatever else it is the writer
+// handles as every writer does (engine/files/kvnewfile.h): a device, or a link that leads to one,
+// is written in place, a link that leads to a file or nowhere has the copy written where it
+// leads, and links that loop or lead into a missing folder are refused.
 int plainfile(const std::string& name, bool target) {
     if (pathisurl(name.c_str())) return 0;
     const std::string path = dorir2applefn(name);
     struct stat st;
+    if (target) {
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+        return fierr(RC_FILEOPEN, name.c_str());
+    }
     if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
-    struct stat to;
-    if (target && S_ISLNK(st.st_mode) && (::stat(path.c_str(), &to) != 0 || S_ISREG(to.st_mode))) return 0;
-    return fierr(S_ISDIR(st.st_mode) && !target ? 601 : 603, name.c_str());
+    return fierr(S_ISDIR(st.st_mode) ? RC_FILENOTFOUND : RC_FILEOPEN, name.c_str());
 }
 
 // The copy is written beside to and renamed over it (engine/files/kvnewfile.h), so that to is

@@ -60,12 +60,44 @@ void rmtmpfdir() {
     privdir.clear();
 }
 
+// The temporary directory as an absolute path, made from the name in tmpdir when that name is
+// first used (at start-up, by the sweep of what killed sessions left), and the name it was made
+// from. A relative name is taken against the working folder of that moment, once: the private
+// directory, every temporary file named in it and their removal at exit then stay in that one
+// folder whatever cd does later, where a name resolved at each use would send a restore after a
+// cd to a folder without the preserved copy.
+static std::string absfrom;  // the name of tmpdir that absdir was made from
+static std::string absdir;   // its absolute form; empty until first used
+
 // The private directory goes with its files; the exit handler registered with it stays.
-static const resetter reset_here({tmpdir, tmpvctr, tmpfctr, privdir, privdir_pid, privdir_err, privdir_owner},
+static const resetter reset_here({tmpdir, tmpvctr, tmpfctr, privdir, privdir_pid, privdir_err, privdir_owner,
+                                  absfrom, absdir},
                                  rmtmpfdir);
 
-// The folder under which the private directory is made.
-static std::string tmptop() { return tmpdir.empty() ? std::string("/tmp") : tmpdir; }
+// The temporary directory as named (TMPDIR), for the messages.
+static std::string tmpshown() { return tmpdir.empty() ? std::string("/tmp") : tmpdir; }
+
+// The folder under which the private directory is made: the temporary directory resolved once.
+static const std::string& tmptop() {
+    const std::string given = tmpshown();
+    if (absdir.empty() || given != absfrom) {
+        absdir = given;
+        if (given.front() != '/') {
+            // Without a working folder (removed under the process) the name stays relative.
+            char cwd[TMPFN_LEN];
+            std::string rel = given;
+            while (rel.compare(0, 2, "./") == 0) rel.erase(0, rel.find_first_not_of('/', 1));
+            if (rel == ".") rel.clear();
+            if (::getcwd(cwd, sizeof cwd))
+                absdir = std::string(cwd) + (cwd[1] && !rel.empty() ? "/" : "") + rel;
+        }
+        while (absdir.size() > 1 && absdir.back() == '/') absdir.pop_back();
+        absfrom = given;
+    }
+    return absdir;
+}
+
+const std::string& tmpdirpath() { return tmptop(); }
 
 // The folder of the temporary files named while the private directory could not be made: no
 // file can be opened there.
@@ -197,7 +229,7 @@ static std::string nodirwhy(const std::string& top) {
 void tmpfnodirmsg() {
     textout.markup("{p 0 4}\n");
     textout.text("temporary file could not be opened;\n");
-    textout.text((nodirwhy(tmptop()) + "\n").c_str());
+    textout.text((nodirwhy(tmpshown()) + "\n").c_str());
     textout.markup("{p_end}\n");
 }
 

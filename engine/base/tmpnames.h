@@ -19,10 +19,13 @@ constexpr int TMPVCTR_WRAP = 2146483647;  // tmpvctr restarts at 0 on reaching t
 constexpr int TMPFCTR_WRAP = 1544000001;  // tmpfctr restarts at 1 on reaching this
 constexpr int TMPFN_LEN = 1024;           // bytes of a temporary file name buffer
 
-extern std::string tmpdir;  // the temporary directory (set at start-up from the environment)
+extern std::string tmpdir;  // the temporary directory as named (set at start-up from the environment)
 extern int tmpvctr;  // counter of temporary names
 extern int tmpfctr;  // counter of temporary files
 
+// The temporary directory as an absolute path: a relative tmpdir is resolved once, against the
+// working folder where it is first used (start-up), so that it names one folder whatever cd does.
+const std::string& tmpdirpath();
 // The private directory of this process's temporary files, made on first call and made again
 // while it is not there; "" when it could not be made (then every temporary file named fails to
 // open, and its message says why: tmpfnodirmsg).

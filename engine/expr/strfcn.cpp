@@ -35,8 +35,8 @@ void substr(std::span<char> out, const char* s, double pos, double len) {
 
 void subinstr(std::span<char> out, const char* s1, const char* s2, const char* s3, double n, bool word) {
     const size_t l2 = std::strlen(s2), l3 = std::strlen(s3);
-    if (l2 == 0) {
-        copyz(out, std::string_view(s1).substr(0, 244));
+    if (l2 == 0) {  // nothing to search for: the empty string, whatever s1, s3 and n are
+        out[0] = 0;
         return;
     }
     // The number of replacements allowed; -1 for no limit.

@@ -11,7 +11,7 @@ void strfcn_register();
 // substr(s, pos, len).
 void substr(std::span<char> out, const char* s, double pos, double len);
 // subinstr(s1, s2, s3, n) (word: subinword): the first n occurrences of s2 in s1 replaced by
-// s3 (n missing: all), the result cut to 244 bytes. An empty s2 leaves s1 as it is.
+// s3 (n missing: all), the result cut to 244 bytes. An empty s2 gives the empty string.
 void subinstr(std::span<char> out, const char* s1, const char* s2, const char* s3, double n, bool word);
 // word(s, n): the n-th word, counting from the end for a negative n.
 void lcl_wordfcn(std::span<char> out, const char* s, double n);

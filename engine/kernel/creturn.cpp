@@ -135,7 +135,7 @@ static const std::unordered_map<std::string, cretentrydf>& cnames() {
         {"sysdir_plus", {S(sysdir_plus), 0}},
         {"sysdir_personal", {S(sysdir_personal), 0}},
         {"sysdir_oldplace", {S(sysdir_oldplace), 0}},
-        {"tmpdir", {S(tmpdir.c_str()), 0}},
+        {"tmpdir", {S(tmpdirpath().c_str()), 0}},
         {"adopath", {MAC("S_ADO"), 0}},
         {"pwd", {S(pwdtext()), 0}},
         {"dirsep", {S("/"), 0}},

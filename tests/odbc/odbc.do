@@ -198,6 +198,9 @@ set linesize 79
 
 * ---- sqlfile ----
 odbc sqlfile("statements.sql"), dsn(d)
+* its last statement has no ";" and runs all the same: left unrun, a statement the user wrote
+* would be lost without a word (odbcdb.py reads its row back too)
+odbc exec("SELECT n, s FROM fromfile WHERE n = 3"), dsn(d)
 * loud lists the rows of each statement, numbered from 1 for each
 file open f using selects.sql, write text
 file write f "SELECT n FROM fromfile ORDER BY n;" _n "SELECT s FROM fromfile" _n "  WHERE n = 2;" _n

@@ -32,6 +32,7 @@ elif sys.argv[1] == 'check':
     assert rows == [(0.1, 'new'), (2.5, 'new'), (3.0, 'old')], rows
     rows = con.execute('SELECT count(*) FROM t').fetchone()
     assert rows == (4,), rows
+    # 3 comes from the last statement of statements.sql, which has no ";" and runs all the same
     rows = con.execute('SELECT n FROM fromfile ORDER BY n').fetchall()
     assert rows == [(1,), (2,), (3,)], rows
     print('sqlite3 read back what odbc wrote')

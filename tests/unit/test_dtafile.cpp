@@ -760,9 +760,10 @@ TEST(DtaFuzz, CountsThatContradictTheFile) {
 }
 
 // A preserved copy that is gone or damaged: restore names that cause (not memory), fails with
-// the file's code, leaves an empty dataset and ends the preservation, so that preserve works
-// again (a second try could not bring the data back).
-TEST(DtaPreserve, RestoreOfALostCopyNamesTheCauseAndEndsThePreservation) {
+// the file's code, leaves the data in memory with their name and changed state as they are (an
+// emptied dataset would lose them as well as the copy) and ends the preservation, so that
+// preserve works again (a second try could not bring the data back).
+TEST(DtaPreserve, RestoreOfALostCopyNamesTheCauseKeepsTheDataAndEndsThePreservation) {
     fresh();
     const struct {
         const char* what;
@@ -778,6 +779,8 @@ TEST(DtaPreserve, RestoreOfALostCopyNamesTheCauseAndEndsThePreservation) {
         run("set obs 3");
         run("generate x = _n");
         ASSERT_EQ(runrc("preserve"), 0) << c.what;
+        run("replace x = 10 * x");
+        macresave("S_FN", "now.dta");
         ASSERT_NE(psvfctr, -1);
         char name[TMPFN_LEN];
         remktmpfn(name, psvfctr + 1);
@@ -789,9 +792,12 @@ TEST(DtaPreserve, RestoreOfALostCopyNamesTheCauseAndEndsThePreservation) {
         Lines out = run("restore");
         EXPECT_EQ(rcof(out), c.rc) << c.what;
         EXPECT_TRUE(testkit::contains(out, c.says)) << c.what;
-        EXPECT_FALSE(testkit::contains(out, "memory")) << c.what;
+        EXPECT_TRUE(testkit::contains(out, "the data in memory are left as they are")) << c.what;
+        EXPECT_FALSE(testkit::contains(out, "insufficient memory")) << c.what;
         EXPECT_EQ(psvfctr, -1) << c.what;
-        EXPECT_EQ(nobs, 0) << c.what;
+        EXPECT_EQ(nobs, 3) << c.what;
+        EXPECT_EQ(runrc("assert x == 10 * _n & c(changed) == 1"), 0) << c.what;
+        EXPECT_STREQ(macptr("S_FN"), "now.dta") << c.what;
         EXPECT_FALSE(testkit::pathexists(name)) << c.what;
         EXPECT_EQ(runrc("restore"), 622) << c.what;
         EXPECT_EQ(runrc("preserve"), 0) << c.what;

@@ -106,7 +106,10 @@ TEST(StringFunctions, Table) {
         {"subinstr(\"aaa\",\"a\",\"b\",-1)", "aaa"},
         {"subinstr(\"aaa\",\"a\",\"b\",1.9)", "baa"},
         {"subinstr(\"aaa\",\"a\",\"aa\",.)", "aaaaaa"},  // inserted text is not matched again
-        {"subinstr(\"abc\",\"\",\"x\",.)", "abc"},         // an empty search text changes nothing
+        // an empty search text gives the empty string, whatever the other arguments are
+        {"subinstr(\"abc\",\"\",\"x\",.)", ""},
+        {"subinstr(\"abc\",\"\",\"\",0)", ""},
+        {"subinword(\"a b\",\"\",\"x\",1)", ""},
         {"subinword(\"a ab a\",\"a\",\"x\",.)", "x ab x"},
         {"subinword(\"a a a\",\"a\",\"b c\",.)", "b c b c b c"},
         {"subinword(\"aa a\",\"a\",\"x\",.)", "aa x"},

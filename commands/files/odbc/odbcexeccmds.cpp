@@ -203,7 +203,9 @@ bool get_sql_line(sqlreaderdf* r, std::string* stmt) {
         scan = r->held.size();
         r->held.append(b, static_cast<size_t>(n));
     }
-    // The end of the file: a statement without its ";" still runs; blanks alone do not.
+    // The end of the file: a last statement without its ";" still runs, where leaving it unrun
+    // would drop, without a word, a statement the user wrote and meant to run (lost work, found
+    // only when its rows are missed); blanks alone run nothing.
     if (r->held.find_first_not_of(" \t\r\n") == std::string::npos) {
         r->held.clear();
         return false;

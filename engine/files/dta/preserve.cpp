@@ -158,14 +158,23 @@ int restore(int flags) {
     }
     int rc = 0;
     bool filegone = false;  // the preserved copy cannot be read: trying again cannot help
+    bool kept = false;      // the data in memory were left as they are
     if (!discard) {
-        putnames(h);
         if (h.saved) {
             const std::string file = tmpname(c);
-            if (::access(file.c_str(), R_OK) != 0) {
-                rc = RC_FILENOTFOUND;
-                filegone = true;
+            // The copy is opened and its header read before anything changes: a copy that is gone
+            // or cannot be read leaves the data in memory with their name and changed state, where
+            // emptying them first would lose both the data and the copy.
+            {
+                keep quiet(s_outlev, SHOW_NONE);
+                dtareaderdf r;
+                rc = dta_open(&r, file.c_str());
+            }
+            if (rc) {
+                filegone = kept = true;
+                if (::access(file.c_str(), F_OK) != 0) rc = RC_FILENOTFOUND;
             } else {
+                putnames(h);
                 keep quiet(s_outlev, SHOW_NONE);
                 setfilesp(file.c_str());
                 rc = sysuse({.clear = true, .labels = true});
@@ -177,7 +186,7 @@ int restore(int flags) {
                 }
             }
             if (rc) {
-                drop_all(1);
+                if (!kept) drop_all(1);
                 keep lev(c_outlev, u8{LEV_ERROR});
                 if (rc == RC_FILENOTFOUND)
                     spoutkdm("unable to restore data: the preserved copy of the data is gone (file not found)\n");
@@ -185,12 +194,15 @@ int restore(int flags) {
                     spoutkdm("unable to restore data: the preserved copy of the data cannot be read\n");
                 else
                     spoutkdm("unable to restore data due to insufficient memory; try {cmd:discard} first\n");
+                if (kept) spoutkdm("the data in memory are left as they are\n");
                 spoutflush();
             }
             i_nvar = nvar;
         }
-        putnames(h);
-        updata = h.updata;
+        if (!kept) {
+            putnames(h);
+            updata = h.updata;
+        }
     }
     // A load that failed for want of memory keeps the preservation, so that restore can be tried
     // again once memory is freed; one whose file is gone or unreadable ends it.

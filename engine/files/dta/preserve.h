@@ -13,7 +13,9 @@ extern int psvfctr;  // temporary-file counter of the current preservation; -1 w
 // the writer's code.
 int syspreserve(int save);
 // Restores (1), discards only (1 + 2) or restores keeping the preservation (1 + 4); 0, 622 or
-// the loading code. A load that fails keeps the preservation so that it can be tried again.
+// the loading code. A preserved copy that is gone or cannot be read leaves the data in memory as
+// they are and ends the preservation; a load that fails for want of memory keeps it, so that it
+// can be tried again.
 int restore(int flags);
 
 }  // namespace dorir

@@ -24,9 +24,12 @@ assert b == "x1y" in 2
 generate k = strpos(s, "ab") + 10 * indexnot(s, "a ")
 assert k == 43 in 3
 assert strmatch(s, "*DONALD*") == (_n == 2)
-* an empty macro as the search text leaves every value as it was
+* an empty search text (here an empty macro) gives the empty string in every observation,
+* whatever the other arguments are; the variable searched stays as it was
 local empty
-replace s = subinstr(s, "`empty'", "x", .)
+generate e1 = subinstr(s, "`empty'", "x", .)
+generate e2 = subinword(s, "", s, 1)
+assert e1 == "" & e2 == ""
 assert s == "a ab a" in 3
 replace s = subinstr(s, "a", "", 1) in 3
 assert s == " ab a" in 3
@@ -39,6 +42,7 @@ assert late2 == cond(_n > 3, "xyz", "")
 display "[" substr("abcdef",2,3) "][" substr("abcdef",-2,.) "][" substr("abcdef",0,2) "]"
 display strpos("abc","") " " strpos("","") " " indexnot("aab","a")
 display subinstr("aaa","a","bb",2) " " subinword("a ab a","a","x",.)
+display "[" subinstr("abc","","x",.) "][" subinword("abc","","x",0) "]"
 display proper("mcDONALD's x1y") "|" itrim("  a   b  ") "|" reverse("abc") "|" trim("  a  ") "|"
 display word("  one two  three",2) " " word("one two three",-1) " " wordcount(" a  b ")
 display strmatch("a*c","a\*c") " " strmatch("abc","a?") " " abbrev("abcdefghijkl", 8)

@@ -57,8 +57,14 @@ quietly log close
 quietly log using da.log, text append
 display "second"
 quietly log close
-* a link to a device is written in place
+* a device, named or through a link, is written in place, by copy too (plain, text and
+* appended), and the link stays
 outsheet using null.csv, replace
+copy src.txt null.csv, replace
+copy src.txt /dev/null, replace
+copy src.txt /dev/null, text replace
+copy src.txt null.csv, append
+!test -c /dev/null && echo "/dev/null is still the device"
 * a second save without replace finds the file now there
 capture noisily save d
 display _rc

@@ -37,14 +37,14 @@ program define changes
 end
 changes
 display "after " x[1]
-* the preserved copy gone: restore names that cause (not memory), and the preservation ends
-* so that preserve works again
+* the preserved copy gone: restore names that cause (not memory), the data in memory stay as
+* they are, and the preservation ends so that preserve works again
 preserve
 replace x = 9
 tempfile t
 !find "$(dirname `t')" -type f -delete
 restore
-display _N " `c(k)'"
+display _N " `c(k)' " x[1]
 restore
 preserve
 restore

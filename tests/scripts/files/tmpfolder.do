@@ -24,13 +24,13 @@ replace x = 0
 restore
 assert x == _n
 tempfile t2
-quietly save `t2'
-use `t2', clear
+quietly save `"`t2'"'
+use `"`t2'"', clear
 assert x == _n
-file open fh using `t2', write replace
+file open fh using `"`t2'"', write replace
 file write fh "written" _n
 file close fh
-type `t2'
+type `"`t2'"'
 * a name given while the directory could not be used stays unusable, and says so
 capture noisily save `t', replace
 display _rc

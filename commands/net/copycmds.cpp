@@ -32,8 +32,10 @@ void errline(const std::string& text) {
     spout21(text.c_str());
 }
 
-// A local source that exists must be a plain file, not a directory, a device or a symbolic link:
-// 0, or the file error with its message (601 for a directory, else 603). A target must
+// A local source that exists must lead to a plain file, not to a directory or a device (reading
+// a device such as a terminal or /dev/zero would not end): 0, or the file error with its message
+// (601 for a directory, else 603). A symbolic link that leads to a plain file is copied as that
+// file, as every reader opens it; one that leads nowhere is left to the open ("not found"). A target must
 // not be a directory (603), directly or through a symbolic link; whatever else it is the writer
 // handles as every writer does (engine/files/kvnewfile.h): a device, or a link that leads to one,
 // is written in place, a link that leads to a file or nowhere has the copy written where it
@@ -46,7 +48,7 @@ int plainfile(const std::string& name, bool target) {
         if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
         return fierr(RC_FILEOPEN, name.c_str());
     }
-    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
     return fierr(S_ISDIR(st.st_mode) ? RC_FILENOTFOUND : RC_FILEOPEN, name.c_str());
 }
 

@@ -65,6 +65,14 @@ copy src.txt /dev/null, replace
 copy src.txt /dev/null, text replace
 copy src.txt null.csv, append
 !test -c /dev/null && echo "/dev/null is still the device"
+* a source named through a link is copied as the file it leads to; one that leads nowhere
+* is not found, and a device is refused as a source
+copy srclink.txt fromlink.txt
+type fromlink.txt
+capture noisily copy srcgone.txt fromgone.txt
+display _rc
+capture noisily copy /dev/null fromdev.txt
+display _rc
 * a second save without replace finds the file now there
 capture noisily save d
 display _rc

@@ -284,6 +284,8 @@ void addvarwrk(int nargs, bool code) {
     if (!bi_check(type, {B_MAT, B_REALSTR, B_ROWVEC}) || !bi_check(names, {B_MAT, B_STRING, B_ROWVEC})) return;
     bool nofill = false;
     if (nargs == 3 && !bi_switch(bi_arg(nargs, 2), &nofill)) return;
+    // A row of types shorter than the names would leave the later names' types to be read from
+    // beyond its end: refused.
     if (type->cols != 1 && type->cols < names->cols) return static_cast<void>(bi_fail(3200));
     const int oldnvar = nvar, oldinvar = i_nvar, oldupdata = updata;
     auto undo = [&] {
@@ -341,6 +343,8 @@ void addobswrk(int nargs, bool code) {
     if (nargs == 2 && !bi_switch(bi_arg(nargs, 1), &nofill)) return;
     const double x = m_realel(a, 0);
     const i64 n = x >= misval ? 2147483647 : int4ofdouble(x);
+    // A count that would take the observations past 2147483647 (a missing count stands for
+    // 2147483647) is refused rather than let the sum wrap.
     if (n < 0 || nobs + n > 2147483647) return static_cast<void>(bi_fail(3300));
     if (n > 0) {
         const int N = static_cast<int>(nobs + n);

@@ -56,3 +56,18 @@ _headless answer "Accept Changes"
 _headless close "Data Editor"
 display c(changed)
 list age in 1
+* the conditional delete's echo names the value as a command reads it back: 70, and . for
+* a missing value
+drop _all
+set obs 3
+gen byte age = cond(_n == 1, 70, .)
+edit
+_headless click dataeditor cell(1,1)
+_headless click dataeditor Delete
+_headless click dataeditor OK
+_headless click dataeditor cell(1,1)
+_headless click dataeditor Delete
+_headless click dataeditor OK
+_headless answer "Accept Changes"
+_headless close "Data Editor"
+describe, short

@@ -1,5 +1,6 @@
 # The PDFs of printaccents.do read back with pdftotext: every letter as the window shows it,
 # the text after it, and the page's footer and logo.
+include(${CMAKE_CURRENT_LIST_DIR}/../../holds.cmake)
 
 # Fails unless the text of PDF file F holds each of the texts after it.
 function(pdf_holds f)
@@ -14,12 +15,7 @@ function(pdf_holds f)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${f}: pdftotext failed (${rc}): ${err}")
   endif()
-  foreach(want ${ARGN})
-    string(FIND "${text}" "${want}" at)
-    if(at LESS 0)
-      message(FATAL_ERROR "${f}: \"${want}\" is not on the pages:\n${text}")
-    endif()
-  endforeach()
+  must_hold("the pages of ${f}" "${text}" ${ARGN})
 endfunction()
 
 pdf_holds(results.pdf "User: José" "Scheffé, Sidák and Cramér's V, after them" "Bonferroni érréur in bold"

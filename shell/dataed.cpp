@@ -5,7 +5,9 @@
 #include "shell/dataed.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "engine/data/drop.h"
 #include "engine/data/fmtinfo.h"
 #include "engine/data/memory.h"
+#include "engine/data/numfmt.h"
 #include "engine/data/vlabel.h"
 #include "engine/files/dta/preserve.h"
 #include "engine/data/sort.h"
@@ -261,8 +264,7 @@ bool has_values(int v) {
     return false;
 }
 
-int my_edit_field(editlogdf& log, int colindex, int obs, const std::string& oldtext, std::string& text) {
-    if (text == oldtext) return 0;
+int my_edit_field(editlogdf& log, int colindex, int obs, std::string& text) {
     double value;
     const int isstr = class_of_input(text, &value);
     const int width = std::clamp(static_cast<int>(text.size()), 1, static_cast<int>(ST_STRMAX));
@@ -314,12 +316,32 @@ int my_edit_field(editlogdf& log, int colindex, int obs, const std::string& oldt
     return flags | CH_VALUE;
 }
 
+// Whether the cell holds the number text reads as already, as its storage type keeps it (70.0
+// over 70, "" over the missing value that shows as "."): storing it would change nothing.
+bool holds_already(int col, int obs, const std::string& text) {
+    const int v = column_var(col);
+    if (!v || obs > nobs || !is_numtype(typlist[v - 1])) return false;
+    std::string t = text;
+    double x;
+    if (class_of_input(t, &x) != 0) return false;
+    const double now = dorir_data(v, obs);
+    const int type = typlist[v - 1];
+    if (type == ST_FLOAT || type == ST_OLDFLOAT) return static_cast<float>(x) == static_cast<float>(now);
+    return x == now;
+}
+
 int field(int col, int obs, bool quiet, int* status, const std::string& oldtext, std::string& text) {
     if (!(esw & ESW_EDIT) || col < 1 || obs < 1) return 0;
+    // The text the cell shows, typed back, is no change: not even the data's changed mark
+    // moves (the frame's end counts every operation that ran as a change).
+    if (text == oldtext || holds_already(col, obs, text)) {
+        if (status) *status = 0;
+        return 0;
+    }
     editlogdf log;
     edit_on(log);
     log.quiet = quiet;
-    int flags = edit_off(log, col, my_edit_field(log, col - 1, obs, oldtext, text));
+    int flags = edit_off(log, col, my_edit_field(log, col - 1, obs, text));
     if (status) *status = log.rc == 0 ? 0 : log.rc == RC_NOTHINGTOINPUT ? 2 : 1;
     return log.rc ? CH_FAILED : flags;
 }
@@ -556,18 +578,35 @@ bool edit_preserved() { return preserved; }
 
 std::string edit_cell_text(int var, int obs) {
     if (var < 1 || var > nvar || obs < 1 || obs > nobs) return "";
-    if (is_strtype(typlist[var - 1])) {
+    const int t = typlist[var - 1];
+    if (is_strtype(t)) {
         char b[256];
         return skorvi_data(var, obs, b);
     }
-    double x = dorir_data(var, obs);
-    if (x == misval) return "";
-    for (int k = 1; k <= 26; k++)
-        if (x == extmisval(k)) return "." + std::string(1, static_cast<char>('a' + k - 1));
+    // The number as the cell shows it: "%15.0g" for long and double, "%9.0g" for the narrower
+    // types, so that 70 reads "70" (the shortest text that reads back, "7e+01", is no text a
+    // user typed). Always with a decimal point, even under set dp comma: the field's text is
+    // read back as a number, and "21,4" would read as a string.
+    const bool wide = t == ST_LONG || t == ST_DOUBLE || t == ST_OLDLONG || t == ST_OLDDOUBLE;
+    keep point(dorir_dpc, u8{0});
+    const std::string s = sreforms(wide ? "%15.0g" : "%9.0g", dorir_data(var, obs));
+    const size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a);
+}
+
+std::string edit_value_text(int var, int obs) {
+    if (var < 1 || var > nvar || obs < 1 || obs > nobs) return "";
+    if (is_strtype(typlist[var - 1])) return edit_cell_text(var, obs);
+    const double x = dorir_data(var, obs);
+    if (ismissing(x)) return mvprform(x);
     char b[40];
-    std::snprintf(b, sizeof b, "%.17g", x);
-    // The shortest text that reads back as the same number: for a float variable, the same
-    // float (21.4, not the 21.399999618530273 that the float is as a double).
+    // A whole number as its digits (70, not 7e+01); else the shortest text that reads back as
+    // the same number: for a float variable, the same float (21.4, not the
+    // 21.399999618530273 that the float is as a double).
+    if (x == std::floor(x) && std::fabs(x) < 1e15) {
+        std::snprintf(b, sizeof b, "%.0f", x);
+        return b;
+    }
     const int t = typlist[var - 1];
     const bool single = t == ST_FLOAT || t == ST_OLDFLOAT;
     for (int p = 1; p <= 17; p++) {

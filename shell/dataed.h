@@ -25,9 +25,15 @@ std::vector<int>& edit_columns();
 void edit_order();
 int edit_switch();
 
-// The text a cell shows for editing: the number with up to 17 significant digits ("" when
-// missing), or the string.
+// The text a cell shows for editing, in the entry field, and that a typed or pasted text is
+// compared with: the string as stored, or the number as "%15.0g" (long, double) or "%9.0g"
+// (byte, int, float) shows it without its leading blanks ("." and ".a" for missing values);
+// "" outside the data.
 std::string edit_cell_text(int var, int obs);
+// The cell's value as a command names it, reading back as the same value: the string, a whole
+// number's digits, the shortest text of another number (of a float, the same float), or the
+// missing value's text.
+std::string edit_value_text(int var, int obs);
 
 // Stores text into cell (col, obs); oldtext is what the cell shows. Returns change flags; text is
 // changed in place (double quotes removed when it is a string).

@@ -348,7 +348,7 @@ void ok_delete() {
         std::vector<char> marks = edit_equal_marks(col, obs);
         const int n0 = nobs;
         // The echo names the value as stored (a number, not its label), so that it replays.
-        flags = edit_dropall(col, obs, edit_cell_text(curvar(), obs));
+        flags = edit_dropall(col, obs, edit_value_text(curvar(), obs));
         if (flags && !(flags & CH_FAILED)) {
             std::vector<int> newofold(static_cast<size_t>(n0) + 1, 0);
             for (int j = 1, k2 = 0; j <= n0; j++) newofold[static_cast<size_t>(j)] = marks[static_cast<size_t>(j)] ? 0 : ++k2;

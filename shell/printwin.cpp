@@ -334,9 +334,10 @@ public:
 // ---- drawing one line --------------------------------------------------------------------------------
 
 // The bytes [t, end) of a line's text, a character at a time in its cells (wicells.h) from x, the
-// cell of byte t: line-drawing codes as lines with special.
-static void pcbctextout(PrintView* v, double x, double y, const std::string& text, const wilinecellsdf& cells, int t, int end,
-                        bool special) {
+// cell of byte t: line-drawing codes as lines with special, the bytes from 128 up as the screen
+// shows them (tpl_shown_utf8).
+static void pcbctextout(PrintView* v, double x, double y, const u8* pieces, const std::string& text, const wilinecellsdf& cells,
+                        int t, int end, bool special) {
     wiprinterdf* wip = v->wip_;
     Painter* p = v->page;
     const double cw = wip->charwidth, lh = wip->lineheight;
@@ -354,7 +355,7 @@ static void pcbctextout(PrintView* v, double x, double y, const std::string& tex
         const double L = x + (cl.cell - first) * cw, R = L + cw, M = L + 0.5 * cw;
         if (cl.bytes > 1) {
             if (p) p->setAntialias(true);
-            v->drawText(text.substr(static_cast<size_t>(cl.byte), static_cast<size_t>(cl.bytes)), static_cast<int>(L), y, cl.cells);
+            v->drawText(tpl_shown_utf8(pieces, text.data(), cl.byte, cl.byte + cl.bytes), static_cast<int>(L), y, cl.cells);
             if (p) p->setAntialias(false);
             continue;
         }
@@ -380,7 +381,7 @@ static void pcbctextout(PrintView* v, double x, double y, const std::string& tex
             }
         }
         if (p) p->setAntialias(true);
-        v->drawText(std::string(1, static_cast<char>(c)), static_cast<int>(L), y);
+        v->drawText(tpl_shown_utf8(pieces, text.data(), cl.byte, cl.byte + 1), static_cast<int>(L), y, 1);
         if (p) p->setAntialias(false);
     }
     if (p) p->restore();
@@ -406,12 +407,14 @@ void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int r
         const bool ul = (a & 32) || wip->pens[s].ul;
         const int kept = v->style;
         v->style = (bold ? 1 : 0) + (italic ? 2 : 0) + (ul ? 4 : 0);
-        const std::string piece = text.substr(static_cast<size_t>(t), static_cast<size_t>(end - t));
+        // Pango takes UTF-8 only: the piece as the screen shows it (a byte of the charset
+        // setting would end the page's text there).
+        const std::string piece = tpl_shown_utf8(tpl_pieces(line), text.data(), t, end);
         const int cell = cells.cellOf(t);
         const double x = static_cast<int>((col + cell) * wip->charwidth);
         v->dump(row - v->pagefirstslot, col + cell, piece);
         if ((a & 128) || bold)
-            pcbctextout(v, x, ytop, text, cells, t, end, a & 128);
+            pcbctextout(v, x, ytop, tpl_pieces(line), text, cells, t, end, a & 128);
         else
             v->drawText(piece, x, ytop, cells.cellOf(end) - cell);
         v->style = kept;

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/reset.h"
+#include "engine/output/kdm.h"
 #include "shell/guiprefs.h"
-#include "shell/kvutil.h"
 #include "shell/wicells.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
@@ -149,8 +150,10 @@ std::string wi_selection_text(wininfodf* wi, int mode) {
     if (T == B && a == -1 && b != -1) std::swap(a, b);
     b = b == -1 ? 255 : std::clamp(b, 0, 255);
     a = std::clamp(a, 0, 255);
-    // The selected part of each line still held, in order.
+    // The selected part of each line still held, in order, and of each of its bytes from 128 up
+    // whether it is a character of the charset setting.
     std::vector<std::string> lines;
+    std::vector<std::vector<bool>> marks;
     for (int L = std::max(T, 0); L <= B; L++) {
         const tpldf* line = wi_findline(wi, L + 1);
         if (!line) continue;
@@ -165,6 +168,13 @@ std::string wi_selection_text(wininfodf* wi, int mode) {
         int end = L == B ? std::min(n, cells.clusterEnd(b)) : n;
         int start = L == T ? std::min(cells.clusterStart(a), end) : 0;
         lines.emplace_back(text + start, text + end);
+        std::vector<bool>& m = marks.emplace_back();
+        for (int i = start; i < end; i++)
+            if (static_cast<unsigned char>(text[i]) >= 0x80) {
+                u8 attr = 0;
+                tpl_renpiece(tpl_pieces(line), i, &attr);
+                m.push_back(attr & ATTR_CHARSET);
+            }
     }
     if (lines.empty()) return "";
     if (mode != 0) {
@@ -174,9 +184,15 @@ std::string wi_selection_text(wininfodf* wi, int mode) {
         tablebuildtabs(map, tabs);
         for (std::string& s : lines) s.resize(static_cast<size_t>(tablemaketabs(tabs, s.data(), static_cast<int>(s.size()), shell::barflag)));
     }
+    // The text as the window shows it, in UTF-8 (the bytes from 128 up are the same ones, in
+    // the same order, after the tabs were made).
     std::string out;
-    for (const std::string& s : lines) {
-        out += s;
+    for (size_t k = 0; k < lines.size(); k++) {
+        const std::string& s = lines[k];
+        std::vector<bool> charset(s.size(), false);
+        for (size_t i = 0, h = 0; i < s.size() && h < marks[k].size(); i++)
+            if (static_cast<unsigned char>(s[i]) >= 0x80) charset[i] = marks[k][h++];
+        out += shown_utf8(s.data(), s.size(), [&charset](size_t i) { return charset[i]; });
         if (T < B) out += copy_eol();
     }
     return mode == 2 ? texttohtml(out) : out;
@@ -186,7 +202,7 @@ void wi_to_selection(wininfodf* wi) {
     winsys::App* a = winsys::app();
     if (!a || !wi->selected) return;
     std::string text = wi_selection_text(wi, COPY_TEXT);
-    if (!text.empty() && shell::valid_utf8(text)) a->setSelectionText(text);
+    if (!text.empty()) a->setSelectionText(text);
 }
 
 void wi_to_clipboard(wininfodf* wi, int mode) {
@@ -194,8 +210,8 @@ void wi_to_clipboard(wininfodf* wi, int mode) {
     iscopying = 1;
     std::string text = wi_selection_text(wi, mode);
     iscopying = 0;
-    // Text that is no valid UTF-8 (or none) leaves the clipboard alone.
-    if (text.empty() || !shell::valid_utf8(text)) return;
+    // No text leaves the clipboard alone.
+    if (text.empty()) return;
     winsys::App* a = winsys::app();
     if (!a) return;
     if (mode == 2)

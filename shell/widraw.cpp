@@ -110,8 +110,7 @@ void wi_cbctextout(wininfodf* wi, Painter& p, int x, int y, const char* text, in
             unsigned char b = static_cast<unsigned char>(c);
             if (charset && b >= 0x80) {
                 // A letter of the system's own character set: one byte, one character.
-                std::string u;
-                tpl_append_utf8(u, text + i, 1, ATTR_CHARSET);
+                const std::string u = shown_utf8(text + i, 1, true);
                 v->drawText(p, u.data(), static_cast<int>(u.size()), L, y, 1);
                 continue;
             }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <pango/pangocairo.h>
 
+#include "engine/output/kdm.h"
+
 namespace dorir::winsys {
 
 namespace {
@@ -78,6 +80,14 @@ struct Painter::impl {
             pango_layout_set_font_description(layout, font);
         }
         pango_cairo_update_layout(cr, layout);
+        // Pango takes well-formed UTF-8 only: other text leaves the drawing of a PDF page in a
+        // state of error that draws nothing more (the rest of a printed page went with it).
+        // Such bytes are drawn as the replacement character, as the text windows draw them.
+        if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
+            const std::string shown = shown_utf8(utf8.data(), utf8.size());
+            pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
+            return layout;
+        }
         pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
         return layout;
     }
@@ -259,8 +269,11 @@ void Painter::showPage() { cairo_show_page(p_->cr); }
 bool Painter::finish() {
     if (!p_ || !p_->file || p_->finished) return true;
     p_->finished = true;
+    // A drawing that failed on the way (its context in a state of error draws nothing more)
+    // left the pages short: that is no file written.
+    const bool whole = cairo_status(p_->cr) == CAIRO_STATUS_SUCCESS;
     cairo_surface_finish(p_->surface);
-    const bool drawn = cairo_surface_status(p_->surface) == CAIRO_STATUS_SUCCESS;
+    const bool drawn = whole && cairo_surface_status(p_->surface) == CAIRO_STATUS_SUCCESS;
     const bool kept = !p_->sink || p_->sink->close();
     return drawn && kept;
 }

@@ -3,6 +3,7 @@
 // declared here too; their byte layout is fixed because line stores, printers and translators
 // read the records as bytes.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/base/base.h"
@@ -34,6 +35,17 @@ unsigned charset_unicode(unsigned char c);
 // Appends the n bytes of a piece of attribute attr to out as UTF-8: with ATTR_CHARSET every
 // byte from 128 up becomes its character (charset_unicode); other bytes are copied.
 void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr);
+// The engine's bytes as the text windows show them, in UTF-8, for every output that takes
+// UTF-8 and draws or hands on what the windows show (the printed page, the clipboard, the
+// painter's text): a byte from 128 up that is a character of the charset setting (byte i where
+// charset(i) holds: a byte of an ATTR_CHARSET piece) becomes that character
+// (charset_unicode); of the others, a well-formed UTF-8 sequence stays as it is and every
+// other byte is the replacement character U+FFFD.
+std::string shown_utf8(const char* text, size_t n, const std::function<bool(size_t)>& charset);
+// The same with every byte from 128 up of the charset setting, or none.
+std::string shown_utf8(const char* text, size_t n, bool charset = false);
+// Bytes [from, to) of a line's text with its piece table, each piece with its own mark.
+std::string tpl_shown_utf8(const u8* pieces, const char* text, int from, int to);
 // Text of the engine's own bytes (graph text) as UTF-8: a well-formed UTF-8 sequence (text typed
 // in the Command window) stays as it is, and every other byte from 128 up is a character of the
 // charset setting (charset_unicode), as the {c} codes leave them.

@@ -1,5 +1,6 @@
 // Rendered line record: building the link area and tag list of the current line, packaging
 // the line into its byte record, and the readers used by windows, printers and translators.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/always.h"
@@ -241,6 +242,46 @@ void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr) {
         return;
     }
     for (int i = 0; i < n; i++) put_utf8(out, charset_unicode(static_cast<unsigned char>(text[i])));
+}
+
+std::string shown_utf8(const char* text, size_t n, const std::function<bool(size_t)>& charset) {
+    std::string out;
+    out.reserve(n);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        if (charset(i)) {
+            put_utf8(out, charset_unicode(p[i++]));
+            continue;
+        }
+        // A sequence whose bytes are all outside the charset's pieces.
+        size_t len = utf8_char_length(p + i, n - i);
+        for (size_t k = 1; k < len; k++)
+            if (charset(i + k)) len = 0;
+        if (len) {
+            out.append(text + i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            i++;
+        }
+    }
+    return out;
+}
+
+std::string shown_utf8(const char* text, size_t n, bool charset) {
+    return shown_utf8(text, n, [charset](size_t) { return charset; });
+}
+
+std::string tpl_shown_utf8(const u8* pieces, const char* text, int from, int to) {
+    return shown_utf8(text + from, static_cast<size_t>(std::max(0, to - from)), [pieces, from](size_t i) {
+        u8 attr = 0;
+        tpl_renpiece(pieces, from + static_cast<int>(i), &attr);
+        return (attr & ATTR_CHARSET) != 0;
+    });
 }
 
 std::string charset_text_utf8(const char* text, size_t n) {

@@ -145,7 +145,7 @@ def run(program, script, name, root, env):
     problems += golden.compare(os.path.splitext(script)[0] + ".out", text, typed=True, sources=[script, work],
                                write=not problems)
     # The jobs: wait until the scheduler has handed all of them to the backend.
-    wanted = [l.rstrip("\n") for l in open(os.path.splitext(script)[0] + ".jobs") if l.strip()]
+    wanted = [l.rstrip("\n") for l in open(os.path.splitext(script)[0] + ".jobs", encoding="utf-8") if l.strip()]
     jobs = os.path.join(root, "jobs")
     for _ in range(200):
         if len([f for f in os.listdir(jobs) if f.endswith(".title")]) >= len(wanted):
@@ -160,7 +160,8 @@ def run(program, script, name, root, env):
         if not data.startswith(b"%PDF-1") or b"%%EOF" not in data[-64:]:
             problems.append("job %d is no whole PDF" % i)
             continue
-        got = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+        got = subprocess.run(["pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"], capture_output=True,
+                             encoding="utf-8", errors="replace").stdout
         title = open(os.path.join(jobs, "job%d.title" % i)).read().strip()
         for part in want.split("|"):
             if part.startswith("title="):

@@ -303,6 +303,62 @@ TEST_F(DataEditor, DropsOfVariablesAndObservations) {
     EXPECT_EQ(nvar, i_nvar);
 }
 
+// A cell's text for editing is the number as the display rule of its type shows it ("%9.0g" for
+// byte, int and float, "%15.0g" for long and double): 70 is "70", not the "7e+01" of the
+// shortest text that reads back. Typed back, that text (or the same number written otherwise)
+// changes nothing: no echo, the value and the sort order kept, the data not counted as changed.
+// The conditional delete's echo names the value exactly, so that it replays.
+TEST_F(DataEditor, CellTextsAreTheNumbersAsShownAndTypedBackChangeNothing) {
+    struct row {
+        const char* gen;      // the variable's type and value
+        const char* shown;    // its text in the entry field
+        const char* retyped;  // the same number written otherwise ("" none)
+        const char* exact;    // the value as the delete's echo names it
+    };
+    const row rows[] = {
+        {"byte v = 70", "70", "70.0", "70"},
+        {"int v = 60", "60", " 6e1 ", "60"},
+        {"long v = 123456789", "123456789", "", "123456789"},
+        {"long v = -2147483647", "-2147483647", "", "-2147483647"},
+        {"float v = 21.4", "21.4", "21.40000", "21.4"},
+        {"float v = 16777215", "1.68e+07", "16777215", "16777215"},
+        {"float v = -0.000012345", "-.0000123", "", "-1.2345e-05"},
+        {"double v = 1/3", ".3333333333333", "", "0.3333333333333333"},
+        {"double v = 1e300", "1.0000000e+300", "1e300", "1e+300"},
+        {"double v = 1e9", "1000000000", "1e9", "1000000000"},
+        {"double v = .", ".", "", "."},
+        {"byte v = .", ".", "", "."},
+        {"double v = .a", ".a", "", ".a"},
+        {"float v = mdy(1, 1, 2020)", "21915", "", "21915"},
+        {"str3 v = \"70\"", "70", "", "70"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.gen);
+        testkit::run("capture drop v");
+        testkit::run(std::string("gen ") + r.gen);
+        testkit::run("capture format v %td");
+        testkit::run("sort v x");
+        const int v = sysfindvar("v");
+        edit_columns() = {1, 2, v};
+        testkit::printed();
+        EXPECT_EQ(edit_cell_text(v, 1), r.shown);
+        EXPECT_EQ(edit_value_text(v, 1), r.exact);
+        const double before = is_strtype(typlist[v - 1]) ? 0 : dorir_data(v, 1);
+        for (const char* t : {r.shown, r.retyped}) {
+            if (t != r.shown && !*t) continue;
+            updata = 0;
+            EXPECT_EQ(type(3, 1, t), 0) << t;
+            EXPECT_EQ(updata, 0) << t;
+            EXPECT_TRUE(testkit::printed().empty()) << t;
+            if (!is_strtype(typlist[v - 1])) {
+                const double now = dorir_data(v, 1);
+                EXPECT_EQ(std::memcmp(&now, &before, sizeof now), 0) << t;
+            }
+            EXPECT_EQ(srtlist[0], v) << t;
+        }
+    }
+}
+
 // Attaching a set counts as a change of the data and echoes the command that makes it.
 TEST_F(DataEditor, AssigningAValueLabelSet) {
     testkit::run("_label define yn 1 yes 2 no");

@@ -129,3 +129,26 @@ TEST(RenderedLine, Tags) {
     EXPECT_FALSE(find_tag(tags, ""));
     EXPECT_FALSE(find_tag(tags, "her"));
 }
+
+// A line's bytes as the text windows show them, in UTF-8 (what printing and copying hand on): a
+// letter of the charset setting ({c e'}) is its character, a character typed in UTF-8 stays as
+// it is, and a byte that is neither is the replacement character, one for each such byte; a
+// charset letter after the first byte of a UTF-8 sequence does not complete it.
+TEST(RenderedLine, ShownInUtf8AsTheWindowsShowIt) {
+    auto r = render("Scheff{c e'} na\xC3\xAFve caf\xE9 \xC3{c e'}\n");
+    ASSERT_EQ(r.size(), 1u);
+    const tpldf* l = rec(r[0]);
+    const u8* p = tpl_pieces(l);
+    EXPECT_EQ(tpl_shown_utf8(p, tpl_text(l), 0, tpl_textlen(l)), "Scheff\u00e9 na\u00efve caf\ufffd \ufffd\u00e9");
+    EXPECT_EQ(tpl_shown_utf8(p, tpl_text(l), 6, 7), "\u00e9");
+    EXPECT_EQ(tpl_shown_utf8(p, tpl_text(l), 0, 6), "Scheff");
+    struct row {
+        const char* bytes;
+        bool charset;
+        const char* shown;
+    };
+    for (const row& c : {row{"caf\xE9", true, "caf\u00e9"}, row{"caf\xE9", false, "caf\ufffd"},
+                         row{"na\xC3\xAFve", false, "na\u00efve"}, row{"\xC3", false, "\ufffd"},
+                         row{"\xED\xA0\x80", false, "\ufffd\ufffd\ufffd"}})
+        EXPECT_EQ(shown_utf8(c.bytes, std::strlen(c.bytes), c.charset), c.shown) << c.bytes;
+}

@@ -3,6 +3,8 @@
 // split, window frames in the preference store, the GUI preference record and named sets, the
 // shared helpers, and the painter.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -897,6 +899,51 @@ TEST(Painter, FillsTextAndFiles) {
     f.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
     EXPECT_TRUE(p->writePng((dir / "a.png").string()));
+    fs::remove_all(dir);
+}
+
+// Text that is no UTF-8 is drawn whole into a PDF, a byte that is no character as the
+// replacement character, and what is drawn after it is there too: Pango alone leaves such a
+// page's drawing in a state of error that draws nothing more (the rest of a printed page was
+// lost, and the print said it was done). The page is read back with pdftotext.
+TEST(Painter, TextThatIsNoUtf8IsDrawnWholeAndThePageGoesOn) {
+    if (std::system("command -v pdftotext > /dev/null") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    fs::path dir = fs::temp_directory_path() / ("dorirpainter" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string pdf = (dir / "t.pdf").string();
+    {
+        auto p = winsys::Painter::forPdf(pdf, 300, 100);
+        p->setFont("DejaVu Sans Mono", 12);
+        p->drawText(10, 10, "caf\xE9 au lait");
+        p->drawText(10, 40, "drawn after it");
+        EXPECT_TRUE(p->finish());
+    }
+    // pdftotext's text of the page, the file's name an argument of its own (no shell).
+    std::string text;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execlp("pdftotext", "pdftotext", "-enc", "UTF-8", pdf.c_str(), "-", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char b[256];
+    for (ssize_t n; (n = ::read(out[0], b, sizeof b)) > 0;) text.append(b, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_NE(text.find("caf\ufffd au lait"), std::string::npos) << text;
+    EXPECT_NE(text.find("drawn after it"), std::string::npos) << text;
+    // A drawing that fell into a state of error is no file written.
+    {
+        auto p = winsys::Painter::forPdf(pdf, 300, 100);
+        p->restore();
+        p->drawText(10, 10, "never drawn");
+        EXPECT_FALSE(p->finish());
+    }
     fs::remove_all(dir);
 }
 

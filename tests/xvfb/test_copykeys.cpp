@@ -2,7 +2,8 @@
 // window or a Viewer in front, Ctrl+A selects its text and Ctrl+C copies it to the X clipboard,
 // where another program (xclip) reads it, and neither key reaches the Command window. What the
 // mouse selects there is also the X primary selection. Text of several bytes a character is
-// drawn a character a cell and copied whole.
+// drawn a character a cell and copied whole; the letters of the system's character set are
+// copied as the characters shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -84,6 +85,18 @@ TEST_F(CopyKeys, CtrlAAndCtrlCInAViewerCopyItsText) {
     wxt::close_box(canvas->window());
 }
 
+// The letters of the system's own character set ({c e'}, and a help page's) are copied as the
+// characters the window shows, in UTF-8: the copy is not refused as text that is no UTF-8.
+TEST_F(CopyKeys, LettersOfTheCharacterSetCopyAsTheCharactersShown) {
+    wxt::command("display \"Scheff{c e'} and Sid{c a'}k\"");
+    select_all_and_copy(results_canvas(), &wins[0], "Scheff\u00e9 and Sid\u00e1k");
+    shell::ViewerWindowController* v = wxt::help_viewer("oneway");
+    ASSERT_NE(v, nullptr);
+    QWidget* canvas = wxt::text_canvas(v);
+    select_all_and_copy(canvas, v->wininfo(), "Scheff\u00e9 multiple comparisons");
+    wxt::close_box(canvas->window());
+}
+
 TEST_F(CopyKeys, AMouseSelectionIsThePrimarySelection) {
     wxt::command("display \"first\" _newline \"picked by the mouse\"");
     QWidget* canvas = results_canvas();
@@ -95,7 +108,10 @@ TEST_F(CopyKeys, AMouseSelectionIsThePrimarySelection) {
         if (const tpldf* t = wi_findline(&wins[0], n); t && std::string(tpl_text(t)) == "picked by the mouse")
             row = n - 1 - wi_base(&wins[0]);
     ASSERT_GE(row, 0);
-    const int y = row * wi.lineheight + wi.lineheight / 2, x0 = wi.xmargin + 1, x1 = wi.xmargin + 10 * wi.charwidth - 2;
+    // Where it stands in the view as scrolled (the tests before this one may have filled more
+    // than the window shows).
+    const int y = int(row * wi.lineheight - wi.view->scrollValue()) + wi.lineheight / 2, x0 = wi.xmargin + 1,
+              x1 = wi.xmargin + 10 * wi.charwidth - 2;
     wxt::x_move(canvas, QPoint(x0, y));
     wxt::x_press();
     wxt::x_move(canvas, QPoint(x0 + 20, y));

@@ -1,6 +1,7 @@
 // The data editor on a real display: a float cell is shown at float precision in the entry
-// field, the wheel moves the view and leaves the current cell where it is, and an entry the
-// cell refuses keeps the cursor on it. The editor runs until it is closed, so the test acts on
+// field, the wheel moves the view and leaves the current cell where it is, an entry the cell
+// refuses keeps the cursor on it, and a whole number shows as its digits and, typed back,
+// changes nothing. The editor runs until it is closed, so the test acts on
 // it from a timer while the engine waits in it.
 #include <gtest/gtest.h>
 
@@ -76,6 +77,34 @@ TEST(DataEditor, FloatCellTheWheelAndARefusedEntry) {
         EXPECT_EQ(shell::edcurrow(g), row) << "the cursor did not move on";
         wxt::x_key(0xff1b);   // Escape puts the cell's value back
     });
+    wxt::command("drop _all");
+}
+
+// The entry field shows a whole number as its digits (70, not 7e+01); typed back with the keys,
+// unchanged, it changes nothing: no replace is echoed and the data stay as saved.
+TEST(DataEditor, ANumberTypedBackAsShownChangesNothing) {
+    wxt::command("drop _all");
+    wxt::command("set obs 2");
+    wxt::command("generate byte age = 70");
+    wxt::command("generate int n = 60");
+    wxt::command("quietly save dataed-entry, replace");
+    std::vector<std::string> shown;
+    bool changed = true;
+    while_editing("edit", [&](QWidget* canvas, shell::editprojdf& g) {
+        for (int col : {1, 2}) {
+            wxt::x_click(canvas, cell(1, col));
+            shown.push_back(shell::dataed_entry_text());
+            wxt::x_type(shown.back());
+            wxt::x_return();
+            wxt::settle(50);
+        }
+        changed = g.changed;
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"70", "60"}));
+    EXPECT_FALSE(changed) << "the editor counted an unchanged cell as a change";
+    for (const std::string& l : wxt::results_lines(12))
+        EXPECT_EQ(l.find("- replace"), std::string::npos) << l;
+    EXPECT_EQ(wxt::command("display c(changed)").back(), "0");
     wxt::command("drop _all");
 }
 

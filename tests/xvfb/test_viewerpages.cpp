@@ -3,7 +3,8 @@
 // entry brings that Viewer forward; a Viewer closed leaves the menu. The find bar's field shows
 // a phrase found nowhere in red, and in the field's own colour again once one is found. A page
 // printed is laid out for the paper: a Viewer wider than the paper loses no text at the right
-// edge (the job's PDF read back with pdftotext). Under a window manager (DesktopViewerPages), a
+// edge, and accented letters print as shown, the rest of the page with them (the job's PDF read
+// back with pdftotext). Under a window manager (DesktopViewerPages), a
 // Viewer dragged narrower or wider by its frame lays its help page out again at its new width.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,9 +286,10 @@ std::vector<std::string> pdf_lines(const std::string& path) {
 }
 std::vector<std::string> pdf_words(const std::string& path) { return words(pdf_lines(path)); }
 
-// The Viewer's Print button, the print panel's Print... (a font size chosen from the list of
-// its output settings first, unless it is ""), and the PDF file; the file once written.
-bool print_viewer_to(shell::ViewerWindowController* v, const std::string& out, const std::string& size = "") {
+// A print started by start (a click or a menu item), the print panel's Print... (a font size
+// chosen from the list of its output settings first, unless it is ""), and the PDF file; the
+// file once written.
+bool print_to(const std::function<void()>& start, const std::string& out, const std::string& size = "") {
     bool answered = false, options = false;
     wxt::when_shown([](QWidget* w) { return w->windowTitle() == "Print" && !qobject_cast<QFileDialog*>(w); },
                     [&options, size](QWidget* w) {
@@ -312,13 +315,56 @@ bool print_viewer_to(shell::ViewerWindowController* v, const std::string& out, c
                             if (b->text() == "Print...") wxt::x_click(b, b->rect().center());
                     });
     wxt::answer_file_panel(out, &answered);
-    auto* print = static_cast<QWidget*>(winsys::qt_widget_of(v->control("Print")));
-    if (!print) return false;
-    wxt::widget_of(v->window())->raise();
-    wxt::settle(30);
-    wxt::x_click(print, print->rect().center());
+    start();
     if (!wxt::wait_for([&answered] { return answered; }, 8000)) return false;
     return wxt::wait_for([out] { return std::system(("test -s '" + out + "'").c_str()) == 0; }, 8000) && options;
+}
+
+// The Viewer's Print button, clicked: print_to.
+bool print_viewer_to(shell::ViewerWindowController* v, const std::string& out, const std::string& size = "") {
+    auto* print = static_cast<QWidget*>(winsys::qt_widget_of(v->control("Print")));
+    if (!print) return false;
+    return print_to(
+        [v, print] {
+            wxt::widget_of(v->window())->raise();
+            wxt::settle(30);
+            wxt::x_click(print, print->rect().center());
+        },
+        out, size);
+}
+
+// The text of a PDF's pages joined in one line, one blank between words.
+std::string pdf_joined(const std::string& path) {
+    std::string joined;
+    for (const std::string& w : pdf_words(path)) joined += w + " ";
+    return joined;
+}
+
+// Accented letters print as the windows show them, and the page goes on after them to its
+// footer: a help page printed from its Viewer, and the Results window printed from its File
+// menu.
+TEST_F(ViewerPages, AccentedLettersPrintAsShownAndThePageGoesOn) {
+    if (std::system("command -v pdftotext > /dev/null") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    shell::ViewerWindowController* v = wxt::help_viewer("oneway");
+    ASSERT_NE(v, nullptr);
+    const std::string help = wxt::workdir() + "/accented-help.pdf";
+    ASSERT_TRUE(print_viewer_to(v, help));
+    const std::string page = pdf_joined(help);
+    for (const char* want : {"scheffe Scheff\u00e9 multiple comparisons.", "sidak Sid\u00e1k multiple comparisons.", "Page 1"})
+        EXPECT_NE(page.find(want), std::string::npos) << want << " is not on the page: " << page;
+
+    wxt::command("display \"Scheff{c e'} and Cram{c e'}r, then the rest\"");
+    const std::string results = wxt::workdir() + "/accented-results.pdf";
+    ASSERT_TRUE(print_to(
+        [] {
+            results_top()->raise();
+            wxt::settle(30);
+            ASSERT_TRUE(wxt::choose(results_top(), "File>Print>Results..."));
+        },
+        results));
+    const std::string printed = pdf_joined(results);
+    for (const char* want : {"Scheff\u00e9 and Cram\u00e9r, then the rest", "Page"})
+        EXPECT_NE(printed.find(want), std::string::npos) << want << " is not on the page: " << printed;
 }
 
 TEST_F(ViewerPages, APagePrintedFromAWideViewerKeepsItsRightEdge) {
@@ -339,8 +385,7 @@ TEST_F(ViewerPages, APagePrintedFromAWideViewerKeepsItsRightEdge) {
     std::string missing;
     EXPECT_TRUE(in_order(all, printed, &missing)) << "the printed page lacks \"" << missing << "\"";
     // The first line of the description as a reader finds it on paper.
-    std::string joined;
-    for (const std::string& w : printed) joined += w + " ";
+    const std::string joined = pdf_joined(out);
     EXPECT_NE(joined.find("maximum of each variable, and stores those of the last variable in r()."), std::string::npos)
         << joined.substr(0, 600);
     // The Viewer's own page is as it was.

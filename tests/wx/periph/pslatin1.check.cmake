@@ -2,18 +2,10 @@
 # single bytes, never the two bytes of UTF-8), an underline as long as the letters printed,
 # and Ghostscript's text of the page holding the letters themselves.
 
-# Fails unless TEXT holds each of the texts after it; WHAT says where they were looked for.
-function(must_hold what text)
-  foreach(want ${ARGN})
-    string(FIND "${text}" "${want}" at)
-    if(at LESS 0)
-      message(FATAL_ERROR "u.ps: \"${want}\" not in ${what}:\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../holds.cmake)
 
 file(READ "${WORKDIR}/u.ps" ps)
-must_hold("the file" "${ps}" "(caf\\351 \\(x\\)) show" "(\\351t\\351 and \\342ge) show" "(na\\357ve ?mega ? 1) show"
+must_hold("u.ps" "${ps}" "(caf\\351 \\(x\\)) show" "(\\351t\\351 and \\342ge) show" "(na\\357ve ?mega ? 1) show"
           "(d\\351j\\340) show bs bs bs bs clear")
 if(ps MATCHES "\\\\303")
   message(FATAL_ERROR "u.ps: UTF-8 bytes written for the fonts' ISO 8859-1:\n${ps}")
@@ -29,7 +21,7 @@ execute_process(COMMAND "${GS}" -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "u.ps: gs failed (${rc}): ${err}")
 endif()
-must_hold("the text Ghostscript read" "${text}" "café (x)" "été and âge" "naïve ?mega ? 1" "déjà vu")
+must_hold("the text Ghostscript read from u.ps" "${text}" "café (x)" "été and âge" "naïve ?mega ? 1" "déjà vu")
 if(text MATCHES "Ã")
   message(FATAL_ERROR "u.ps: Ghostscript read UTF-8 bytes as letters:\n${text}")
 endif()

@@ -316,10 +316,8 @@ static bool sparefits(size_t bytes) { return begin_of_memory && u64{bytes} <= ro
 
 sparedf takespare(size_t bytes) {
     bytes = std::max<size_t>(bytes, 1);
-    if (sparecells && sparebytes >= bytes) {
-        sparedf area{hugearray<char>(std::exchange(sparecells, nullptr)), std::exchange(sparebytes, 0)};
-        return area;
-    }
+    if (sparecells && sparebytes >= bytes)
+        return {hugearray<char>(std::exchange(sparecells, nullptr)), std::exchange(sparebytes, 0)};
     dropspare();  // one area held at a time
     // Ordinary pages: huge ones may first have the system gather memory in pieces for them,
     // which costs more than they save for an area written once through.

@@ -9,9 +9,10 @@
 //   tabulate   k (long, 1,000 levels in a random order) and x (double): tabulate k
 //   newvar     x and V-1 more doubles: generate z1 = 2*x + 1 ... z10, one at a time; the time
 //              printed is that of one new variable, the ten runs' total divided by ten
-//   byreplace  k (double, 1,000 groups in order), m and 12 more doubles: replace m = m*1.5
-//              (printed as replace) and, on the data read again, by k: replace m = m*1.5 (as
-//              byreplace), the same cells: the by prefix and what it keeps for a Break
+//   byreplace  k (long, 1,000 groups in order), m and 12 more doubles: replace m = m*1.5
+//              (printed as replace) and by k: replace m = m*1.5 (as byreplace), the same cells:
+//              the by prefix and what it keeps for a Break; each run twice in a row on the data
+//              read once, the second timed, so that both meet data in memory and touched
 // The milliseconds of every run are printed on one line:  name ms ms ...
 // Usage: dorir_bench_groups directory workload observations runs [variables]
 #include <cstdio>
@@ -43,7 +44,7 @@ std::string datafile(const std::string& dir, const std::string& kind, long n, in
     must("set obs " + std::to_string(n));
     must("set seed 1");
     if (kind == "groups" || kind == "doubles") {
-        must(std::string("generate ") + (kind == "groups" ? "long" : "double") + " k = 1 + floor((_n - 1) * 1000 / _N)");
+        must("generate long k = 1 + floor((_n - 1) * 1000 / _N)");
         must("generate double x = runiform()");
         if (kind == "doubles") {
             must("generate double m = runiform()");
@@ -87,15 +88,17 @@ int main(int argc, char** argv) {
     const std::string file = datafile(dir, kind, n, kind == "wide" ? vars : kind == "doubles" ? 14 : 2);
     std::vector<double> ms, plain;
     for (int r = 0; r < runs; r++) {
-        must("use " + file + ", clear");
+        if (work != "byreplace" || r == 0) must("use " + file + ", clear");
         if (work == "groupmean" || work == "grouprow") {
             double t = timed("by k: generate m = sum(x)");
             t += timed("by k: replace m = m[_N]/_N");
             if (work == "grouprow") t += timed("by k: keep if _n == _N");
             ms.push_back(t);
         } else if (work == "byreplace") {
+            // The first run of each takes the cells' first touch, which would hide the by prefix.
+            must("replace m = m*1.5");
             plain.push_back(timed("replace m = m*1.5"));
-            must("use " + file + ", clear");
+            must("by k: replace m = m*1.5");
             ms.push_back(timed("by k: replace m = m*1.5"));
         } else if (work == "tabulate") {
             ms.push_back(timed("tabulate k"));

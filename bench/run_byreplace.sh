@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the groups benchmark in Release and times replace under by beside the same replace
-# without by, in one run: 10,000,000 observations of 14 doubles sorted by k (1,000 groups in
-# order), read with use before each command; replace m = m*1.5 and by k: replace m = m*1.5 change
-# the same cells, the second keeping what a Break would take back. Beside them, where R's
+# without by, in one run: 10,000,000 observations of a long k (1,000 groups in order, sorted by
+# k), m and 12 more doubles, read once with use; replace m = m*1.5 and by k: replace m = m*1.5
+# change the same cells, the second keeping what a Break would take back, and each runs twice in
+# a row and is timed the second time, on data in memory and touched. Beside them, where R's
 # data.table is installed (scripts/deps.sh --bench installs it), m := m*1.5 with and without
-# by = k in a table of the same shape. Every process is bound to the same one processor
-# (taskset), data.table to one thread, and the rounds interleave the sides. Prints the medians,
-# their ratio and the spread of the run-by-run ratios: first by against without by (the by
-# prefix stays within 3 times the plain replace), then each Dorir figure beside data.table's.
+# by = k in a table of the same shape, timed the same way. The rounds run bound to one processor
+# (taskset; data.table on one thread), then on every processor (data.table on all its threads),
+# and interleave the sides. Prints for each the medians, their ratio and the spread of the
+# run-by-run ratios: first by against without by (the by prefix stays within 1.5 times the plain
+# replace), then each Dorir figure beside data.table's.
 #   bench/run_byreplace.sh                   10,000,000 observations, 5 rounds
 #   SIZES="1000000 10000000" RUNS=3 bench/run_byreplace.sh
 #   BUILD=build/release bench/run_byreplace.sh   an optimised build already configured
@@ -29,22 +31,26 @@ if ! command -v Rscript >/dev/null || ! Rscript --vanilla -e 'quit(status = !req
   peer=""
 fi
 
-# One round of data.table: prints "replace ms" and "byreplace ms".
-rrun() {
-  taskset -c "$cpu" Rscript --vanilla - "$@" <<'RCODE'
-suppressMessages(library(data.table))
-setDTthreads(1)
-n <- as.numeric(commandArgs(trailingOnly = TRUE)[1])
-set.seed(1)
-make <- function() {
-  dt <- data.table(k = as.numeric(1 + ((seq_len(n) - 1) * 1000) %/% n), m = runif(n))
-  for (i in 1:12) dt[, (paste0("d", i)) := runif(n)]
-  dt
+# The processors of a round: $cpu alone ("one") or all of them ("all").
+bound() {
+  if [ "$procs" = one ]; then taskset -c "$cpu" "$@"; else "$@"; fi
 }
+
+# One round of data.table, on one thread or all (its first argument): prints "replace ms" and
+# "byreplace ms", each the second run of the two in a row.
+rrun() {
+  bound Rscript --vanilla - "$@" <<'RCODE'
+suppressMessages(library(data.table))
+args <- commandArgs(trailingOnly = TRUE)
+setDTthreads(as.integer(args[1]))
+n <- as.numeric(args[2])
+set.seed(1)
+dt <- data.table(k = as.integer(1 + ((seq_len(n) - 1) * 1000) %/% n), m = runif(n))
+for (i in 1:12) dt[, (paste0("d", i)) := runif(n)]
 tm <- function(h) { t0 <- Sys.time(); h(); as.numeric(difftime(Sys.time(), t0, units = "secs")) * 1000 }
-dt <- make()
+dt[, m := m * 1.5]
 p <- tm(function() dt[, m := m * 1.5])
-dt <- make()
+dt[, m := m * 1.5, by = k]
 b <- tm(function() dt[, m := m * 1.5, by = k])
 cat("replace", sprintf("%.2f", p), "\n")
 cat("byreplace", sprintf("%.2f", b), "\n")
@@ -74,20 +80,26 @@ add() {
   done <<< "$2"
 }
 
-echo "replace under by beside the same replace without by, bound to processor $cpu, $runs rounds (milliseconds)"
+echo "replace under by beside the same replace without by, $runs rounds (milliseconds)"
 [ -n "$peer" ] || echo "(R's data.table is not installed: Dorir's figures alone; scripts/deps.sh --bench installs it)"
 for n in $sizes; do
-  dorir="" dtable=""
-  for _ in $(seq "$runs"); do
-    add dorir "$(taskset -c "$cpu" "$build/bin/dorir_bench_groups" "$work" byreplace "$n" 1)"
-    if [ -n "$peer" ]; then add dtable "$(rrun "$n")"; fi
+  for procs in one all; do
+    dorir="" dtable=""
+    for _ in $(seq "$runs"); do
+      add dorir "$(bound "$build/bin/dorir_bench_groups" "$work" byreplace "$n" 1)"
+      if [ -n "$peer" ]; then add dtable "$(rrun "$([ "$procs" = one ] && echo 1 || echo 0)" "$n")"; fi
+    done
+    echo
+    if [ "$procs" = one ]; then
+      echo "$n observations of a long and 13 doubles, 1,000 groups, bound to processor $cpu"
+    else
+      echo "$n observations of a long and 13 doubles, 1,000 groups, on every processor"
+    fi
+    side=by
+    ratios "$(printf '%s\n' "$dorir" | grep '^byreplace ')" "$(printf '%s\n' "$dorir" | grep '^replace ' | sed 's/^replace/byreplace/')" describe
+    if [ -n "$peer" ]; then
+      side=peer
+      ratios "$dorir" "$dtable" describe
+    fi
   done
-  echo
-  echo "$n observations of 14 doubles, 1,000 groups"
-  side=by
-  ratios "$(printf '%s\n' "$dorir" | grep '^byreplace ')" "$(printf '%s\n' "$dorir" | grep '^replace ' | sed 's/^replace/byreplace/')" describe
-  if [ -n "$peer" ]; then
-    side=peer
-    ratios "$dorir" "$dtable" describe
-  fi
 done

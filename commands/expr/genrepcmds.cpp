@@ -18,6 +18,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
+#include "engine/data/memory.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/cellio.h"
@@ -54,8 +55,8 @@ template <class Apply, class Skip, class Before>
 static void groupblocks(int first, int last, bool hasif, int* obs, int* sel, i32* rows, i32* selrows, double* vals,
                         double* condbuf, Apply& apply, Skip& skip, Before& before) {
     // A pass over most of the data reads its variables from columns of their own where the
-    // rows lie far apart.
-    if (last - first + 1 >= std::max(4096, nobs / 2)) {
+    // rows lie far apart; under by (which takes no in range) the groups make one pass over all.
+    if ((byvar ? nobs : last - first + 1) >= std::max(4096, nobs / 2)) {
         vec_liftreads(wepgm);
         vec_liftreads(ifpgm);
     }
@@ -437,24 +438,31 @@ static int promoted(Promote promote) {
 // order and its cells, so that a Break leaves the data as they were, as it leaves generate's.
 // A float or double, whose type replace never changes, keeps the cells of each run of
 // observations as the groups reach it, just before they are stored into: cells the pass reads
-// there, so that keeping them costs their copy alone. Another type, which a promotion may widen
-// in the middle of the run, keeps every cell at the start.
+// there, so that keeping them costs their copy alone (into the memory manager's spare area,
+// which a run again on the same data finds with its pages in place). Another type, which a
+// promotion may widen in the middle of the run, keeps every cell at the start.
 struct bykeptdf {
     std::string name;
     int type = 0;
     size_t width = 0;                        // bytes of a cell
     int held = 0;                            // the observations when kept
     bool asrun = false;                      // a float or double: its cells kept as the run goes
-    std::unique_ptr<char[]> cells;           // observation j's cell at (j - 1) * width
+    sparedf area;                            // observation j's cell at (j - 1) * width
     std::vector<std::pair<int, int>> runs;   // the observations whose cells are kept, first to last
     std::vector<i16> sorted;                 // the sort order, ended by 0
+
+    bykeptdf() = default;
+    bykeptdf(const bykeptdf&) = delete;
+    bykeptdf& operator=(const bykeptdf&) = delete;
+    ~bykeptdf() { givespare(std::move(area)); }  // for the next run on the same data
+    char* cells() const { return area.cells.get(); }
 
     // The cells of the run of observations obs (n of them, in order) at rows, before they change:
     // a double's (T ST_DOUBLE) or a float's, copied at once where they adjoin.
     template <int T>
     void keepcells(const varplace& at, const int* obs, const i32* rows, int n) {
         constexpr size_t W = T == ST_DOUBLE ? 8 : 4;
-        char* const dst = cells.get() + static_cast<size_t>(obs[0] - 1) * W;
+        char* const dst = cells() + static_cast<size_t>(obs[0] - 1) * W;
         if (const auto* run = adjoining<T>(at, rows, n)) {
             std::memcpy(dst, run, static_cast<size_t>(n) * W);
             return;
@@ -479,18 +487,18 @@ static std::shared_ptr<bykeptdf> bykept;  // the run's, while the groups of repl
 
 static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm, bykept});
 
+// What replace keeps of variable v under by (bykeptdf), or null when the memory is not there.
 static std::shared_ptr<bykeptdf> keepforby(int v) {
     auto k = std::make_shared<bykeptdf>();
     k->name = varlist[v - 1];
     k->type = typlist[v - 1];
     k->width = static_cast<size_t>(bytlenc(k->type));
     k->held = nobs;
-    const size_t size = k->width * static_cast<size_t>(nobs);
-    k->cells.reset(new char[std::max<size_t>(size, 1)]);
-    populatepages(k->cells.get(), size);  // the pages from the system in one call
+    k->area = takespare(k->width * static_cast<size_t>(nobs));
+    if (!k->cells()) return nullptr;
     k->asrun = k->type == ST_DOUBLE || k->type == ST_FLOAT;
     if (!k->asrun) {
-        getcells(v, 1, nobs, k->cells.get());
+        getcells(v, 1, nobs, k->cells());
         k->runs.emplace_back(1, nobs);
     }
     for (int i = 0;; i++) {
@@ -509,7 +517,7 @@ static std::shared_ptr<bykeptdf> keepforby(int v) {
             if (rc) return;
         }
         for (const auto& [first, last] : k->runs)
-            putcells(var, first, last, k->cells.get() + static_cast<size_t>(first - 1) * k->width);
+            putcells(var, first, last, k->cells() + static_cast<size_t>(first - 1) * k->width);
         for (size_t i = 0; i < k->sorted.size(); i++) srtlist[i] = k->sorted[i];
     });
     return k;
@@ -527,7 +535,7 @@ int replace() {
     bool isstr = is_strtype(typlist[v - 1]);
     if (isstr != (wepgm->restype == 1)) return error(RC_TYPEMISMATCH);
     if (byvar <= 1) cntrc = cntm = cntt = cntcm = 0;
-    if (byvar == 1) bykept = keepforby(v);
+    if (byvar == 1 && !(bykept = keepforby(v))) return error(RC_NOMEM);
     bykeptdf* const keeping = byvar ? bykept.get() : nullptr;
     int oldtype = typlist[v - 1];
     int finalrc = 0;

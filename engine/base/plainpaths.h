@@ -23,7 +23,8 @@ enum plainbit : unsigned {
                                // by a byte search, and moving their cells instead of trading map entries
     PLAIN_RADIX = 1u << 6,     // "radix": sorts on packed keys (the radix sort of keys all different,
                                // records of one word, the settler, the wide quicksort)
-    PLAIN_BYGROUPS = 1u << 7,  // "bygroups": a command under by going on with the following groups itself
+    PLAIN_BYGROUPS = 1u << 7,  // "bygroups": a command under by going on with the following groups itself,
+                               // and the end of a group found by a search (searchend)
     PLAIN_ROWIO = 1u << 8,     // "rowio": dataset files read into and written from the rows in place
 };
 

@@ -73,6 +73,10 @@ static u64 rowspeak = 0;
 // Bytes of the rows of the observations, stride apart, and of their map entries.
 static u64 rowsbytes(int stride) { return static_cast<u64>(nobs) * (static_cast<u64>(stride) + sizeof(i32)); }
 
+// The spare area (takespare) and its bytes; null when none is kept.
+static char* sparecells = nullptr;
+static size_t sparebytes = 0;
+
 u64 orig_totalmemory = 0;
 int orig_maxmaxvar = 0;
 int orig_matsize = 0;
@@ -300,7 +304,37 @@ int alloc_data_area(u64 size) {
     return 0;
 }
 
+// Gives the spare area back to the system.
+static void dropspare() {
+    std::free(sparecells);
+    sparecells = nullptr;
+    sparebytes = 0;
+}
+
+// Whether an area of bytes may stay as the spare one: within an eighth of the rows' bytes.
+static bool sparefits(size_t bytes) { return begin_of_memory && u64{bytes} <= rowsbytes(rowstride) / 8; }
+
+sparedf takespare(size_t bytes) {
+    bytes = std::max<size_t>(bytes, 1);
+    if (sparecells && sparebytes >= bytes)
+        return {hugearray<char>(std::exchange(sparecells, nullptr)), std::exchange(sparebytes, 0)};
+    dropspare();  // one area held at a time
+    // Ordinary pages: huge ones may first have the system gather memory in pieces for them,
+    // which costs more than they save for an area written once through.
+    sparedf area{hugearray<char>(static_cast<char*>(std::malloc(bytes))), bytes};
+    if (area.cells) populatepages(area.cells.get(), bytes);
+    return area;
+}
+
+void givespare(sparedf area) {
+    if (!area.cells || !sparefits(area.bytes)) return;
+    dropspare();
+    sparebytes = area.bytes;
+    sparecells = area.cells.release();
+}
+
 void free_data_area() {
+    dropspare();
     nocols();
     std::free(begin_of_memory);
     begin_of_memory = nullptr;
@@ -764,6 +798,7 @@ void mapreset(int from, int to) {
 }
 
 void emptyrows() {
+    dropspare();
     nocols();
     if (!begin_of_memory) return;
     zeropages(begin_of_memory, static_cast<size_t>(cddaptr - begin_of_memory));
@@ -807,6 +842,7 @@ void trimrows() {
 }
 
 void givebackrows() {
+    if (sparecells && !sparefits(sparebytes)) dropspare();
     if (!begin_of_memory || plainpath(PLAIN_PACK)) return;
     rowspeak = std::max(rowspeak, rowsbytes(rowstride));
     const u64 need = nvar ? rowsbytes(trimmedstride()) : 0;
@@ -1075,7 +1111,8 @@ void news_free() {
 // registered while the program is loaded stay registered.
 static const resetter reset_here({totalmemory, cur_fixed, cur_matmem, space_for_macexp, begin_of_memory, cur_tm,
                                   cddaptr, vlblptr, memorysize, repart_cnt, shift_cnt, orig_totalmemory,
-                                  orig_maxmaxvar, orig_matsize, trouble_at_startup, mtr, mtr_n, rowspeak},
+                                  orig_maxmaxvar, orig_matsize, trouble_at_startup, mtr, mtr_n, rowspeak,
+                                  sparecells, sparebytes},
                                  news_free);
 
 int save_memory(std::span<char> path) {

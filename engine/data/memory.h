@@ -9,6 +9,7 @@
 
 #include "engine/base/base.h"
 #include "engine/base/limits.h"
+#include "engine/base/platform.h"
 #include "engine/data/dataset.h"
 #include "engine/data/numfmt.h"
 
@@ -123,6 +124,20 @@ void nocols();
 // lifted bytes stay within an eighth of the rows' distance, and the memory is there. True when it
 // is lifted (or was).
 bool liftvar(int v);
+// An area a command keeps something in for a while (the cells replace under by keeps for a
+// Break): takespare gives the spare area when it holds bytes or more, its pages the process's
+// already, else a new one whose pages are taken from the system at once; its cells are null when
+// the system refuses. givespare takes an area back: it becomes the spare while it is within an
+// eighth of the rows' bytes (as lifted columns are), so that a command run again on the same
+// data writes into pages it has instead of taking zeroed ones from the system a page at a time,
+// which costs several times a copy into them; otherwise, and once givebackrows finds the rows
+// smaller than that or the data go, the system has it back.
+struct sparedf {
+    hugearray<char> cells;  // null when the system refused
+    size_t bytes = 0;       // the bytes of cells
+};
+sparedf takespare(size_t bytes);
+void givespare(sparedf area);
 int findhigh(int from, int limit);
 int shiftdata(char* oldbase, char* newbase, int oldw, int neww, int used);
 

@@ -11,6 +11,7 @@
 // macros "!BY" and "!BYc", from the locals set_by_env defines and from pbs_sys.
 #include "engine/kernel/byprefix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -125,52 +126,71 @@ static bool samegroup(const std::vector<int>& vars, int i, int j) {
     return true;
 }
 
-// The last observation of the group that starts at observation start. One by variable of a
-// numeric type is looked at a cell at a time for the bytes of the group's first cell, and where
-// they differ as samegroup looks.
-static int groupend(const std::vector<int>& vars, int start) {
+// The last observation of the group that starts at observation start, given in(j), whether
+// observation j (after start) is of the group. The prefix runs on data in the order of its
+// variables, so a group's observations follow one another and in holds up to the group's end
+// and never after it: the first few observations are looked at one by one (where small groups
+// end), and past them the step doubles until it passes the end and halves back to it, a few
+// dozen looks for a group of any size instead of one an observation (which the plain path,
+// "bygroups", keeps).
+template <class In>
+static int searchend(int start, In in) {
+    constexpr int near = 16;
     int end = start;
-    const auto run = [&]<class C>(C) {
-        // The cells' place and the map, held here: the loop's reads of cells could otherwise
-        // be taken for writes of them.
+    for (const int stop = std::min(nobs, start + near); end < stop; end++)
+        if (!in(end + 1)) return end;
+    if (plainpath(PLAIN_BYGROUPS)) {
+        while (end < nobs && in(end + 1)) end++;
+        return end;
+    }
+    int past = nobs + 1;  // the first observation known not to be of the group (or past the data)
+    for (i64 step = near; end < nobs; step *= 2) {
+        const int probe = static_cast<int>(std::min<i64>(end + step, nobs));
+        if (!in(probe)) {
+            past = probe;
+            break;
+        }
+        end = probe;
+    }
+    while (past - end > 1) {
+        const int mid = end + (past - end) / 2;
+        if (in(mid))
+            end = mid;
+        else
+            past = mid;
+    }
+    return end;
+}
+
+// The last observation of the group that starts at observation start. One by variable of a
+// numeric type is looked at for the bytes of the group's first cell, and where they differ as
+// samegroup looks.
+static int groupend(const std::vector<int>& vars, int start) {
+    const auto bytes = [&]<class C>(C) {
+        // The cells' place and the map, held here: the reads of cells could otherwise be taken
+        // for writes of them.
         const varplace at = placeof(vars[0]);
         const i32* const map = mapj;
-        const int last = nobs;
         C first;
         std::memcpy(&first, cellat(at, maprow(start - 1)), sizeof first);
-        // Whole pieces of cells that all hold the first's bytes are passed over a piece at a
-        // time, their cells read without a branch between them; the piece where one differs is
-        // looked at a cell at a time.
-        constexpr int piece = 16;
-        for (; last - end >= piece; end += piece) {
-            bool differ = false;
-            for (int k = 0; k < piece; k++) {
-                const u32 p = static_cast<u32>(end + k);
-                C c;
-                std::memcpy(&c, cellat(at, static_cast<i32>(p + static_cast<u32>(map[p]))), sizeof c);
-                differ |= c != first;
-            }
-            if (differ) break;
-        }
-        for (; end < last; end++) {
-            const u32 p = static_cast<u32>(end);  // observation end + 1
+        return searchend(start, [&](int j) {
+            const u32 p = static_cast<u32>(j - 1);
             C c;
             std::memcpy(&c, cellat(at, static_cast<i32>(p + static_cast<u32>(map[p]))), sizeof c);
-            if (c != first && !samegroup(vars, end, end + 1)) break;
-        }
+            return c == first || samegroup(vars, start, j);
+        });
     };
     if (vars.size() == 1) {
         switch (typlist[vars[0] - 1]) {
-        case ST_BYTE: run(u8{}); return end;
-        case ST_INT: run(u16{}); return end;
+        case ST_BYTE: return bytes(u8{});
+        case ST_INT: return bytes(u16{});
         case ST_LONG:
-        case ST_FLOAT: run(u32{}); return end;
-        case ST_DOUBLE: run(u64{}); return end;
+        case ST_FLOAT: return bytes(u32{});
+        case ST_DOUBLE: return bytes(u64{});
         default: break;
         }
     }
-    while (end < nobs && samegroup(vars, end, end + 1)) end++;
-    return end;
+    return searchend(start, [&](int j) { return samegroup(vars, start, j); });
 }
 
 static std::vector<int> byvars() { return std::vector<int>(sysbylist, sysbylist + nby); }

@@ -179,7 +179,9 @@ void pump_then_break_noting() {
 // cells are kept as the groups reach them), or was dispatched once a group (an integer or a
 // string variable, whose values may promote it; a double whose values depend on the observations
 // before, or with the fast paths off); the sort order stays. Run whole, the same lines change the
-// variable.
+// variable. The observations doubled and a wide text beside them make the pass lift what it
+// reads into columns and let the cells kept for one run stay for the next, which keeps its own
+// there.
 TEST(ByPrefix, BreakDuringReplaceLeavesTheVariableAsItWas) {
     const struct {
         const char* line;
@@ -193,44 +195,58 @@ TEST(ByPrefix, BreakDuringReplaceLeavesTheVariableAsItWas) {
                 {"by g: replace g = g + 100", "g"}};
     auto setup = [] {
         groupeddata();
+        ASSERT_EQ(testkit::run("quietly expand 2"), Lines{});
+        ASSERT_EQ(testkit::run("quietly generate str100 pad = \"\""), Lines{});
         std::vector<double> i;
         for (int j = 1; j <= nobs; j++) i.push_back(j % 7);
         mkvar("i", i, ST_BYTE);
         ASSERT_EQ(testkit::run("quietly generate str3 s = string(mod(_n, 13))"), Lines{});
         ASSERT_EQ(testkit::run("sort g"), Lines{});
     };
+    // Runs line with Break pressed at the pumps'th pump of events: its output, with *left the
+    // pumps that were still to come (none or fewer when the Break came).
+    auto attempt = [](const char* line, const char* var, int pumps, int* left) {
+        keep<u8> console(dorir_console, u8{0});
+        keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
+        keep<frontenddf> front(frontend);
+        frontend.pump_events = pump_then_break_noting;
+        pumps_left = pumps;
+        watched = var;
+        watchedbefore = cellsof(var);
+        changedatbreak = false;
+        const Lines out = testkit::run(line);
+        *left = pumps_left;
+        stopflag = altstopflag = 0;
+        return out;
+    };
     for (unsigned plain : {0u, unsigned{PLAIN_BYGROUPS | PLAIN_BLOCKS}}) {
         for (const auto& r : runs) {
             const keep<unsigned> paths(plainpaths, plain);
+            // Run whole (no Break within its pumps), the line changes the variable; the pumps it
+            // took place Breaks in the first polls and across the run to its last groups.
+            setup();
+            std::string before = cellsof(r.var);
+            constexpr int never = 1 << 30;
+            int left = 0;
+            EXPECT_EQ(testkit::rcof(attempt(r.line, r.var, never, &left)), 0) << r.line;
+            EXPECT_FALSE(cellsof(r.var) == before) << r.line;
+            const int took = never - left;
             int late = 0;  // the runs whose Break came after groups were done
-            for (int pumps : {2, 3, 4, 7, 12, 40, 2700, 5200}) {
+            for (int pumps : {2, 3, 4, 7, 12, 40, took / 2, took - 30, took - 10, took - 3}) {
+                if (pumps < 2) continue;
                 setup();
-                const std::string before = cellsof(r.var), others = cellsof("x") + cellsof("i") + cellsof("s");
-                keep<u8> console(dorir_console, u8{0});
-                keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
-                keep<frontenddf> front(frontend);
-                frontend.pump_events = pump_then_break_noting;
-                pumps_left = pumps;
-                watched = r.var;
-                watchedbefore = before;
-                changedatbreak = false;
-                const Lines out = testkit::run(r.line);
-                const bool broke = pumps_left <= 0;
-                stopflag = altstopflag = 0;
-                front.restore();
-                if (!broke) continue;  // done before the Break could come
+                before = cellsof(r.var);
+                const std::string others = cellsof("x") + cellsof("i") + cellsof("s");
+                const Lines out = attempt(r.line, r.var, pumps, &left);
+                if (left > 0) continue;  // done before the Break could come
                 late += changedatbreak;
                 ASSERT_EQ(testkit::rcof(out), 1) << r.line << " " << pumps << ": " << joined(out);
                 EXPECT_TRUE(cellsof(r.var) == before) << r.line << " " << pumps;
                 EXPECT_TRUE(cellsof("x") + cellsof("i") + cellsof("s") == others) << r.line << " " << pumps;
                 EXPECT_TRUE(sortedby(std::vector<int>{sysfindvar("g")})) << r.line << " " << pumps;
-                EXPECT_EQ(nvar, 4) << r.line << " " << pumps;
+                EXPECT_EQ(nvar, 5) << r.line << " " << pumps;
             }
             EXPECT_GE(late, 1) << r.line;
-            setup();
-            const std::string before = cellsof(r.var);
-            EXPECT_EQ(testkit::rcof(testkit::run(r.line)), 0) << r.line;
-            EXPECT_FALSE(cellsof(r.var) == before) << r.line;
         }
     }
     testkit::printed();

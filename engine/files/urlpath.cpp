@@ -191,10 +191,11 @@ bool isword(const std::string& name, int quoted, const char* w) {
 }  // namespace
 
 // The folder the user picks in DorirWX's folder chooser for the words CD and DISKETTE: 0 with
-// the path in name, else 603 with the note that nothing is mounted.
+// the path in name, else 603 with the note that nothing is mounted. A batch job has nobody to
+// answer the chooser, so it is not shown there.
 static int chosen_folder(std::string& name) {
     char path[499] = "";
-    if (frontend.choose_folder && frontend.choose_folder(path, sizeof path) && path[0]) {
+    if (!nokbrd && frontend.choose_folder && frontend.choose_folder(path, sizeof path) && path[0]) {
         name = path;
         return 0;
     }

@@ -16,8 +16,23 @@
 #include "shell/usermenu.h"
 #include "shell/variables.h"
 #include "shell/windowcmds.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
+
+// The folder chooser behind the words CD and DISKETTE of the net and update commands: 1 with
+// the chosen folder's path, 0 when the panel was cancelled (or the path does not fit).
+static int choose_folder(char* path, size_t size) {
+    winsys::PanelSpec spec;
+    spec.title = "Choose a folder";
+    spec.prompt = "Choose";
+    spec.choose_dirs = true;
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok || a.paths.empty() || a.paths[0].empty() || a.paths[0].size() >= size) return 0;
+    a.paths[0].copy(path, size - 1);
+    path[a.paths[0].size()] = 0;
+    return 1;
+}
 
 void before_keyboard_line() {
     forget_quit_answers();
@@ -40,6 +55,7 @@ void install_shell() {
     wxhooks.before_line = before_keyboard_line;
     wxhooks.confirm_exit = confirm_exit;
     frontend.drawstatus = drawstatus;
+    frontend.choose_folder = choose_folder;
     install_shell_headless_words();
     install_periphery();
 }

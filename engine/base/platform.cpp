@@ -26,7 +26,7 @@ u8 dorir_console = 1;
 int unix_pid = 0;
 u8 nokbrd = 0;
 int kv_fpeerror = 0;
-frontenddf frontend = {nullptr, nullptr, nullptr, nullptr, nullptr};
+frontenddf frontend = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 static long long last_pump_ms = 0;
 

@@ -43,6 +43,9 @@ struct frontenddf {
     // of the line in the tokenizer; returns 1 with the command's code in *rc when the word is
     // its own, 0 otherwise.
     int (*command)(int* rc);
+    // Asks the user for a folder (the folder chooser of DorirWX): 1 with its path in path (at
+    // most size - 1 bytes and a NUL), 0 when none was chosen.
+    int (*choose_folder)(char* path, size_t size);
 };
 extern frontenddf frontend;
 

@@ -47,8 +47,8 @@ int seams_require(std::span<const seamdf> list, bool console);
 // ---- the base floor's hooks ----------------------------------------------------------------
 // textout (engine/base/textout.h): the output family's writers; the output floor fills it (an
 //   unfilled one drops every message).
-// frontend (engine/base/platform.h): the window system's event pump, beep, status field, sound
-//   and command words; DorirWX fills the pump (the others are optional).
+// frontend (engine/base/platform.h): the window system's event pump, beep, status field, sound,
+//   command words and folder chooser; DorirWX fills the pump (the others are optional).
 // cvalue (engine/base/cvalue.h): c() values; the kernel fills it.
 // exit_hook (engine/base/platform.h): the program's orderly end; the session fills it.
 #define DORIR_BASE_SEAMS(X)                                  \

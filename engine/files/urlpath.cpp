@@ -190,13 +190,30 @@ bool isword(const std::string& name, int quoted, const char* w) {
 
 }  // namespace
 
+// The folder the user picks in DorirWX's folder chooser for the words CD and DISKETTE: 0 with
+// the path in name, else 603 with the note that nothing is mounted. A batch job has nobody to
+// answer the chooser, so it is not shown there.
+static int chosen_folder(std::string& name) {
+    char path[499] = "";
+    if (!nokbrd && frontend.choose_folder && frontend.choose_folder(path, sizeof path) && path[0]) {
+        name = path;
+        return 0;
+    }
+    keep<u8> lev(c_outlev, LEV_ERROR);
+    spout21("QBN diskette not mounted\n");
+    return RC_FILEOPEN;
+}
+
 int subcd(std::string& name, int quoted) {
-    if (isword(name, quoted, "CD")) name = "/mnt/cdrom";
+    if (!isword(name, quoted, "CD")) return 0;
+    if (!dorir_console) return chosen_folder(name);
+    name = "/mnt/cdrom";
     return 0;
 }
 
 int subdiskette(std::string& name, int quoted) {
     if (!isword(name, quoted, "DISKETTE")) return 0;
+    if (!dorir_console) return chosen_folder(name);
     keep<u8> lev(c_outlev, LEV_ERROR);
     spout21("may not install directly from DISKETTE under Unix\n");
     return RC_FILEOPEN;

@@ -47,7 +47,8 @@ std::string homesite();
 // "DORIR" (a leading double quote skipped) becomes the home site's address, "DORIR/x" the
 // address followed by "/x"; other names are left alone.
 void subkorvi(std::string& name);
-// The words CD and DISKETTE (a leading quote skipped when quoted): CD becomes "/mnt/cdrom";
+// The words CD and DISKETTE (a leading quote skipped when quoted): in DorirWX either becomes the
+// folder the user chooses (603 when none is chosen); in dorir-wx CD becomes "/mnt/cdrom" and
 // DISKETTE is refused with 603. Any other word: 0, unchanged.
 int subcd(std::string& name, int quoted);
 int subdiskette(std::string& name, int quoted);

@@ -236,6 +236,8 @@ void setfilestatus(pkgdescdf& pkg, const char* dir) {
 }
 
 int rmcomponents(pkgdescdf& pkg, const char* dir) {
+    // Uninstalling rewrites the tracking file as an installation does, so it takes the same
+    // lock: an installation running meanwhile would otherwise lose its entry, or this one.
     if (int rc = lockdir(dir, 0)) return rc;
     struct unlock {
         const char* d;

@@ -392,7 +392,9 @@ bool headeris(const std::string& line, const char* name, std::string* value) {
 }
 
 // The status line "HTTP/x.y NNN[ reason]": 0 success (2xx), 301 or 302 for the redirections
-// (308 reports as 301; 303 and 307 as 302), the refusals 400, 401, 404, 500, else 10.
+// (308 reports as 301; 303 and 307 as 302), the refusals 400, 401, 404, 500, else 10. A code
+// without its reason phrase is read too, and a code that is neither success nor one of these is
+// no success: either would otherwise save the server's error page as the file asked for.
 int statusof(const std::string& line) {
     if (line.compare(0, 5, "HTTP/") != 0) return 10;
     size_t sp = line.find(' ');
@@ -435,6 +437,7 @@ int downloadfile(webdldf& r) {
         if (line[0] == '\n') break;  // a CR was mapped to a newline
         std::string v;
         if (redirect) {
+            // The target is kept as the server wrote it (a URL's path is case-sensitive).
             if (headeris(line, "location", &v)) {
                 weberrtxt = v.substr(0, 499);
                 return seriousweberror = status;

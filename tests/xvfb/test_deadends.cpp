@@ -5,7 +5,8 @@
 // follows the data in memory unless the user set it; a Viewer opened on a log from the toolbar
 // names the file in its title without the compound quotes, as the Review window names a
 // do-file editor's Do, and the panel's Browse lists the kinds of file the view command shows;
-// the Translate dialog's names can be chosen with Browse.
+// the Translate dialog's names can be chosen with Browse; the words CD and DISKETTE of the net
+// command open a folder chooser and stand for the folder chosen there.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -464,6 +465,55 @@ TEST(PeripheryTranslateBrowse, EachNameCanBeChosenAndAChosenOutputIsReplaced) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("translated"), std::string::npos) << "the output chosen was not replaced: " << text;
     for (const char* n : {"tr.zazi", "tr.log"}) fs::remove(wxt::workdir() + "/" + n);
+}
+
+// ---- the folder chooser of CD and DISKETTE ----------------------------------------------------------
+
+// The folder chooser is answered with folder (an empty one cancels it); its title and whether
+// it chose folders are kept.
+void answer_folder_chooser(const std::string& folder, std::string* title, bool* dirs, bool* answered) {
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                    [=](QWidget* w) {
+                        auto* d = static_cast<QFileDialog*>(w);
+                        *title = d->windowTitle().toStdString();
+                        *dirs = d->fileMode() == QFileDialog::Directory;
+                        *answered = true;
+                        if (folder.empty()) {
+                            wxt::x_key(KEY_ESCAPE, false);
+                            return;
+                        }
+                        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+                        ASSERT_NE(name, nullptr);
+                        d->setDirectory(QString::fromStdString(fs::path(folder).parent_path().string()));
+                        name->setText(QString::fromStdString(fs::path(folder).filename().string()));
+                        wxt::x_return(false);
+                    });
+}
+
+bool said(const std::string& text) {
+    for (const std::string& l : wxt::results_lines(12))
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(PeripheryFolderChooser, StandsForCdAndDisketteAndItsCancelMountsNothing) {
+    const std::string site = wxt::workdir() + "/chosensite";
+    fs::create_directories(site);
+    std::ofstream(site + "/dorir.toc") << "v 2\nd The site in the chosen folder\np hello A package\n";
+    std::string title;
+    bool dirs = false, answered = false;
+    answer_folder_chooser(site, &title, &dirs, &answered);
+    command("net from CD");
+    EXPECT_TRUE(answered) << "no folder chooser";
+    EXPECT_EQ(title, "Choose a folder");
+    EXPECT_TRUE(dirs) << "the chooser chose files";
+    EXPECT_TRUE(said("The site in the chosen folder")) << "the chosen folder was not the site";
+    answered = false;
+    answer_folder_chooser("", &title, &dirs, &answered);
+    command("capture noisily net from DISKETTE");
+    EXPECT_TRUE(answered) << "no folder chooser";
+    EXPECT_TRUE(said("QBN diskette not mounted"));
+    fs::remove_all(site);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ void lcl_fft(int isign) {
     if (!bi_check(h, {B_MAT, B_ARRAY, B_COMPLEX})) return;
     const int len = notvector(h);
     if (len < 0) return;
-    if (len == 0) return;
+    // An empty vector (1 x 0 or 0 x 1) has nothing to transform: the larger of its rows and
+    // cols is 1, so the length alone would send the transform over a buffer with no elements.
+    if (h->rows == 0 || h->cols == 0) return;
     const i64 n = len;
     if (n & (n - 1)) {
         m_xrc = 3200;

@@ -60,7 +60,11 @@ h = C((4, 0, 0, 0)); _invfft(h); h
 Im(h)
 h = (1 + 2i \ 3 - 1i \ .5i \ 2 \ 0 \ 1 \ -1i \ 4); g = h; _fft(g); _invfft(g); mreldif(g, h) < 1e-15
 h = C(3 + 1e-20i); _invfft(h); (Re(h), Im(h))
+// an empty vector of either shape is left as it is by both transforms
 h = C(J(1, 0, 0)); _fft(h); (rows(h), cols(h))
+h = C(J(1, 0, 0)); _invfft(h); (rows(h), cols(h))
+h = C(J(0, 1, 0)); _invfft(h); (rows(h), cols(h))
+h = C(J(0, 1, 0)); _fft(h); (rows(h), cols(h))
 h = (1, C(.), 3, 4); _fft(h); h
 end
 vuro

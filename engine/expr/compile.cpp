@@ -1080,6 +1080,10 @@ void eqparse(const char* begin, const char* end) {
         eqparse(begin, end);
         return;
     }
+    // A list in parentheses, such as (1,2\3,4), is a matrix literal: outside matrix context it
+    // says so (509) rather than being taken for a name that is then not found.
+    if (!allowmatops && stripped_paren && !commaisop && (eqsplr(begin, end, "\\") || eqsplr(begin, end, ",")))
+        matctxerror();
     if (commaisop) {
         const char* p = eqsplr(begin, end, "\\");
         if (!p) p = eqsplr(begin, end, ",");
@@ -1114,16 +1118,17 @@ void eqparse(const char* begin, const char* end) {
         binop(f.num, f.str);
         return;
     }
-    if (allowmatops) {
-        if (const char* p = eqsplr(begin, end, "#")) {
-            eqparse(begin, p);
-            eqparse(p + 1, end);
-            if (ct_at_below(0) != CT_MAT || ct_at_below(1) != CT_MAT) aborterror(109);
-            pop(CT_MAT, 2);
-            eqsavop(OP_KRONECKER, -1, CT_MAT);
-            markmatrix();
-            return;
-        }
+    if (const char* p = eqsplr(begin, end, "#")) {
+        // The Kronecker product is matrix syntax alone: outside matrix context it says so (509)
+        // rather than being taken for a name that is then not found.
+        if (!allowmatops) matctxerror();
+        eqparse(begin, p);
+        eqparse(p + 1, end);
+        if (ct_at_below(0) != CT_MAT || ct_at_below(1) != CT_MAT) aborterror(109);
+        pop(CT_MAT, 2);
+        eqsavop(OP_KRONECKER, -1, CT_MAT);
+        markmatrix();
+        return;
     }
     if (vernum > 499 && unaryfirst(begin, end)) return;
     if (const char* p = eqsplr(begin, end, "^")) {

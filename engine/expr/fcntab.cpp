@@ -590,6 +590,9 @@ void compilefcn(const char* name, const char* b, const char* e) {
     for (const cl1df* r = cl1_f; r->op; r++) {
         if (!is(name, r->name)) continue;
         if (r->nargs == 1) {
+            // The one argument is compiled as the whole parenthesised text, but a call with
+            // another number of arguments is a wrong argument count (198), not a list.
+            if (eqaprse(b, e, 0) != 1) aborterror(198);
             eqparse(b, e);
         } else {
             int n = eqaprse(b, e, 0);

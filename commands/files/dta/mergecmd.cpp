@@ -91,13 +91,18 @@ std::string keynames(const std::vector<int>& keys) {
 }
 
 // The warning that the key does not identify the observations of the master or using data.
+void uniqmsg(const std::vector<int>& keys, const char* where) {
+    keep lev(c_outlev, u8{LEV_TEXT});
+    spoutkdm("{p 0 4}\n");
+    spout21((keynames(keys) + " not uniquely identify observations in\n" + where + "\n").c_str());
+    spoutkdm("{p_end}\n");
+}
+
+// The walk's warning, given at most once per command.
 void uniqwarn(mergedf* g, const char* where) {
     if (g->warned) return;
     g->warned = true;
-    keep lev(c_outlev, u8{LEV_TEXT});
-    spoutkdm("{p 0 4}\n");
-    spout21((keynames(g->keys) + " not uniquely identify observations in\n" + where + "\n").c_str());
-    spoutkdm("{p_end}\n");
+    uniqmsg(g->keys, where);
 }
 
 int uniqerr(const std::vector<int>& keys, const char* which) {
@@ -315,7 +320,9 @@ int merge_u() {
         for (int j = 1; j < nobs; j++) {
             if (!samekey(keys, j, j + 1)) continue;
             if (m.uniqmaster) return uniqerr(keys, "master");
-            if (msginit) uniqwarn(&g, "the master data");
+            // msginit's warning about the master names the keys and leaves the walk's own
+            // warning about the using data to be given.
+            if (msginit) uniqmsg(keys, "the master data");
             break;
         }
     }

@@ -67,12 +67,14 @@ int filefilter() {
         spout21((std::string("\n") + oldname + " and " + newname + " must be different.\n").c_str());
         return RC_FILEEXISTS;
     }
+    if (int rc = convert_exp2ascii(&from)) return rc;
+    if (int rc = convert_exp2ascii(&to)) return rc;
+    // The note comes once the escapes are known to convert: a bad escape leaves the new file's
+    // old contents where they are, so it must not say that the file was replaced.
     if (exists) {
         keep lev(c_outlev, u8{LEV_TEXT});
         spout21((std::string("(file ") + newname + " was replaced)\n").c_str());
     }
-    if (int rc = convert_exp2ascii(&from)) return rc;
-    if (int rc = convert_exp2ascii(&to)) return rc;
     if (from.empty()) {
         keep lev(c_outlev, u8{LEV_TEXT});
         spout21("(from() option is empty, therefore whole operation is irrelevant;\n input file will be copied to output file)\n");

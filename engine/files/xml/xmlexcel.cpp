@@ -69,7 +69,8 @@ bool celltext(int v, int j, std::string* text) {
         const double x = dorir_data(v, j);
         if (ismissing(x)) return false;
         if (t == ST_FLOAT || t == ST_DOUBLE) {
-            // The shortest text that reads back as the same double.
+            // The shortest text that reads back as the same double: "%f", six decimals, would
+            // write 1e-7 as 0 and 0.1234567 as 0.123457, and the sheet would read back other data.
             const auto r = std::to_chars(b, b + sizeof b, x);
             text->assign(b, r.ptr);
         } else {

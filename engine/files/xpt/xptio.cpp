@@ -167,7 +167,9 @@ int inread(xptreaderdf* r, bool datamode, void* dst, int n) {
         r->pos = XPT_CARD;
         if (!deliver(r, datamode)) {
             // The file ends (or the next member begins) inside the value: only the blank padding
-            // after a member's last observation may stop short.
+            // after a member's last observation may stop short. A short or unreadable card is
+            // reported here too (459), not taken quietly as the end of the data: a damaged file
+            // would otherwise load as a complete dataset without the observations it lost.
             const u8* begun = static_cast<const u8*>(dst);
             if (datamode && r->status != -3 && !allblank(begun, static_cast<int>(out - begun))) {
                 xpt_say(3, "file " + r->filename + " ends inside an observation\n");

@@ -87,3 +87,7 @@ sort sid
 save us
 use ms, clear
 merge sid using us
+* msginit names the key of the master's repeated values, and the using data's repeated key
+* is still warned of
+use mm, clear
+merge id using uu, msginit

@@ -105,6 +105,10 @@ filefilter a.txt a.txt, from(a) to(b) replace
 filefilter a.txt c.txt, from(\256d) to(b)
 filefilter a.txt c.txt, from(\0dh) to(b)
 filefilter a.txt c.txt, from(\Z) to(b)
+* a bad escape over an existing file says nothing of replacing it and leaves it as it was
+filefilter a.txt b.txt, from(aa) to(X) replace
+filefilter a.txt b.txt, from(\256d) to(b) replace
+showfile b.txt
 filefilter a.txt c.txt, from(\%) to(b)
 filefilter a.txt c.txt, to(b)
 filefilter a.txt c.txt, from(a)

@@ -16,7 +16,10 @@ other sources mapped to an empty object:
 - an include of the kernel from the data floor written from the includer's own folder
   ("../kernel/dispatch.h"), and Cairo and Qt reached from the dialogs' folder;
 - a static initialiser (static const auto registered = [] { ... }();) that fills a hook of
-  another file.
+  another file;
+and the resetters' check (scripts/check-resets.sh BUILD) on such builds: it fails on a build that
+maps none of the sources, passes a whole one and names a variable that a file's resetter leaves
+out (its resetter naming some of the file's variables only).
 
     tests/layers/objects.py TOP
 """
@@ -36,7 +39,8 @@ PLANTED = {
     # The command table's view of the handlers (the check reads their declarations from it), and
     # a static initialisation of the check's own kind: the reset of a file.
     "commands/kernel/cmdtabcmds.cpp": '#include "engine/kernel/handlers.h"\n'
-                                      "namespace dorir { int (*plantedrows[])() = {summariz, sort};\n"
+                                      "namespace dorir { extern int (*const plantedrows[])();\n"
+                                      "int (*const plantedrows[])() = {summariz, sort};\n"
                                       "int plantedtable() { return 0; } }\n",
     "engine/data/debughook.cpp": '#include "engine/data/debughook.h"\n#include "engine/base/reset.h"\n'
                                  "namespace dorir {\nint (*debug_term_hook)() = nullptr;\n"
@@ -67,6 +71,9 @@ PLANTED = {
     "engine/data/sort.cpp": '#include "../kernel/dispatch.h"\nnamespace dorir { int plantedsort() { return 0; } }\n',
     "dialogs/dlgpanels.cpp": "#include <cairo/cairo.h>\nnamespace dorir { int plantedpanels() { return 0; } }\n",
     "dialogs/dlgwindow.cpp": "#include <QtCore/qglobal.h>\nnamespace dorir { int plantedwindow() { return 0; } }\n",
+    # A variable of a file that its resetter does not name.
+    "engine/data/clock.cpp": '#include "engine/base/reset.h"\nnamespace dorir {\nint leap = 0;\nint finder = 0;\n'
+                             "int planted_new = 0;\nconst resetter reset_here({leap, finder});\n}\n",
     # A hook filled from a static initialiser.
     "console/termcap.cpp": '#include "engine/data/debughook.h"\nnamespace dorir {\nstatic int list_term() { return 0; }\n'
                            "static const auto registered = [] { debug_term_hook = list_term; return true; }();\n}\n",
@@ -169,9 +176,17 @@ def main():
              "console/termcap.cpp: its static initialisation fills the hook dorir::debug_term_hook, defined in "
              "engine/data/debughook.cpp"),
         ]
-        for what, b, status, text, *absent in cases:
-            run = subprocess.run(["bash", os.path.join(tree, "scripts/check-layers.sh"), "--objects", b],
-                                 capture_output=True, text=True)
+        layers = ["scripts/check-layers.sh", "--objects"]
+        resets = ["scripts/check-resets.sh"]
+        cases = [(layers,) + c for c in cases] + [
+            (resets, "a whole build, for the resetters", build("wholeresets", every), 0, ""),
+            (resets, "an empty list, for the resetters", build("emptyresets", []), 1, "maps none of the"),
+            (resets, "a variable of a file that its resetter does not name",
+             build("unnamed", every, planted=("engine/data/clock.cpp",)), 1,
+             "engine/data/clock.cpp: its resetter does not name dorir::planted_new, so engine_reset() leaves it"),
+        ]
+        for check, what, b, status, text, *absent in cases:
+            run = subprocess.run(["bash", os.path.join(tree, check[0])] + check[1:] + [b], capture_output=True, text=True)
             out = run.stdout + run.stderr
             if (run.returncode != 0) != bool(status) or text not in out or any(a in out for a in absent):
                 print(f"{what}: exit status {run.returncode}, expected {'a failure' if status else 0} "

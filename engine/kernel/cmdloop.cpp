@@ -249,7 +249,7 @@ int capture() {
 }
 
 int quietly(int quiet) {
-    keep save(s_outlev);
+    keep level(s_outlev);
     if (procflg) {
         if (quiet) {
             if (s_outlev != SHOW_NONE) s_outlev = SHOW_ERRORS;
@@ -260,7 +260,7 @@ int quietly(int quiet) {
     u8 set = s_outlev;
     int rc = nested(true);
     // A command that set the output level itself (set output) keeps what it set.
-    if (s_outlev != set) save.release();
+    if (s_outlev != set) level.release();
     return rc;
 }
 

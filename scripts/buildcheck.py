@@ -105,9 +105,10 @@ def check_includes(top, obj2src, records, rank):
                         and (f, line, t) not in seen:
                     seen.add((f, line, t))
                     faults.append(f"{f}:{line}: includes the Qt backend's own header {t}")
-        if is_handler(s):
+        if is_handler(s) or found:
             continue
-        # What the compilation reached above its floor by a way the includes read above do not show.
+        # What the compilation reached above its floor by a way the includes read above do not show
+        # (where one of them brings a higher floor in, what that header reaches in turn is its).
         for f in files:
             if f.startswith(buildread.ROOTS) and rank.get(floor_of(f), -1) > own and f not in found:
                 if (s, f) not in seen:

@@ -56,8 +56,7 @@ def floor_of(p):
     return cmdplaces.floor_of(p) if p.startswith(buildread.ROOTS) else ""
 
 
-def is_handler(p):
-    return p.startswith("commands/") or p.endswith(("cmd.cpp", "cmds.cpp"))
+is_handler = cmdplaces.is_handler_file
 
 
 def read(top, rel):

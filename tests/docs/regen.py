@@ -11,12 +11,13 @@ writer's failure stops the run.
     tests/docs/regen.py TOP
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import treecopy  # noqa: E402
 
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include",
           "scripts", "sysdir", "tests/unit", "tests/scripts", "tests/wx", "README.md", "docs"]
@@ -30,13 +31,7 @@ ENTRY = 'cmd("markout", "mark the observations to leave out", "{cmd:markout} {it
 
 def stale_copy(top, tree):
     """A copy of the tree at tree whose generated files are all stale."""
-    for p in COPIED:
-        src = os.path.join(top, p)
-        if os.path.isdir(src):
-            shutil.copytree(src, os.path.join(tree, p), symlinks=True, ignore=shutil.ignore_patterns("__pycache__"))
-        elif os.path.exists(src):
-            os.makedirs(os.path.dirname(os.path.join(tree, p)), exist_ok=True)
-            shutil.copy2(src, os.path.join(tree, p))
+    treecopy.copy(top, tree, COPIED)
     for rel in ("docs/commands.md", "docs/hooks.md", "sysdir/ado/base/s/sort.kvhlp", "engine/dist/rvnormal.inc"):
         with open(os.path.join(tree, rel), "a") as f:
             f.write("stale\n")

@@ -11,10 +11,13 @@ taken (the static registrations without a build of the tree) fails.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import treecopy  # noqa: E402
 
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include", "scripts"]
 
@@ -69,9 +72,7 @@ def main():
         # A copy with a literal return code in a handler and a global kept by hand; a cursor that
         # moves on and is written back is none.
         tree = os.path.join(tmp, "a tree")
-        for p in COPIED:
-            shutil.copytree(os.path.join(TOP, p), os.path.join(tree, p), symlinks=True,
-                            ignore=shutil.ignore_patterns("__pycache__"))
+        treecopy.copy(TOP, tree, COPIED)
         plant(os.path.join(tree, "commands/data/sortcmd.cpp"),
               "static int plantedcheck(const cmdline& line) {\n    if (line.nvars == 0) return 198;\n    return 0;\n}\n")
         plant(os.path.join(tree, "engine/data/sort.cpp"),

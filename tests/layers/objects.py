@@ -30,6 +30,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import treecopy  # noqa: E402
+
 ROOTS = ("engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx")
 COPIED = list(ROOTS) + ["include", "scripts", "README.md", "docs"]
 QT = "/usr/include/x86_64-linux-gnu/qt6"
@@ -98,12 +102,7 @@ def main():
     bad = 0
     with tempfile.TemporaryDirectory(prefix="dorir objects.") as tmp:
         tree = os.path.join(tmp, "a tree")
-        for p in COPIED:
-            src = os.path.join(top, p)
-            if os.path.isdir(src):
-                shutil.copytree(src, os.path.join(tree, p), symlinks=True, ignore=shutil.ignore_patterns("__pycache__"))
-            elif os.path.exists(src):
-                shutil.copy2(src, os.path.join(tree, p))
+        treecopy.copy(top, tree, COPIED)
         objs = {}
 
         def compile_(name, src, extra=()):

@@ -16,12 +16,13 @@ stays allowed.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import treecopy  # noqa: E402
 
 # What the check reads: the sources, the scripts it runs, the pages it compares.
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include",
@@ -43,12 +44,7 @@ def plant_include(path, include, angle=False):
 def main():
     top = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="dorir-layers.") as tmp:
-        for p in COPIED:
-            src = os.path.join(top, p)
-            if os.path.isdir(src):
-                shutil.copytree(src, os.path.join(tmp, p), symlinks=True, ignore=shutil.ignore_patterns("__pycache__"))
-            elif os.path.exists(src):
-                shutil.copy2(src, os.path.join(tmp, p))
+        treecopy.copy(top, tmp, COPIED)
 
         def at(rel):
             return os.path.join(tmp, rel)

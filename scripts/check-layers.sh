@@ -5,7 +5,8 @@
 # commands/ and every source there is one. Prints every upward include as file:line and fails
 # when there is one.
 #
-#   scripts/check-layers.sh              the includes (and the toolkits kept behind the layer),
+#   scripts/check-layers.sh              the includes as written (from the top or from the
+#                                        includer's folder; and the toolkits kept behind the layer),
 #                                        where the handlers are defined and declared and that
 #                                        no floor above an engine header (commands/ among them)
 #                                        defines a function it declares (from the sources,
@@ -13,17 +14,22 @@
 #                                        lists (docs/commands.md, docs/hooks.md) and the lists
 #                                        of the floors that the README's map, docs/layout.md
 #                                        and engine/base/reset.cpp give
-#   scripts/check-layers.sh --objects B  the links: with nm on the objects of the build B, no
-#                                        object refers to a symbol that an object of a higher
-#                                        floor or a handler file defines (handler files, the
-#                                        commands layer, are free to, and the programs call
-#                                        its install functions), and no object outside
-#                                        commands/ defines a handler but those of the
-#                                        kernel's list, and no object above the floor of an
-#                                        engine header (engine/, vuro/; but
-#                                        engine/kernel/handlers.h) defines a function it
-#                                        declares; fails unless B's compile_commands.json maps
-#                                        every source of this tree; run after the build
+#   scripts/check-layers.sh --objects B  what the build B resolved (scripts/buildcheck.py): the
+#                                        includes from the compiler's dependency records
+#                                        (relative includes and every header reached), the
+#                                        toolkits' headers reached, the links with nm (no object
+#                                        refers to a symbol that an object of a higher floor or
+#                                        a handler file defines), the handlers' places, the
+#                                        declarations from the debug information (no object
+#                                        defines a function declared in an engine header of a
+#                                        lower floor; no engine header but
+#                                        engine/kernel/handlers.h declares a handler) and the
+#                                        static initialisers from the objects' code (none fills
+#                                        a hook or reaches another file, but
+#                                        scripts/init-kept.txt); fails unless B's
+#                                        compile_commands.json maps every source of this tree
+#                                        and the records, symbols and debug information are
+#                                        read; run after the Debug build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -87,198 +93,12 @@ floor_of() {
 }
 
 if [ -n "$objects" ]; then
-    # Each product object's strong definitions and undefined references, from nm; a reference is
-    # judged by the object that defines it strongly (weak definitions, inline functions and
-    # template instances emitted everywhere, are nobody's). An edge listed in scripts/layer-kept.txt
-    # ("SOURCE -> TARGET: SYMBOL") would be reported as kept rather than fail; the list is empty
-    # and may only stay so.
+    # What the build resolved: the includes from the compiler's dependency records, the links and
+    # the handlers' places from the objects' symbols, the declarations from their debug
+    # information, the static initialisers from their code (scripts/buildcheck.py says each).
     py=/usr/bin/python3
     [ -x "$py" ] || py=python3
-    exec "$py" - "$top" "$objects" "${floors[*]}" <<'PYTHON'
-import collections, json, os, re, subprocess, sys
-
-top, build, floors = sys.argv[1], sys.argv[2], sys.argv[3].split()
-os.chdir(top)
-rank = {f: i for i, f in enumerate(floors)}
-ROOTS = ("engine/", "vuro/", "commands/", "console/", "winsys/", "shell/", "dialogs/", "dorirwx/")
-
-
-def floor_of(p):
-    for pre, f in (("commands/", "commands"), ("console/", "console"), ("dorirwx/", "dorirwx"), ("winsys/headless/", "winsys/headless"),
-                   ("winsys/qt/", "winsys/qt"), ("shell/", "shell"), ("dialogs/", "dialogs"), ("winsys/", "winsys")):
-        if p.startswith(pre):
-            return f
-    parts = p.split("/")
-    if p.startswith("engine/files/") and len(parts) > 3:
-        return "files/" + parts[2]
-    if len(parts) > 2:
-        return parts[1] if parts[0] == "engine" else parts[0] + "/" + parts[1]
-    return ""
-
-
-def is_handler(p):
-    return p.startswith("commands/") or p.endswith(("cmd.cpp", "cmds.cpp"))
-
-
-# The programs (console, dorirwx) install the commands layer: install_commands() and the terminal
-# front end's own handlers' install functions are theirs to call.
-PROGRAMS_INSTALL = re.compile(r"_ZN5dorir\d+install_\w+Ev$")
-
-
-cc = os.path.join(build, "compile_commands.json")
-if not os.path.exists(cc):
-    sys.exit(f"check-layers: no build in {build} (build first)")
-try:
-    entries = json.load(open(cc))
-except (OSError, ValueError) as e:
-    sys.exit(f"check-layers: {cc} cannot be read: {e}")
-obj2src = {}
-for e in entries if isinstance(entries, list) else ():
-    m = re.search(r"-o\s+(\S+)", e.get("command", "")) if isinstance(e, dict) and "file" in e else None
-    if not m:
-        continue
-    s = os.path.relpath(os.path.realpath(os.path.join(e.get("directory", build), e["file"])), os.path.realpath(top))
-    if s.startswith(ROOTS):
-        obj2src[os.path.join(e.get("directory", build), m.group(1))] = s
-# The build must be of this tree and whole: every source of the product folders has its object
-# (those of winsys/qt where the build has the Qt backend, DORIR_QT), so that a check that reads
-# none, or a part, cannot pass. An empty list, or the build of another clone, maps none.
-tree = sorted(os.path.join(d, f) for r in ROOTS for d, _, fs in os.walk(r.rstrip("/")) for f in fs
-              if f.endswith((".cpp", ".c")))
-mapped = set(obj2src.values())
-qt = any(s.startswith("winsys/qt/") for s in mapped)
-missing = [s for s in tree if s not in mapped and (qt or not s.startswith("winsys/qt/"))]
-read = len(mapped & set(tree))
-if not read:
-    sys.exit(f"check-layers: {build}/compile_commands.json maps none of the {len(tree)} sources of {top}: "
-             "no object read (an empty list, or the build of another tree: configure and build this one)")
-if missing:
-    for s in missing[:20]:
-        print(f"{s}: no object in {build}/compile_commands.json")
-    if len(missing) > 20:
-        print(f"... and {len(missing) - 20} more")
-    sys.exit(f"check-layers: {build}/compile_commands.json maps {read} of the {len(tree)} sources of {top} "
-             "(configure and build again)")
-for o, s in sorted(obj2src.items()):
-    if not os.path.exists(o):
-        sys.exit(f"check-layers: {s} has no object in {build} (build first)")
-defs, refs = collections.defaultdict(set), collections.defaultdict(set)
-objs = sorted(obj2src)
-for k in range(0, len(objs), 200):
-    chunk = objs[k:k + 200]
-    out = subprocess.run(["nm", "-A", "-g", "--defined-only"] + chunk, capture_output=True, text=True, check=True).stdout
-    for line in out.splitlines():
-        o, _, rest = line.partition(".o:")
-        parts = rest.split()
-        if len(parts) == 3 and parts[1] not in "VvWwu" and o + ".o" in obj2src:
-            defs[parts[2]].add(obj2src[o + ".o"])
-    out = subprocess.run(["nm", "-A", "-u"] + chunk, capture_output=True, text=True, check=True).stdout
-    for line in out.splitlines():
-        o, _, rest = line.partition(".o:")
-        parts = rest.split()
-        if len(parts) == 2 and o + ".o" in obj2src:
-            refs[obj2src[o + ".o"]].add(parts[1])
-found = collections.defaultdict(set)
-for s, us in refs.items():
-    if is_handler(s):
-        continue
-    for u in us:
-        for d in defs.get(u, ()):
-            if d == s:
-                continue
-            if is_handler(d) and PROGRAMS_INSTALL.match(u) and floor_of(s) in ("console", "dorirwx"):
-                continue
-            if is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1):
-                found[(s, d)].add(u)
-# Where the handlers of the command list are defined, read from the objects: those of the
-# interpreter's own commands (kernel_handlers) in engine/kernel, every other one in commands/.
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(top, "scripts"))
-import cmdplaces  # noqa: E402
-handlers = {}
-for (fn, types), words in cmdplaces.handlers().items():
-    handlers[(fn, len(types.split(",")) if types else 0)] = words
-kernel = set(cmdplaces.kernel_handlers())
-mine = sorted(s for s in defs if s.startswith("_ZN5dorir"))
-out = subprocess.run(["c++filt"], input="\n".join(mine), capture_output=True, text=True, check=True).stdout
-# The functions the engine's headers declare (but the handlers' header): those that objects above
-# the header's floor define are functions off their floor (in commands/: services, or pieces of
-# handlers declared a floor too low).
-declared = cmdplaces.engine_functions()
-_, byfile = cmdplaces.index()
-exact = {(fn, cmdplaces.paramtypes(params)) for fs in byfile.values() for fn, params, n, body, static in fs if not static}
-misplaced, offfloor = [], []
-for sym, name in zip(mine, out.splitlines()):
-    m = re.match(r"dorir::(\w+)(?:\[abi:\w+\])*\((.*)\)$", name)
-    if not m:
-        continue
-    args, depth, arity = m.group(2), 0, 0 if not m.group(2) else 1
-    for ch in args:
-        depth += ch in "<(" and 1 or ch in ">)" and -1 or 0
-        arity += ch == "," and depth == 0
-    words = handlers.get((m.group(1), arity))
-    if not words:
-        # An object above the floor of an engine header that declares the function defines it,
-        # unless its source shows another overload of the name (other parameter types, and those
-        # of the header defined elsewhere).
-        for d in sorted(defs[sym]):
-            for h, hn, htypes in declared.get((m.group(1), arity), ()):
-                if rank.get(cmdplaces.floor_of(h), -1) >= rank.get(floor_of(d), -1):
-                    continue
-                own = {cmdplaces.paramtypes(params) for fn, params, n, body, static in byfile.get(d, ())
-                       if fn == m.group(1) and not static}
-                if own and htypes not in own and (m.group(1), htypes) in exact:
-                    continue
-                offfloor.append(cmdplaces.offfloor_fault(d, None, m.group(1), h, hn))
-                break
-    if not words:
-        continue
-    for d in sorted(defs[sym]):
-        if m.group(1) in kernel and not d.startswith("engine/kernel/"):
-            misplaced.append(f"{d}: defines {name}, the handler of {', '.join(words)}, one of the interpreter's own "
-                             "(kernel_handlers in scripts/check-layers.sh), outside engine/kernel")
-        elif m.group(1) not in kernel and not d.startswith("commands/"):
-            misplaced.append(f"{d}: defines {name}, the handler of {', '.join(words)}, outside commands/ (only the "
-                             "interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
-names = {}
-allsyms = sorted({u for v in found.values() for u in v})
-if allsyms:
-    out = subprocess.run(["c++filt"], input="\n".join(allsyms), capture_output=True, text=True, check=True).stdout
-    names = dict(zip(allsyms, out.splitlines()))
-kept = set()
-with open("scripts/layer-kept.txt") as f:
-    for line in f:
-        line = line.split("#", 1)[0].strip()
-        if line:
-            kept.add(line)
-bad, seen = 0, set()
-for (s, d), us in sorted(found.items()):
-    for u in sorted(names.get(u, u) for u in us):
-        edge = f"{s} -> {d}: {re.sub(r'[(].*', '', u)}"
-        if edge in kept:
-            seen.add(edge)
-            continue
-        why = "a handler file" if is_handler(d) else f"floor '{floor_of(d)}' above '{floor_of(s)}'"
-        print(f"{s}: refers to {u}, defined in {d} ({why})")
-        bad = 1
-for edge in sorted(kept - seen):
-    print(f"check-layers: note: {edge} (scripts/layer-kept.txt) is no longer found: remove it")
-for line in misplaced + offfloor:
-    print(line)
-if offfloor:
-    print("check-layers: functions of engine headers defined above the header's floor (a function is declared on "
-          "the floor that defines it)", file=sys.stderr)
-    sys.exit(1)
-if misplaced:
-    print("check-layers: handlers defined outside commands/ (a service stands on its floor, a handler in commands/)",
-          file=sys.stderr)
-    sys.exit(1)
-if bad:
-    print("check-layers: objects refer upwards or into handler files (service code belongs in a service file)", file=sys.stderr)
-    sys.exit(1)
-print(f"check-layers: every object keeps to its floor ({len(obj2src)} objects of {len(mapped)} sources read, "
-      f"{len(seen)} kept edges of scripts/layer-kept.txt)")
-PYTHON
+    exec "$py" "$top/scripts/buildcheck.py" "$top" "$objects" "${floors[*]}"
 fi
 
 bad=0
@@ -305,6 +125,14 @@ while IFS= read -r file; do
         *cmd.cpp|*cmds.cpp) continue ;;
     esac
     while IFS=: read -r line inc; do
+        # An include the compiler finds beside the includer ("../kernel/dispatch.h") names the
+        # same file as its path from the top.
+        case "$inc" in
+            engine/*|vuro/*|commands/*|console/*|winsys/*|shell/*|dialogs/*|dorirwx/*) ;;
+            *) near=$(realpath -m --relative-to=. "$(dirname "$file")/$inc")
+               [ -f "$near" ] || continue
+               inc=$near ;;
+        esac
         case "$inc" in engine/*|vuro/*|commands/*|console/*|winsys/*|shell/*|dialogs/*|dorirwx/*) ;; *) continue ;; esac
         target=$(floor_of "$inc"); target=${target:-none}
         if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
@@ -323,12 +151,12 @@ while IFS=: read -r file line text; do
     case "$file" in winsys/qt/qtapp.h) ;; winsys/qt/*) continue ;; esac
     echo "$file:$line: includes Qt outside winsys/qt: $text"
     bad=1
-done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro commands winsys shell dialogs console dorirwx tests/unit || true)
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' engine vuro commands winsys shell dialogs console dorirwx include tests/unit || true)
 while IFS=: read -r file line text; do
     case "$file" in winsys/painter.cpp) continue ;; esac
     echo "$file:$line: includes Cairo or Pango outside the painter: $text"
     bad=1
-done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(cairo|pango|glib)' engine vuro commands winsys shell console dorirwx || true)
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(cairo|pango|glib)' engine vuro commands winsys shell dialogs console dorirwx include tests/unit || true)
 while IFS=: read -r file line text; do
     case "$file" in winsys/qt/CMakeLists.txt) continue ;; esac
     echo "$file:$line: AUTOMOC outside winsys/qt"
@@ -338,7 +166,7 @@ while IFS=: read -r file line text; do
     case "$file" in winsys/qt/qtapp.h) ;; winsys/qt/*) continue ;; esac
     echo "$file:$line: a toolkit type in a header: $text"
     bad=1
-done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro commands winsys shell console dorirwx |
+done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro commands winsys shell dialogs console dorirwx include |
          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 for header in winsys/qt/*.h; do
     [ "$header" = winsys/qt/qtapp.h ] && continue

@@ -1,82 +1,107 @@
 #!/usr/bin/env bash
 # Keeps every file's state resettable (engine/base/reset.h). For each source file of the engine,
-# Vuro, the commands layer, the console, the window-system layer, the shell and the dialogs, its object's writable
-# variables of static storage are looked at:
-#   - variables at namespace scope need a resetter in the file;
-#   - a resetter that names no variable and no release ("resetter reset_here({})") is meant
-#     only for state that keeps its loaded value (hooks and tables filled while the program is
-#     loaded): every such variable must be listed in scripts/reset-kept.txt;
+# Vuro, the commands layer, the console, the window-system layer, the shell and the dialogs, its
+# object's writable variables of static storage (its symbol table: the variables of its .bss,
+# .data, .tbss and .tdata sections) are compared with what its resetter names:
+#   - variables at namespace scope need a resetter in the file, and the resetter names each of
+#     them (its argument lists, read with the source's comments and literals left out), so that
+#     engine_reset() brings each back; a variable it does not name keeps what the session left
+#     in it, and must be listed in scripts/reset-kept.txt: a hook or table filled while the
+#     program is loaded, or state that the file's release gives back;
 #   - function statics (which no resetter can name) must hold only scratch, a cache of
 #     constants, or hooks filled while the program is loaded: every one must be listed in
 #     scripts/reset-kept.txt, so that a new one is looked at before it is accepted.
-# Prints each fault and fails when there is one; entries of the list that no object has any
-# more are printed as a note.
+# Prints each fault and fails when there is one, or when the build maps none of the tree's
+# sources; entries of the list that no object has any more are printed as a note.
 #
 # Usage: scripts/check-resets.sh BUILD_DIR (a built tree, e.g. build/test).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: check-resets.sh BUILD_DIR}" && pwd)
-cd "$top"
-kept="$top/scripts/reset-kept.txt"
-# The list: "FILE<TAB>VARIABLE" (demangled), comments and blank lines aside.
-listed=$(grep -v -E '^(#|$)' "$kept" || true)
-seen=$(mktemp)
-trap 'rm -f "$seen"' EXIT
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+exec "$py" - "$top" "$build" <<'PYTHON'
+import os, re, sys
 
-bad=0
-while IFS= read -r src; do
-    case "$src" in
-        commands/*) obj="$build/commands/CMakeFiles/dorircommands.dir/${src#commands/}.o" ;;
-        engine/*) obj="$build/engine/CMakeFiles/dorirengine.dir/${src#engine/}.o" ;;
-        vuro/*) obj="$build/engine/CMakeFiles/dorirengine.dir/__/$src.o" ;;
-        winsys/qt/*) obj="$build/winsys/qt/CMakeFiles/dorirqt.dir/${src#winsys/qt/}.o" ;;
-        winsys/*) obj="$build/winsys/CMakeFiles/dorirwinsys.dir/${src#winsys/}.o" ;;
-        shell/*) obj="$build/shell/CMakeFiles/dorirshell.dir/${src#shell/}.o" ;;
-        dialogs/*) obj="$build/dialogs/CMakeFiles/dorirdialogs.dir/${src#dialogs/}.o" ;;
-        *) obj="$build/console/CMakeFiles/dorirconsole.dir/${src#console/}.o" ;;
-    esac
-    if [ ! -f "$obj" ]; then
-        echo "$src: no object in $build (build first)"
-        bad=1
+top, build = sys.argv[1], sys.argv[2]
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(top, "scripts"))
+import buildread  # noqa: E402
+import cmdplaces  # noqa: E402
+
+FOLDERS = ("engine/", "vuro/", "commands/", "winsys/", "shell/", "dialogs/", "console/")
+WRITABLE = re.compile(r"\.(bss|data|tbss|tdata)(\.|$)")
+RESETTER = re.compile(r"\bresetter\s+(\w+)\s*\(")
+
+try:
+    obj2src = buildread.product(top, build)
+except buildread.Fault as e:
+    sys.exit(f"check-resets: {e}")
+listed = set()
+with open(os.path.join(top, "scripts/reset-kept.txt")) as f:
+    for line in f:
+        if line.strip() and not line.startswith("#"):
+            listed.add(line.rstrip("\n"))
+
+
+def named(src):
+    """The names a file's resetters name (every identifier of their argument lists) and the
+    resetters' own names."""
+    text = cmdplaces.code(open(os.path.join(top, src), encoding="utf-8", errors="replace").read())
+    names, resetters = set(), set()
+    for m in RESETTER.finditer(text):
+        resetters.add(m.group(1))
+        n = cmdplaces.inside(text[m.end() - 1:])
+        names |= set(re.findall(r"[A-Za-z_]\w*", text[m.end() - 1:m.end() - 1 + n]))
+    return names, resetters
+
+
+faults, seen, objects = [], set(), []
+for o, src in sorted(obj2src.items(), key=lambda kv: kv[1]):
+    if not src.startswith(FOLDERS) or src == "console/main.cpp":
         continue
-    fi
-    table=$(objdump -t "$obj")
-    # Objects in writable data sections (not the read-only-after-relocation ones); guard
-    # variables and the sanitizers' own symbols left out.
-    all=$(awk '$3 == "O" && $4 ~ /^\.(bss|data|tbss|tdata)/ && $4 !~ /^\.data\.rel\.ro/ { print $NF }' <<<"$table" |
-          grep -v -E '^(__|\.|_ZGV|DW\.ref)' || true)
-    [ -n "$all" ] || continue
-    vars=$(grep -v '^_ZZ' <<<"$all" || true)
-    statics=$(grep '^_ZZ' <<<"$all" || true)
-    # Names the list must hold: function statics always, and the variables of a file whose
-    # resetter is empty.
-    need=$statics
-    if [ -n "$vars" ]; then
-        if ! grep -q '_ZN5dorir8resetterC[12]E' <<<"$table"; then
-            echo "$src: variables of static storage without a resetter (engine/base/reset.h):" $(c++filt <<<"$vars")
-            bad=1
-        elif grep -q -E 'resetter [A-Za-z_]+\(\{\}\)' "$src"; then
-            need=$(printf '%s\n%s' "$need" "$vars")
-        fi
-    fi
-    while IFS= read -r sym; do
-        [ -n "$sym" ] || continue
-        name=$(c++filt <<<"$sym")
-        [[ "$name" == *::reset_here ]] && continue  # the resetter itself
-        printf '%s\t%s\n' "$src" "$name" >>"$seen"
-        if ! grep -qxF "$(printf '%s\t%s' "$src" "$name")" <<<"$listed"; then
-            if [[ "$sym" == _ZZ* ]]; then
-                echo "$src: function static not in scripts/reset-kept.txt (scratch, a cache of constants or a loaded hook?): $name"
-            else
-                echo "$src: its resetter names nothing, and $name is not in scripts/reset-kept.txt (state filled while the program is loaded)"
-            fi
-            bad=1
-        fi
-    done <<<"$need"
-done < <(find engine vuro commands winsys shell dialogs console -name '*.cpp' ! -path console/main.cpp | sort)
-if [ -n "$listed" ]; then
-    while IFS= read -r entry; do
-        grep -qxF "$entry" "$seen" || echo "note: scripts/reset-kept.txt lists what no object has: $entry"
-    done <<<"$listed"
-fi
-exit $bad
+    sections, syms, _, _ = buildread._elf(o)
+    allvars = [s[0] for s in syms if s[1] == 1 and s[3] < len(sections) and WRITABLE.match(sections[s[3]][0])
+               and not sections[s[3]][0].startswith(".data.rel.ro") and not re.match(r"__|\.|_ZGV|DW\.ref", s[0])]
+    has = any(re.match(r"_ZN5dorir8resetterC[12]E", s[0]) and s[3] == 0 for s in syms)
+    objects.append((src, allvars, has))
+read = len(objects)
+demangled = buildread.demangle(v for _, vs, _ in objects for v in vs)
+for src, allvars, has in objects:
+    if not allvars:
+        continue
+    statics = [v for v in allvars if v.startswith("_ZZ")]
+    vars_ = [v for v in allvars if not v.startswith("_ZZ")]
+    need = [(v, "static") for v in statics]
+    if vars_:
+        if not has:
+            faults.append(f"{src}: variables of static storage without a resetter (engine/base/reset.h): "
+                          + " ".join(sorted(demangled[v] for v in vars_)))
+            continue
+        names, resetters = named(src)
+        for v in vars_:
+            base = re.sub(r"\[abi:\w+\]", "", demangled[v]).split("::")[-1]
+            if base in resetters:
+                continue  # the resetter itself
+            if base not in names:
+                need.append((v, "unnamed"))
+    for v, why in need:
+        name = demangled[v]
+        seen.add(f"{src}\t{name}")
+        if f"{src}\t{name}" in listed:
+            continue
+        if why == "static":
+            faults.append(f"{src}: function static not in scripts/reset-kept.txt (scratch, a cache of constants or a "
+                          f"loaded hook?): {name}")
+        else:
+            faults.append(f"{src}: its resetter does not name {name}, so engine_reset() leaves it as the session left "
+                          "it: name it there, or list it in scripts/reset-kept.txt (a hook or table filled while the "
+                          "program is loaded, or state the file's release gives back)")
+if not read:
+    sys.exit("check-resets: no object of the engine, the commands layer or the window-system folders read")
+for line in faults:
+    print(line)
+for entry in sorted(listed - seen):
+    print(f"note: scripts/reset-kept.txt lists what no object has: {entry}")
+sys.exit(1 if faults else 0)
+PYTHON

@@ -39,6 +39,20 @@ class Fault(Exception):
     pass
 
 
+# What may stand before a declaration's type: attributes ([[nodiscard]], __attribute__((...)),
+# alignas(...)) and the storage class static, any number of them in any order.
+LEADING = re.compile(r"(?:\[\[.*?\]\]\s*|__attribute__\s*\(\(.*?\)\)\s*|alignas\s*\([^)]*\)\s*|static\s+)+")
+
+
+def lead(line):
+    """The length of the attributes and storage class a line begins with, and whether static is
+    among them: "[[nodiscard]] static int f(" gives (21, True)."""
+    m = LEADING.match(line)
+    if not m:
+        return 0, False
+    return m.end(), re.search(r"(?:^|\s|\])static\s", m.group(0)) is not None
+
+
 def read(rel):
     with open(os.path.join(top, rel), encoding="utf-8", errors="replace") as f:
         return f.read()
@@ -246,8 +260,8 @@ def functions(path, text):
         starts.append(starts[-1] + len(line) + 1)
     out = []
     for n, line, ns in toplevel(text, path):
-        static = line.startswith("static ")
-        m = DEFINITION.match(line[7:] if static else line)
+        skip, static = lead(line)
+        m = DEFINITION.match(line[skip:])
         if not m or m.group(2) in KEYWORDS or line.rstrip().endswith(";"):
             continue
         if ns not in ("dorir", "(anonymous)") and not m.group(1).startswith("dorir::") and "dorir::" not in line.split("(")[0]:
@@ -258,7 +272,7 @@ def functions(path, text):
         last = next(k for k in range(n - 1, len(lines)) if starts[k + 1] >= end)
         body = "\n".join(lines[n - 1:last + 1])
         # The whole parameter list, over as many lines as it takes, without its comments.
-        at = starts[n - 1] + m.end(2) + (7 if static else 0)
+        at = starts[n - 1] + m.end(2) + skip
         params = " ".join(c[at:at + inside(c[at:])].strip()[1:-1].split())
         out.append((m.group(2), params, n, body, static or ns == "(anonymous)"))
     return out
@@ -317,17 +331,16 @@ def is_handler_file(path):
 
 
 def declarations():
-    """The engine headers but engine/kernel/handlers.h that declare a handler: (file, line, fn)."""
+    """The engine headers but engine/kernel/handlers.h that declare a handler: (file, line, fn),
+    each declaration read as engine_functions() reads it (attributes before it, its parameters
+    over several lines)."""
     hs = handlers()
     out = []
-    for path in sources(".h"):
-        if not path.startswith(("engine/", "vuro/")) or path == "engine/kernel/handlers.h":
-            continue
-        for n, line, ns in toplevel(read(path), path):
-            m = re.match(r"int\s+(\w+)\s*\(([^)]*)\)\s*;", line)
-            if m and ns == "dorir" and (m.group(1), paramtypes(m.group(2))) in hs:
-                out.append((path, n, m.group(1)))
-    return out
+    for (fn, n), places in sorted(engine_functions().items()):
+        for path, line, types in places:
+            if (fn, types) in hs:
+                out.append((path, line, fn))
+    return sorted(out)
 
 
 def arity(text):
@@ -393,10 +406,11 @@ def engine_functions():
         for n, line, ns in toplevel(text, path):
             if ns != "dorir":
                 continue
-            m = DECLARATION.match(line)
-            if not m or m.group(2) in KEYWORDS or m.group(1).strip() in ("extern", "inline", "constexpr"):
+            skip, static = lead(line)
+            m = DECLARATION.match(line[skip:])
+            if not m or static or m.group(2) in KEYWORDS or m.group(1).strip() in ("extern", "inline", "constexpr"):
                 continue
-            at = starts[n - 1] + m.end() - 1
+            at = starts[n - 1] + skip + m.end() - 1
             params = c[at:at + inside(c[at:])]
             out.setdefault((m.group(2), arity(params)), []).append((path, n, paramtypes(params[1:-1])))
     return out

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
-  python3
+  python3 python3-mpmath llvm
   libcurl4-openssl-dev openssl libsodium-dev
   libncurses-dev
   zlib1g-dev libminizip-dev

@@ -15,8 +15,8 @@
 #   build/o3 and counts the compiler's warnings (DORIR_JOBS sets the parallel jobs).
 # --list: after each count, what it counted.
 # --check FILE: FILE holds lines "KEY LIMIT" (KEY the name in brackets after a count); the run
-#   fails when a count is above its limit. The counts that may only fall are kept there: when a
-#   change lowers one, lower its limit with it.
+#   fails when a count is above its limit, and when it is below it: the counts that may only
+#   fall are kept there at their count, so a change that lowers one lowers its limit with it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/test"
@@ -345,11 +345,24 @@ show("hook records", len(records), records)
 # Function-pointer hooks: extern declarations of a function-pointer variable in product headers.
 hits = occurrences(r"^\s*extern\s+[^;()]*\(\s*\*\s*\w+\s*\)\s*\(", HDR, re.M)
 show("function-pointer hooks", len(hits), [f"{p}:{l}" for p, l, _ in hits])
-# Registrations from static initialisers: namespace-scope (unindented) bool variables set by a
-# lambda called at once, "[static] [const] bool name = [...] {...}()".
-hits = occurrences(r"^(static\s+)?(const\s+)?bool\s+\w+\s*=\s*\[", CPP, re.M)
-show("static-initialiser registrations (files / in all)", f"{len({p for p, _, _ in hits})} / {len(hits)}", per_file(hits))
-show("files registering from static initialisers", len({p for p, _, _ in hits}), key="static-registrations")
+# Registrations from static initialisers, read from the objects of the build (--build): the files
+# whose static initialisation (the code of the object's _GLOBAL__sub_I_ functions and of the
+# object's functions they call, lambdas among them) fills a hook, reaches another file's
+# variables or calls another file's functions, but a resetter's registration and what
+# scripts/init-kept.txt keeps (scripts/buildcheck.py, as scripts/check-layers.sh --objects
+# reads them). Without a whole build of this tree the count is not taken, and a limits file that
+# bounds it fails.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(top, "scripts"))
+import buildcheck, buildread  # noqa: E402
+try:
+    o2s = buildread.product(top, build)
+    d_, _, kinds = buildread.symbols(o2s, kinds=True)
+    regs = buildcheck.check_initialisation(top, o2s, d_, kinds)
+    files = sorted({r.split(":")[0] for r in regs})
+    show("files registering from static initialisers", len(files), regs, key="static-registrations")
+except buildread.Fault as e:
+    show("files registering from static initialisers", f"not taken ({e})".split("\n")[0])
 # The hooks the floors' seams.h files list (rows X(name, need, test) of their DORIR_*_SEAMS lists),
 # and the floors' install functions (install_FLOOR declared in a seams.h).
 rows, installs = [], []
@@ -475,7 +488,9 @@ print("10. globals kept for a scope")
 # Hand pairs of a global: in a product .cpp file, a local declared with a variable of static
 # storage as its initialiser ("T name = G;", each declarator of a list on its own; G a name or a
 # member chain G.f or G->f whose first name is such a variable), and later in the same function
-# (before the next line that starts with "}") the assignment "G = name;" or "G = cast<...>(name".
+# (before the next line that starts with "}") the assignment "G = name;" or "G = cast<...>(name);"
+# that puts the saved value back, the local not written in between (a local that is assigned,
+# stepped or passed by address is a cursor or a value the function computes, not a saved one).
 # Variables of static storage: the names declared extern in product headers and those defined
 # unindented (at namespace scope) in product sources. keep<T> (engine/base/guards.h) writes such a
 # pair once, and also puts the value back on an exception.
@@ -504,9 +519,12 @@ for p in CPP:
             if not mm or re.match(r"\w+", mm.group(2)).group(0) not in STATIC_NAMES:
                 continue
             name, var = mm.group(1), mm.group(2)
-            back = re.compile(r"(?<![\w.>])" + re.escape(var) + r"\s*=\s*(?:static_cast<\w+>\()?" + re.escape(name) + r"\b")
+            back = re.compile(r"(?<![\w.>])" + re.escape(var) + r"\s*=\s*(?:(?:static|reinterpret|const)_cast<[^>]*>\(\s*"
+                              + re.escape(name) + r"\s*\)|" + re.escape(name) + r")\s*;")
+            written = re.compile(r"(?<![\w.>])" + re.escape(name) + r"\s*(?:[-+*/%&|^]?=(?!=)|\+\+|--)|(?:\+\+|--)\s*"
+                                 + re.escape(name) + r"\b|&\s*" + re.escape(name) + r"\b(?!\s*[.\[(-])")
             for j in range(i + 1, len(lines)):
-                if lines[j].startswith("}"):
+                if lines[j].startswith("}") or written.search(lines[j]):
                     break
                 if back.search(lines[j]):
                     pairs.append(f"{p}:{i + 1}: {var} (put back at line {j + 1})")
@@ -522,9 +540,12 @@ if checkfile:
                 continue
             key, limit = line[0], int(line[1])
             if key not in COUNTS:
-                over.append(f"{key}: no such count")
+                over.append(f"{key}: no such count (or not taken)")
             elif COUNTS[key] > limit:
                 over.append(f"{key}: {COUNTS[key]} is above its limit {limit}")
+            elif COUNTS[key] < limit:
+                over.append(f"{key}: {COUNTS[key]} is below its limit {limit}: the count fell, so lower its limit in "
+                            f"{os.path.basename(checkfile)} to {COUNTS[key]} (a limit stands at its count)")
     for o in over:
         print(f"structure count {o}", file=sys.stderr)
     sys.exit(1 if over else 0)

@@ -38,14 +38,13 @@ int expand() {
     findopt("clear", 5, 0);
     findopt("replace", 7, 0);
     if (int rc = chkopt()) return rc;
+    // The observations made so far go again when the command fails or is broken off.
+    keep kobs(nobs);
     const int n0 = nobs, first = line.first, last = line.last;
     const int width = bytlen(1, nvar);
     int nmissing = 0, nnonint = 0, nneg = 0, nzero = 0, made = 0;
     for (int i = first; i <= last; i++) {
-        if (pollbreak()) {
-            nobs = n0;
-            return 1;
-        }
+        if (pollbreak()) return 1;
         if (!selobs(i)) continue;
         double x = exprhooks.eval(exprhooks.wepgm, i);
         if (x >= misval) {
@@ -58,16 +57,14 @@ int expand() {
         if (n == 0) nzero++;
         for (int j = 2; j <= n; j++) {
             if (nobs >= maxobs) {
-                if (int rc = repartobs(1)) {
-                    nobs = n0;
-                    return error(rc);
-                }
+                if (int rc = repartobs(1)) return error(rc);
             }
             nobs++;
             if (width) obscopy(i, nobs);
             made++;
         }
     }
+    kobs.release();
     if (made) {
         for (int v = 1; v <= nvar; v++)
             if (std::strcmp(varlist[v - 1], "(e)") == 0)

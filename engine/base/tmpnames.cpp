@@ -266,16 +266,12 @@ void mktmpfn(std::span<char> out) {
 void remktmpfn(std::span<char> out, int n) { gettmpfn(out, '_', n); }
 
 void rmtmpfn(int n) {
-    int c = tmpfctr;
-    if (n == c) return;
-    if (privdir.empty()) {  // no file was ever made
-        tmpfctr = c;
-        return;
-    }
-    tmpfctr = n;
+    // The names after n up to the counter, in the order mktmpfn gave them; the counter stays.
+    if (n == tmpfctr || privdir.empty()) return;  // nothing made since, or no file ever made
     char name[TMPFN_LEN];
-    while (tmpfctr != c) {
-        mktmpfn(name);
+    for (int k = n; k != tmpfctr;) {
+        k = k + 1 >= TMPFCTR_WRAP ? 1 : k + 1;
+        gettmpfn(name, '_', k);
         ::unlink(name);
     }
 }

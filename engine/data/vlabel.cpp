@@ -339,21 +339,21 @@ int vladdcodes(const char* name, const std::vector<std::string_view>& texts, int
     const i32 first = s.n == 0 || top + 1 <= 0 || top >= 2147483620 ? 1 : static_cast<i32>(top + 1);
     u64 txtlen = static_cast<u64>(s.txtlen);
     size_t m = 0;
+    int failed = 0;  // the code of the first text refused, which vlrc reports at the end
     for (; m < texts.size(); m++) {
         if (s.n > 0 || m > 0) {
             if (top >= 2147483620) {
-                vlrc = 912;
+                failed = 912;
                 break;
             }
         }
         if (s.n + static_cast<i64>(m) >= VL_MAXN || txtlen + texts[m].size() > 2147483646u) {
-            vlrc = 134;
+            failed = 134;
             break;
         }
         txtlen += texts[m].size() + 1;
         top = first + static_cast<i64>(m);
     }
-    const int failed = vlrc;
     if (m > 0) {
         const std::string setn = setname(set);
         const i32 n1 = s.n + static_cast<i32>(m);

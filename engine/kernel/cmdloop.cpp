@@ -249,7 +249,7 @@ int capture() {
 }
 
 int quietly(int quiet) {
-    u8 save = s_outlev;
+    keep level(s_outlev);
     if (procflg) {
         if (quiet) {
             if (s_outlev != SHOW_NONE) s_outlev = SHOW_ERRORS;
@@ -259,7 +259,8 @@ int quietly(int quiet) {
     }
     u8 set = s_outlev;
     int rc = nested(true);
-    if (s_outlev == set) s_outlev = save;
+    // A command that set the output level itself (set output) keeps what it set.
+    if (s_outlev != set) level.release();
     return rc;
 }
 

@@ -41,10 +41,11 @@ static const char* skipblanks(const char* p) {
     return p;
 }
 
-// procflg goes back to its saved value unless a continue inside set breakdetail while it was
-// 0 on entry (the rest of the loop body is then still passed over).
-static void restore_procflg(u8 saved, u8 detail_at_entry) {
-    if (breakdetail == 0 || detail_at_entry != 0) procflg = saved;
+// procflg goes back to its saved value (the guard's, also when an error leaves the block) unless
+// a continue inside set breakdetail while it was 0 on entry: the rest of the loop body is then
+// still passed over.
+static void settle_procflg(keep<u8>& proc, u8 detail_at_entry) {
+    if (breakdetail != 0 && detail_at_entry == 0) proc.release();
 }
 
 // ---- braces ----------------------------------------------------------------------------------
@@ -134,7 +135,8 @@ static bool blockline(int* result) {
 
 int opbrace8() {
     if (*peektok_chr()) return braceerror('{');
-    u8 sproc = procflg, sdetail = breakdetail;
+    keep proc(procflg);
+    const u8 sdetail = breakdetail;
     keep selse(syselseflg);
     int result = 0;
     blockbreak brk;
@@ -152,17 +154,17 @@ int opbrace8() {
         if (*p) {
             if (!blockline(&result)) {
                 exitflg = 1;
-                procflg = sproc;
                 return 0;
             }
         }
     }
-    restore_procflg(sproc, sdetail);
+    settle_procflg(proc, sdetail);
     return result;
 }
 
 int opbrace7() {
-    u8 sproc = procflg, sdetail = breakdetail;
+    keep proc(procflg);
+    const u8 sdetail = breakdetail;
     keep selse(syselseflg);
     if (char* b = std::strchr(console, '{')) *b = ' ';
     int result = 0;
@@ -185,13 +187,12 @@ int opbrace7() {
         if (*skipblanks(console)) {
             if (!blockline(&result)) {
                 exitflg = 1;
-                procflg = sproc;
                 return 0;
             }
         }
         if (ended || getreq(1, 0)) break;
     }
-    restore_procflg(sproc, sdetail);
+    settle_procflg(proc, sdetail);
     return result;
 }
 
@@ -211,16 +212,16 @@ static int readcond(u8* value) {
 }
 
 int doonecmd() {
-    u8 sproc = procflg, selse = syselseflg, sdetail = breakdetail;
+    keep proc(procflg), selse(syselseflg);
+    const u8 sdetail = breakdetail;
     if (!doreq()) {
         exitflg = 1;
-        procflg = sproc;
+        selse.release();  // the session ends: the else flag stays as the command left it
         return 0;
     }
     int rc = globalrc;
     if (rc) procflg = 0;
-    restore_procflg(sproc, sdetail);
-    syselseflg = selse;
+    settle_procflg(proc, sdetail);
     return rc;
 }
 
@@ -236,7 +237,8 @@ static int ifcmd8nb(u8 cond, const char* rest) {
         syselseflg = 0;
         return 0;
     }
-    u8 sproc = procflg, sdetail = breakdetail;
+    keep proc(procflg);
+    const u8 sdetail = breakdetail;
     procflg = syselseflg = cond;
     if (rest >= console && rest < console + conslen) {
         std::memset(console, ' ', static_cast<size_t>(rest - console));
@@ -245,22 +247,23 @@ static int ifcmd8nb(u8 cond, const char* rest) {
         std::snprintf(console, static_cast<size_t>(conslen), "%s", copy.c_str());
     }
     int rc = doonecmd();
-    restore_procflg(sproc, sdetail);
+    settle_procflg(proc, sdetail);
     return rc;
 }
 
 // The end of an if or while block: a true while goes round again (its line is fetched anew)
 // unless the body failed or continue, break left the loop; a failing body must not restart
-// the loop (under capture it would never end). The saved loop state is put back.
-static int endblock(int iswhile, u8 cond, int whileline, int r, u8 sproc, u8 sallowed, u8 sdetail) {
+// the loop (under capture it would never end). The guards put the saved loop state back (also
+// when an error leaves the block); after an if block the loop state stays as the body left it
+// (a continue in it ends the pass of the loop around it).
+static int endblock(int iswhile, u8 cond, int whileline, int r, keep<u8>& proc, keep<u8>& allowed, keep<u8>& detail) {
     if (!iswhile) {
-        restore_procflg(sproc, sdetail);
+        allowed.release();
+        detail.release();
+        settle_procflg(proc, detail.old());
         return r;
     }
-    if (sproc && cond && breakdetail != 2 && r == 0) sys_upline = whileline;
-    breakallowed = sallowed;
-    breakdetail = sdetail;
-    procflg = sproc;
+    if (proc.old() && cond && breakdetail != 2 && r == 0) sys_upline = whileline;
     return r;
 }
 
@@ -270,10 +273,11 @@ int ifcmd8(int iswhile) {
     if (!procflg) {
         const char* rest = wheretok();
         if (!endsinbrace(rest)) return 0;
-        u8 sdetail = breakdetail;
+        keep proc(procflg);
+        const u8 sdetail = breakdetail;
         settok_after_lastbrace(rest);
         int r = opbrace8();
-        restore_procflg(0, sdetail);
+        settle_procflg(proc, sdetail);
         return r;
     }
     u8 cond = 0;
@@ -282,11 +286,11 @@ int ifcmd8(int iswhile) {
         // A block whose condition cannot be read is passed over, so that under capture its
         // lines do not run as ordinary commands.
         if (endsinbrace(line.c_str())) {
-            u8 sproc = procflg, sdetail = breakdetail;
-            procflg = 0;
+            keep proc(procflg, u8{0});
+            const u8 sdetail = breakdetail;
             settok_after_lastbrace(line.c_str());
             opbrace8();
-            restore_procflg(sproc, sdetail);
+            settle_procflg(proc, sdetail);
         }
         return rc;
     }
@@ -296,7 +300,7 @@ int ifcmd8(int iswhile) {
         if (iswhile) return obrace_nf(rest);
         return ifcmd8nb(cond, rest);
     }
-    u8 sproc = procflg, sdetail = breakdetail, sallowed = breakallowed;
+    keep proc(procflg), allowed(breakallowed), detail(breakdetail);
     if (iswhile) {
         breakallowed = 1;
         breakdetail = 0;
@@ -305,13 +309,13 @@ int ifcmd8(int iswhile) {
     if (!iswhile) syselseflg = cond;
     settok(rest + 1);
     int r = opbrace8();
-    return endblock(iswhile, cond, whileline, r, sproc, sallowed, sdetail);
+    return endblock(iswhile, cond, whileline, r, proc, allowed, detail);
 }
 
 int ifcmd7(int iswhile) {
     if (iswhile && !runprog) return runwhile(1);
     const int whileline = sys_upline - 1;
-    u8 sproc = procflg, sdetail = breakdetail, sallowed = breakallowed;
+    keep proc(procflg), allowed(breakallowed), detail(breakdetail);
     u8 cond = 0;
     char* brace;
     if (procflg) {
@@ -326,8 +330,10 @@ int ifcmd7(int iswhile) {
                 std::memset(console, ' ', static_cast<size_t>(brace - console));
                 procflg = 0;
                 opbrace7();
-                restore_procflg(sproc, sdetail);
             }
+            allowed.release();
+            detail.release();
+            settle_procflg(proc, detail.old());
             return rc;
         }
         procflg = syselseflg = cond;
@@ -341,7 +347,7 @@ int ifcmd7(int iswhile) {
         breakdetail = 0;
     }
     int r = opbrace7();
-    return endblock(iswhile, cond, whileline, r, sproc, sallowed, sdetail);
+    return endblock(iswhile, cond, whileline, r, proc, allowed, detail);
 }
 
 int ifcmd(int iswhile) {
@@ -351,13 +357,14 @@ int ifcmd(int iswhile) {
 }
 
 int elsecmd() {
-    u8 sproc = procflg, sdetail = breakdetail;
+    keep proc(procflg);
+    const u8 sdetail = breakdetail;
     if (syselseflg) procflg = 0;
     gettok(prsestd);
     copyz(cmd, token);
     int rc = selreq();
     nvar = i_nvar;
-    restore_procflg(sproc, sdetail);
+    settle_procflg(proc, sdetail);
     return rc;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/guards.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/output/spout.h"
@@ -75,14 +76,8 @@ int winluh(wininfodf* win, int kind, const char* text, int flag) {
     if (viewerhooks.noautoscroll) viewerhooks.noautoscroll(win);
     // The stream and the busy state come back however the request ends, a failure it throws
     // included: output must never go on into the viewer (which may close) after the request.
-    struct restore {
-        u8 busy = dorir_busy;
-        ~restore() {
-            asclose();
-            dorir_busy = busy;
-        }
-    } back;
-    dorir_busy = 1;
+    keep busy(dorir_busy, u8{1});
+    onexit close([] { asclose(); });
     if (viewerhooks.appendnext) viewerhooks.appendnext(win);
     int w = viewerhooks.width ? viewerhooks.width(win) : 80;
     asopen(win, w - 1, text);

@@ -14,8 +14,14 @@ becomes small and joins the end of the small queue. D[w] and E[w] are the wedge 
 E[w] the largest multiplier for which u + E (f(x)/f(w/8) - 1) stays above the wedge's
 triangular envelope (64/w where f is concave, the chord bound beyond x = 1), D[w] the minimum of
 that curve over the wedge (a quick acceptance bound).
-Usage: scripts/dist/normtables.py > engine/dist/rvnormal.inc
+
+    scripts/dist/normtables.py            prints the tables
+    scripts/dist/normtables.py --write    writes them into engine/dist/rvnormal.inc
+    scripts/dist/normtables.py --check    fails when engine/dist/rvnormal.inc differs from them
 """
+import os
+import sys
+
 import mpmath as mp
 
 mp.mp.dps = 40
@@ -77,21 +83,25 @@ for k in range(1, 32):
     assert abs(got - m[k]) < mp.mpf(10) ** -30, k
 assert abs(sum(m.values()) + sum(P[32:]) - 64) < mp.mpf(10) ** -30
 
+out = []
+
+
 def emit(name, vals, note):
     if note:
-        print("// %s" % note)
-    print("constexpr double %s[%d] = {" % (name, len(vals)))
+        out.append("// %s" % note)
+    out.append("constexpr double %s[%d] = {" % (name, len(vals)))
     line = "   "
     for v in vals:
         item = " %s," % mp.nstr(v, 17, min_fixed=-5, max_fixed=5) if v != 0 else " 0,"
         if len(line) + len(item) > 100:
-            print(line)
+            out.append(line)
             line = "   "
         line += item
-    print(line)
-    print("};")
+    out.append(line)
+    out.append("};")
 
-print("// Tables of the normal generator, derived by scripts/dist/normtables.py (do not edit).")
+
+out.append("// Tables of the normal generator, derived by scripts/dist/normtables.py (do not edit).")
 emit("NP", P, "P[j]: probability of slot j's primary piece (rectangle j, wedge j - 31, tail at 63)")
 emit("NQ", Q, "Q[j] = 1/(8 P[j]): rectangle j as S[j] + U Q[j] for U < P[j]")
 emit("NY", Y, "Y[j], Z[j]: slot j's alias rectangle as Y[j] + U Z[j] for U >= P[j]")
@@ -99,3 +109,22 @@ emit("NZ", Z, "")
 emit("NS", S, "S[j] = (j - 1)/8: left end of rectangle j")
 emit("ND", D, "D[w]: quick acceptance bound of wedge w")
 emit("NE", E, "E[w]: multiplier of wedge w's acceptance curve")
+text = "\n".join(out) + "\n"
+target = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                      "engine", "dist", "rvnormal.inc")
+if sys.argv[1:] == ["--write"]:
+    with open(target, "w") as f:
+        f.write(text)
+elif sys.argv[1:] == ["--check"]:
+    try:
+        with open(target) as f:
+            same = f.read() == text
+    except OSError:
+        same = False
+    if not same:
+        sys.exit("engine/dist/rvnormal.inc differs from what scripts/dist/normtables.py derives (run scripts/regen.sh, "
+                 "which writes every generated file)")
+elif sys.argv[1:]:
+    sys.exit(__doc__)
+else:
+    sys.stdout.write(text)

@@ -1,10 +1,25 @@
 #!/usr/bin/python3
-"""The object check (scripts/check-layers.sh --objects BUILD) on builds made up here, in a folder
-whose path has a blank in it: it fails on a build that maps none of the tree's sources (an empty
-compile_commands.json, and the build of another clone) and on one that leaves a source out,
-naming it; it reads a whole build (without the Qt backend too) and passes it, saying how many
-objects it read; it names an object that refers to a symbol of a higher floor, and one that
-defines a function that a header of a lower floor declares (but another overload of its name).
+"""The object check (scripts/check-layers.sh --objects BUILD) on builds made up here, of a copy of
+the tree at a path with a blank in it: it fails on a build that maps none of the tree's sources
+(an empty compile_commands.json, and the build of another clone) and on one that leaves a source
+out, naming it; it reads a whole build (without the Qt backend too) and passes it, saying how many
+objects it read; and it names each fault planted in a few objects compiled here from planted
+sources of the copy, with their debug information and the compiler's dependency records, the
+other sources mapped to an empty object:
+
+- an object that refers to a symbol of a higher floor;
+- one that defines a function that a header of a lower floor declares (as an object that calls it
+  saw it; but another overload of its name), and a function declared after an attribute
+  ([[nodiscard]]) in an engine header and defined in commands/;
+- a handler declared in an engine header (after an attribute), as a table of handlers that reads
+  it after engine/kernel/handlers.h saw it;
+- an include of the kernel from the data floor written from the includer's own folder
+  ("../kernel/dispatch.h"), and Cairo and Qt reached from the dialogs' folder;
+- a static initialiser (static const auto registered = [] { ... }();) that fills a hook of
+  another file;
+and the resetters' check (scripts/check-resets.sh BUILD) on such builds: it fails on a build that
+maps none of the sources, passes a whole one and names a variable that a file's resetter leaves
+out (its resetter naming some of the file's variables only).
 
     tests/layers/objects.py TOP
 """
@@ -15,7 +30,59 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import treecopy  # noqa: E402
+
 ROOTS = ("engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx")
+COPIED = list(ROOTS) + ["include", "scripts", "README.md", "docs"]
+QT = "/usr/include/x86_64-linux-gnu/qt6"
+
+# Sources planted in the copy, compiled into the objects of the cases below: {source: text}.
+PLANTED = {
+    # The command table's view of the handlers (the check reads their declarations from it), and
+    # a static initialisation of the check's own kind: the reset of a file.
+    "commands/kernel/cmdtabcmds.cpp": '#include "engine/kernel/handlers.h"\n'
+                                      "namespace dorir { extern int (*const plantedrows[])();\n"
+                                      "int (*const plantedrows[])() = {summariz, sort};\n"
+                                      "int plantedtable() { return 0; } }\n",
+    "engine/data/debughook.cpp": '#include "engine/data/debughook.h"\n#include "engine/base/reset.h"\n'
+                                 "namespace dorir {\nint (*debug_term_hook)() = nullptr;\n"
+                                 "static const resetter reset_here({});\n}\n",
+    # A kernel object that defines a function, and a data object that calls it.
+    "engine/kernel/plantup.cpp": "namespace dorir { int planted_up() { return 1; } }\n",
+    "engine/data/plantuse.cpp": "namespace dorir { int planted_up(); int planted_use() { return planted_up(); } }\n",
+    # A function of the output floor's header defined on the kernel's, and another overload of a
+    # name a lower header declares (the text records' getrec beside that of the dataset file's
+    # readers), which is none.
+    "engine/kernel/dispatch.cpp": '#include "engine/output/spout.h"\nnamespace dorir { int dupblnk(int n) { return n; } }\n',
+    "engine/kernel/dispatchuse.cpp": '#include "engine/output/spout.h"\nnamespace dorir { int plantdup() { return dupblnk(1); } }\n',
+    "engine/files/text/records.cpp": '#include "engine/files/text/records.h"\n'
+                                     "namespace dorir { int getrec(recbufdf*, int) { return 0; } }\n",
+    # Declarations after an attribute: a service of an engine header defined in commands/ (and
+    # called by another handler file, which sees it declared there), and a handler declared in an
+    # engine header that a table of handlers reads last (the debug information names the last
+    # declaration before a use).
+    "engine/data/sortplant.h": "#pragma once\nnamespace dorir {\n[[nodiscard]] int sortplant_a(int n);\n"
+                               "[[nodiscard]] int summariz();\n}  // namespace dorir\n",
+    "commands/data/sortcmd.cpp": '#include "engine/data/sortplant.h"\nnamespace dorir { int sortplant_a(int n) { return n; } }\n',
+    "commands/data/plantcallcmd.cpp": '#include "engine/data/sortplant.h"\n'
+                                      "namespace dorir { int plantcall() { return sortplant_a(2); } }\n",
+    "commands/kernel/plantrowscmds.cpp": '#include "engine/kernel/handlers.h"\n#include "engine/data/sortplant.h"\n'
+                                         "namespace dorir { int (*plantedrows2[])() = {summariz};\n"
+                                         "int plantrows() { return 0; } }\n",
+    # Includes the compiler resolves: one from the includer's folder, the toolkits' headers.
+    "engine/data/sort.cpp": '#include "../kernel/dispatch.h"\nnamespace dorir { int plantedsort() { return 0; } }\n',
+    "dialogs/dlgpanels.cpp": "#include <cairo/cairo.h>\nnamespace dorir { int plantedpanels() { return 0; } }\n",
+    "dialogs/dlgwindow.cpp": "#include <QtCore/qglobal.h>\nnamespace dorir { int plantedwindow() { return 0; } }\n",
+    # A variable of a file that its resetter does not name.
+    "engine/data/clock.cpp": '#include "engine/base/reset.h"\nnamespace dorir {\nint leap = 0;\nint finder = 0;\n'
+                             "int planted_new = 0;\nconst resetter reset_here({leap, finder});\n}\n",
+    # A hook filled from a static initialiser.
+    "console/termcap.cpp": '#include "engine/data/debughook.h"\nnamespace dorir {\nstatic int list_term() { return 0; }\n'
+                           "static const auto registered = [] { debug_term_hook = list_term; return true; }();\n}\n",
+}
+BASE = ("commands/kernel/cmdtabcmds.cpp", "engine/data/debughook.cpp")
 
 
 def sources(top):
@@ -28,36 +95,46 @@ def sources(top):
 
 def main():
     top = os.path.abspath(sys.argv[1])
-    cxx = shutil.which("c++") or shutil.which("g++") or shutil.which("clang++")
+    cxx = shutil.which("c++") or shutil.which("g++")
     if not cxx:
         print("no C++ compiler on the PATH")
         return 1
-    tree = sources(top)
     bad = 0
     with tempfile.TemporaryDirectory(prefix="dorir objects.") as tmp:
-        # Three objects: one that defines nothing, one of the kernel that defines a function and
-        # one of the data floor that calls it.
+        tree = os.path.join(tmp, "a tree")
+        treecopy.copy(top, tree, COPIED)
         objs = {}
-        for name, text in (("none", ""),
-                           ("up", "namespace dorir { int planted_up() { return 1; } }\n"),
-                           ("use", "namespace dorir { int planted_up(); int planted_use() { return planted_up(); } }\n"),
-                           ("spout", "namespace dorir { int dupblnk(int n) { return n; } }\n"),
-                           ("getrec", "namespace dorir { struct recbufdf; int getrec(recbufdf*, int) { return 0; } }\n")):
-            src = os.path.join(tmp, name + ".cpp")
-            with open(src, "w") as f:
-                f.write(text)
-            objs[name] = os.path.join(tmp, name + ".o")
-            subprocess.run([cxx, "-c", src, "-o", objs[name]], check=True)
 
-        def build(name, files, root=top, special=None):
+        def compile_(name, src, extra=()):
+            o = os.path.join(tmp, "objs", name + ".o")
+            os.makedirs(os.path.dirname(o), exist_ok=True)
+            subprocess.run([cxx, "-std=c++20", "-g", "-O0", "-fPIC", "-MD", "-MF", o + ".d", "-I", tree, *extra, "-c", src,
+                            "-o", o], check=True)
+            return o
+
+        with open(os.path.join(tmp, "none.cpp"), "w") as f:
+            f.write("")
+        objs["none"] = compile_("none", os.path.join(tmp, "none.cpp"))
+        for rel, text in PLANTED.items():
+            with open(os.path.join(tree, rel), "w") as f:
+                f.write(text)
+        every = sources(tree)
+        for rel in PLANTED:
+            if rel.endswith(".cpp"):
+                objs[rel] = compile_(rel.replace("/", "_"), os.path.join(tree, rel), ["-I", QT] if "qglobal" in PLANTED[rel] else [])
+
+        def build(name, files, root=tree, planted=()):
             """A build folder whose compile_commands.json maps files (paths below root) to objects,
-            each a copy of the object special gives it (the empty one by default)."""
+            each a copy of the object compiled from its planted source (planted and BASE ones) or
+            of the empty one, with its dependency record beside it."""
             b = os.path.join(tmp, name)
             os.makedirs(os.path.join(b, "o"))
             entries = []
             for k, rel in enumerate(files):
                 o = os.path.join("o", f"{k}.o")
-                shutil.copy(objs[(special or {}).get(rel, "none")], os.path.join(b, o))
+                obj = objs[rel] if rel in planted or rel in BASE else objs["none"]
+                shutil.copy(obj, os.path.join(b, o))
+                shutil.copy(obj + ".d", os.path.join(b, o + ".d"))
                 entries.append({"directory": b, "file": os.path.join(root, rel),
                                 "command": f"c++ -c {os.path.join(root, rel)} -o {o}"})
             with open(os.path.join(b, "compile_commands.json"), "w") as f:
@@ -66,28 +143,49 @@ def main():
 
         cases = [
             ("an empty list", build("empty", []), 1, "maps none of the"),
-            ("the build of another clone", build("other", tree, root=os.path.join(tmp, "other clone")), 1,
+            ("the build of another clone", build("other", every, root=os.path.join(tmp, "other clone")), 1,
              "maps none of the"),
-            ("a build that leaves a source out", build("part", [s for s in tree if s != "engine/data/sort.cpp"]), 1,
+            ("a build that leaves a source out", build("part", [s for s in every if s != "engine/data/sort.cpp"]), 1,
              "engine/data/sort.cpp: no object in"),
-            ("a whole build", build("whole", tree), 0, f"({len(tree)} objects of {len(tree)} sources read"),
-            ("a whole build without the Qt backend", build("noqt", [s for s in tree if not s.startswith("winsys/qt/")]),
+            ("a whole build", build("whole", every), 0, f"({len(every)} objects of {len(every)} sources read"),
+            ("a whole build without the Qt backend", build("noqt", [s for s in every if not s.startswith("winsys/qt/")]),
              0, "objects of"),
             ("an object that refers to a higher floor",
-             build("upward", tree, special={"engine/data/sort.cpp": "use", "engine/kernel/dispatch.cpp": "up"}), 1,
-             "engine/data/sort.cpp: refers to dorir::planted_up(), defined in engine/kernel/dispatch.cpp "
+             build("upward", every, planted=("engine/kernel/plantup.cpp", "engine/data/plantuse.cpp")), 1,
+             "engine/data/plantuse.cpp: refers to dorir::planted_up(), defined in engine/kernel/plantup.cpp "
              "(floor 'kernel' above 'data')"),
-            # A function of an engine header defined on a higher floor; another overload of a
-            # name that a lower header declares (getrec of the text records, beside that of the
-            # dataset file's readers) is none.
             ("a function of a lower floor's header defined above it",
-             build("offfloor", tree, special={"engine/kernel/dispatch.cpp": "spout",
-                                              "engine/files/text/records.cpp": "getrec"}), 1,
+             build("offfloor", every, planted=("engine/kernel/dispatch.cpp", "engine/kernel/dispatchuse.cpp",
+                                               "engine/files/text/records.cpp")), 1,
              "engine/kernel/dispatch.cpp: defines dupblnk, declared in engine/output/spout.h:", "getrec"),
+            ("a function declared after an attribute in an engine header and defined in commands/",
+             build("nodiscard", every, planted=("commands/data/sortcmd.cpp", "commands/data/plantcallcmd.cpp")), 1,
+             "commands/data/sortcmd.cpp: defines sortplant_a, declared in engine/data/sortplant.h:3, an engine header"),
+            ("a handler declared in an engine header",
+             build("handler", every, planted=("commands/kernel/plantrowscmds.cpp",)), 1,
+             "engine/data/sortplant.h:4: declares summariz, a handler"),
+            ("an include of the kernel from the data floor's folder",
+             build("relative", every, planted=("engine/data/sort.cpp",)), 1,
+             "engine/data/sort.cpp:1: includes engine/kernel/dispatch.h from floor 'kernel' above 'data'"),
+            ("Cairo reached from the dialogs' folder", build("cairo", every, planted=("dialogs/dlgpanels.cpp",)), 1,
+             "dialogs/dlgpanels.cpp: reaches /usr/include/cairo/cairo.h, a header of Cairo, Pango or GLib"),
+            ("Qt reached from the dialogs' folder", build("qt", every, planted=("dialogs/dlgwindow.cpp",)), 1,
+             "dialogs/dlgwindow.cpp: reaches Qt's header"),
+            ("a hook filled from a static initialiser", build("registered", every, planted=("console/termcap.cpp",)), 1,
+             "console/termcap.cpp: its static initialisation fills the hook dorir::debug_term_hook, defined in "
+             "engine/data/debughook.cpp"),
         ]
-        for what, b, status, text, *absent in cases:
-            run = subprocess.run(["bash", os.path.join(top, "scripts/check-layers.sh"), "--objects", b],
-                                 capture_output=True, text=True)
+        layers = ["scripts/check-layers.sh", "--objects"]
+        resets = ["scripts/check-resets.sh"]
+        cases = [(layers,) + c for c in cases] + [
+            (resets, "a whole build, for the resetters", build("wholeresets", every), 0, ""),
+            (resets, "an empty list, for the resetters", build("emptyresets", []), 1, "maps none of the"),
+            (resets, "a variable of a file that its resetter does not name",
+             build("unnamed", every, planted=("engine/data/clock.cpp",)), 1,
+             "engine/data/clock.cpp: its resetter does not name dorir::planted_new, so engine_reset() leaves it"),
+        ]
+        for check, what, b, status, text, *absent in cases:
+            run = subprocess.run(["bash", os.path.join(tree, check[0])] + check[1:] + [b], capture_output=True, text=True)
             out = run.stdout + run.stderr
             if (run.returncode != 0) != bool(status) or text not in out or any(a in out for a in absent):
                 print(f"{what}: exit status {run.returncode}, expected {'a failure' if status else 0} "

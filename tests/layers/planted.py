@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The include check (scripts/check-layers.sh) on a copy of the tree with faults planted in it:
-it names each upward include of a service, an include of the commands layer from a floor, a
+it names each upward include of a service (also one written from the includer's own folder,
+"../kernel/dispatch.h"), an include of the commands layer from a floor, a
 handler file left on an engine floor, a file of the commands layer that is no handler file, a
 handler defined in a service file (also after an unnamed namespace closed by a bare brace), a
 row whose handler no source defines, one of the interpreter's own defined in commands/, a handler
 declared in an engine header, a function declared in an engine header and defined in commands/
-or on a higher floor (but another overload of its name), a
+or on a higher floor (but another overload of its name), each of those two declared after an
+attribute ([[nodiscard]]), a Qt type in a header and Cairo included in the dialogs' folder, a
 name of the kernel's list that is no handler, and the floors listed out of their order in
 docs/layout.md and engine/base/reset.cpp, and nothing else; a handler's include of a higher floor
 stays allowed.
@@ -14,24 +16,26 @@ stays allowed.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import treecopy  # noqa: E402
 
 # What the check reads: the sources, the scripts it runs, the pages it compares.
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include",
           "scripts", "sysdir", "tests/unit", "tests/scripts", "tests/wx", "README.md", "docs"]
 
 
-def plant_include(path, include):
-    """Puts the include before the file's first include; returns its line number."""
+def plant_include(path, include, angle=False):
+    """Puts the include (written in quotes, or in angle brackets) before the file's first include;
+    returns its line number."""
     with open(path) as f:
         lines = f.read().split("\n")
     at = next(i for i, l in enumerate(lines) if l.startswith("#include"))
-    lines.insert(at, f'#include "{include}"')
+    lines.insert(at, f"#include <{include}>" if angle else f'#include "{include}"')
     with open(path, "w") as f:
         f.write("\n".join(lines))
     return at + 1
@@ -40,19 +44,18 @@ def plant_include(path, include):
 def main():
     top = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="dorir-layers.") as tmp:
-        for p in COPIED:
-            src = os.path.join(top, p)
-            if os.path.isdir(src):
-                shutil.copytree(src, os.path.join(tmp, p), symlinks=True, ignore=shutil.ignore_patterns("__pycache__"))
-            elif os.path.exists(src):
-                shutil.copy2(src, os.path.join(tmp, p))
+        treecopy.copy(top, tmp, COPIED)
 
         def at(rel):
             return os.path.join(tmp, rel)
 
         expected = set()
-        # A service on the data floor that includes the estimation floor.
+        # A service on the data floor that includes the kernel by a path from its own folder (it
+        # compiles), and one that includes the estimation floor from the top: the first goes one
+        # line down when the second is put before it.
+        near = plant_include(at("engine/data/sort.cpp"), "../kernel/dispatch.h")
         n = plant_include(at("engine/data/sort.cpp"), "engine/estimation/framework/coeftab.h")
+        expected.add(f"engine/data/sort.cpp:{near + 1}: includes engine/kernel/dispatch.h from floor 'kernel' above 'data'")
         expected.add(f"engine/data/sort.cpp:{n}: includes engine/estimation/framework/coeftab.h "
                      "from floor 'estimation' above 'data'")
         # A service of Vuro that includes the kernel, above it.
@@ -170,6 +173,38 @@ def main():
         n = plant_include(at("shell/cmdview.cpp"), "winsys/qt/qtstrings.h")
         expected.add(f"shell/cmdview.cpp:{n}: includes the Qt backend's own header winsys/qt/qtstrings.h: "
                      '#include "winsys/qt/qtstrings.h"')
+
+        # The toolkits in the dialogs' folder: a Qt widget as a member of a header's record, and
+        # Cairo included by a source.
+        with open(at("dialogs/dlgrt.h")) as f:
+            lines = f.read().split("\n")
+        k = lines.index("struct dctldf {") + 1
+        lines.insert(k, "    QWidget* native = nullptr;")
+        with open(at("dialogs/dlgrt.h"), "w") as f:
+            f.write("\n".join(lines))
+        expected.add(f"dialogs/dlgrt.h:{k + 1}: a toolkit type in a header:     QWidget* native = nullptr;")
+        n = plant_include(at("dialogs/dlgpanels.cpp"), "cairo/cairo.h", angle=True)
+        expected.add(f"dialogs/dlgpanels.cpp:{n}: includes Cairo or Pango outside the painter: #include <cairo/cairo.h>")
+        # Declarations that begin with an attribute: a service of an engine header defined in
+        # commands/, and a handler declared in an engine header.
+        with open(at("engine/data/sort.h")) as f:
+            text = f.read()
+        tail = "}  // namespace dorir\n"
+        assert text.endswith(tail), "engine/data/sort.h no longer ends its namespace last"
+        head = text[:-len(tail)]
+        with open(at("engine/data/sort.h"), "w") as f:
+            f.write(head + "[[nodiscard]] int sortplant_a(int n);\n[[nodiscard]] int summariz();\n\n" + tail)
+        k = head.count("\n") + 1
+        expected.add(f"engine/data/sort.h:{k + 1}: declares summariz, a handler (engine/kernel/handlers.h declares "
+                     "every handler)")
+        with open(at("commands/data/sortcmd.cpp")) as f:
+            text = f.read()
+        assert text.endswith(tail), "commands/data/sortcmd.cpp no longer ends its namespace last"
+        with open(at("commands/data/sortcmd.cpp"), "w") as f:
+            f.write(text[:-len(tail)] + "[[nodiscard]] int sortplant_a(int n) { return n; }\n\n" + tail)
+        expected.add(f"commands/data/sortcmd.cpp:{text[:-len(tail)].count(chr(10)) + 1}: defines sortplant_a, declared in "
+                     f"engine/data/sort.h:{k}, an engine header (a service stands on the floor of its header; what only "
+                     "handlers use is declared in commands/)")
 
         run = subprocess.run(["bash", at("scripts/check-layers.sh")], cwd=tmp, capture_output=True, text=True)
         found = {l for l in run.stdout.splitlines() if re.match(r"[\w./-]+(:\d+)?: ", l)}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
@@ -287,12 +288,14 @@ void addvarwrk(int nargs, bool code) {
     // A row of types shorter than the names would leave the later names' types to be read from
     // beyond its end: refused.
     if (type->cols != 1 && type->cols < names->cols) return static_cast<void>(bi_fail(3200));
-    const int oldnvar = nvar, oldinvar = i_nvar, oldupdata = updata;
+    // Variables added before a failure go again, the counts put back, however it ends.
+    keep knvar(nvar), kinvar(i_nvar), kupdata(updata);
     auto undo = [&] {
-        nvar = oldnvar;
-        i_nvar = oldinvar;
-        updata = oldupdata;
+        knvar.restore();
+        kinvar.restore();
+        kupdata.restore();
     };
+    const int oldnvar = nvar;
     bitext tt, tn;
     for (int k = 0; k < names->cols; k++) {
         const i64 at = type->cols == 1 ? 0 : k;
@@ -317,7 +320,7 @@ void addvarwrk(int nargs, bool code) {
         s_updata(nvar);
     }
     mmatdf* r = bi_mk(MT_REAL, 1, nvar - oldnvar);
-    if (!r) return undo();
+    if (!r) return;
     for (int v = oldnvar + 1; v <= nvar; v++) {
         m_dbl(r)[v - oldnvar - 1] = v;
         if (nofill) continue;
@@ -328,6 +331,9 @@ void addvarwrk(int nargs, bool code) {
                 safe_sstore(v, j, "");
         }
     }
+    knvar.release();
+    kinvar.release();
+    kupdata.release();
     i_nvar = nvar;
     bi_close(nargs, r);
 }

@@ -290,13 +290,17 @@ static int gettoku() {
     if (m_isvalidname(m_tokstr)) return m_token = TK_NAME;
     const size_t n = std::strlen(m_tokstr);
     if (m_tokstr[0] == '.' || n >= 2 || std::isdigit(static_cast<unsigned char>(m_tokstr[0]))) {
-        const char* cp = m_cptr;
-        const char* lcp = m_lcptr;
+        // The number's reader moves the cursor: a token that is no number leaves it where it was.
+        keep cp(m_cptr), lcp(m_lcptr);
         char text[136];
         copyz(text, m_tokstr);
-        if (isnumb()) return m_token;
-        m_cptr = cp;
-        m_lcptr = lcp;
+        if (isnumb()) {
+            cp.release();
+            lcp.release();
+            return m_token;
+        }
+        cp.restore();
+        lcp.restore();
         copyz(m_tokstr, text);
         return m_token = TK_OTHER;
     }

@@ -1,0 +1,322 @@
+#!/usr/bin/python3
+"""The checks of scripts/check-layers.sh --objects BUILD: the floors kept, read from what the
+build resolved (scripts/buildread.py), not from the text of the sources.
+
+- The build is this tree's and whole: BUILD/compile_commands.json maps every source of the tree
+  to an object that is there (those of winsys/qt where the build has the Qt backend).
+- Includes: every file of the tree that an object's compilation reached (the compiler's own
+  dependency record: relative includes resolved, headers reached through others) stands on the
+  object's floor or below, but for a handler file's; the include that brings a higher floor in is
+  named where the check can read it ("FILE:LINE: includes HEADER from floor ..."). No file
+  outside winsys/qt reaches a header of the Qt backend but its interface (qtapp.h).
+- Toolkits: only winsys/qt (and the tests that drive Qt) reaches Qt's headers, only the painter
+  (winsys/painter.cpp) Cairo's, Pango's or GLib's.
+- Links (nm): no object outside the commands layer refers to a symbol that a handler file or an
+  object of a higher floor defines (scripts/layer-kept.txt lists edges kept; it is empty); the
+  programs' calls of the layer's install functions are no such edge.
+- Handlers (nm): those of the interpreter's own commands (kernel_handlers) are defined in
+  engine/kernel, every other one of engine/kernel/commands.def in commands/.
+- Declarations (the debug information's declaring file): no object defines a function that the
+  compiler saw declared in an engine header (engine/, vuro/; but engine/kernel/handlers.h) of a
+  lower floor, and no engine header but engine/kernel/handlers.h declares a handler.
+- Static initialisation (the objects' initialising code): no object's static initialisation
+  fills a hook, writes or reads another object's variables or calls another object's functions,
+  but the resetter's constructor and what scripts/init-kept.txt lists.
+
+    scripts/buildcheck.py TOP BUILD "FLOORS"
+"""
+import collections
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import buildread  # noqa: E402
+import cmdplaces  # noqa: E402
+
+# Where Qt's headers and Cairo's, Pango's and GLib's stand, by the folders of their paths.
+QT_HEADER = re.compile(r"/qt[56]/|/Qt[A-Z]\w*/")
+PAINTER_HEADER = re.compile(r"/(cairo|pango-1\.0|glib-2\.0|harfbuzz|gio-unix-2\.0)/")
+# The sources that may reach Qt: its backend and the tests that drive its widgets.
+QT_SOURCES = ("winsys/qt/", "tests/qt/", "tests/xvfb/")
+PAINTER = "winsys/painter.cpp"
+# The programs (console, dorirwx) install the commands layer: install_commands() and the
+# terminal front end's own handlers' install functions are theirs to call.
+PROGRAMS_INSTALL = re.compile(r"_ZN5dorir\d+install_\w+Ev$")
+# Registering a file's reset is the resetter's own work at load.
+RESETTER = re.compile(r"_ZN5dorir8resetterC[12]E")
+# Where the handlers are declared: the header, and the command list whose rows it declares them
+# from (the debug information names the row).
+HANDLERS = ("engine/kernel/handlers.h", "engine/kernel/commands.def")
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
+
+
+def floor_of(p):
+    return cmdplaces.floor_of(p) if p.startswith(buildread.ROOTS) else ""
+
+
+is_handler = cmdplaces.is_handler_file
+
+
+def read(top, rel):
+    try:
+        with open(os.path.join(top, rel), encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def includes(top, rel, reached, cache):
+    """The includes of a file of the tree as the compiler resolved them: [(line, target)], target
+    the file of the tree the compilation reached by that name (the includer's own folder first,
+    then the tree's top, as -I gives it)."""
+    if rel not in cache:
+        text, out = read(top, rel), []
+        for m in INCLUDE.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            names = [m.group(2)] if m.group(1) == "<" else [os.path.join(os.path.dirname(rel), m.group(2)), m.group(2)]
+            out.append((line, [os.path.normpath(n) for n in names]))
+        cache[rel] = out
+    return [(line, next(n for n in names if n in reached)) for line, names in cache[rel] if any(n in reached for n in names)]
+
+
+def check_includes(top, obj2src, records, rank):
+    faults, seen = [], set()
+    cache = {}
+    for o, s in sorted(obj2src.items(), key=lambda kv: kv[1]):
+        files = [p for p in records[o] if not os.path.isabs(p)]
+        reached = set(files)
+        own = rank.get(floor_of(s), -1)
+        # Each include of a file this compilation reached that brings in a higher floor than the
+        # includer's; a handler file includes any floor.
+        found = set()
+        for f in files:
+            if not f.startswith(buildread.ROOTS) or (f.endswith(".cpp") and is_handler(f)):
+                continue
+            for line, t in includes(top, f, reached, cache):
+                if t.startswith(buildread.ROOTS) and rank.get(floor_of(t), -1) > rank.get(floor_of(f), -1):
+                    found.add(t)
+                    if (f, line, t) not in seen:
+                        seen.add((f, line, t))
+                        faults.append(f"{f}:{line}: includes {t} from floor '{floor_of(t)}' above '{floor_of(f)}'")
+                if t.startswith("winsys/qt/") and t != "winsys/qt/qtapp.h" and not f.startswith("winsys/qt/") \
+                        and (f, line, t) not in seen:
+                    seen.add((f, line, t))
+                    faults.append(f"{f}:{line}: includes the Qt backend's own header {t}")
+        if is_handler(s) or found:
+            continue
+        # What the compilation reached above its floor by a way the includes read above do not show
+        # (where one of them brings a higher floor in, what that header reaches in turn is its).
+        for f in files:
+            if f.startswith(buildread.ROOTS) and rank.get(floor_of(f), -1) > own and f not in found:
+                if (s, f) not in seen:
+                    seen.add((s, f))
+                    faults.append(f"{s}: reaches {f} from floor '{floor_of(f)}' above '{floor_of(s)}' (by no include "
+                                  "this check reads)")
+    return faults
+
+
+def check_toolkits(records, every):
+    faults = []
+    for o, s in sorted(every.items(), key=lambda kv: kv[1]):
+        if o not in records:
+            continue
+        if not s.startswith(QT_SOURCES):
+            qt = next((p for p in records[o] if os.path.isabs(p) and QT_HEADER.search(p)), None)
+            if qt:
+                faults.append(f"{s}: reaches Qt's header {qt} outside winsys/qt")
+        if s != PAINTER:
+            ca = next((p for p in records[o] if os.path.isabs(p) and PAINTER_HEADER.search(p)), None)
+            if ca:
+                faults.append(f"{s}: reaches {ca}, a header of Cairo, Pango or GLib, outside the painter ({PAINTER})")
+    return faults
+
+
+def check_links(top, obj2src, defs, refs, rank):
+    found = collections.defaultdict(set)
+    for o, us in refs.items():
+        s = obj2src[o]
+        if is_handler(s):
+            continue
+        for u in us:
+            for do in defs.get(u, ()):
+                d = obj2src[do]
+                if d == s:
+                    continue
+                if is_handler(d) and PROGRAMS_INSTALL.match(u) and floor_of(s) in ("console", "dorirwx"):
+                    continue
+                if is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1):
+                    found[(s, d)].add(u)
+    names = buildread.demangle(u for v in found.values() for u in v)
+    kept = set()
+    with open(os.path.join(top, "scripts/layer-kept.txt")) as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                kept.add(line)
+    faults, notes, seen = [], [], set()
+    for (s, d), us in sorted(found.items()):
+        for u in sorted(names.get(u, u) for u in us):
+            edge = f"{s} -> {d}: {re.sub(r'[(].*', '', u)}"
+            if edge in kept:
+                seen.add(edge)
+                continue
+            why = "a handler file" if is_handler(d) else f"floor '{floor_of(d)}' above '{floor_of(s)}'"
+            faults.append(f"{s}: refers to {u}, defined in {d} ({why})")
+    for edge in sorted(kept - seen):
+        notes.append(f"check-layers: note: {edge} (scripts/layer-kept.txt) is no longer found: remove it")
+    return faults, notes, len(seen)
+
+
+def check_handlers(obj2src, defs, decls, rank):
+    """The handlers' places from the objects, and the declarations of handlers and of functions of
+    engine headers from the debug information."""
+    kernel = set(cmdplaces.kernel_handlers())
+    handlers = {}
+    for (fn, types), words in cmdplaces.handlers().items():
+        handlers[(fn, len(types.split(",")) if types else 0)] = words
+    mine = sorted(s for s in defs if s.startswith("_ZN5dorir"))
+    names = buildread.demangle(mine)
+    misplaced = []
+    for sym in mine:
+        m = re.match(r"dorir::(\w+)(?:\[abi:\w+\])*\((.*)\)$", names[sym])
+        if not m:
+            continue
+        args, depth, arity = m.group(2), 0, 0 if not m.group(2) else 1
+        for ch in args:
+            depth += ch in "<(" and 1 or ch in ">)" and -1 or 0
+            arity += ch == "," and depth == 0
+        words = handlers.get((m.group(1), arity))
+        if not words:
+            continue
+        for d in sorted(obj2src[o] for o in defs[sym]):
+            if m.group(1) in kernel and not d.startswith("engine/kernel/"):
+                misplaced.append(f"{d}: defines {names[sym]}, the handler of {', '.join(words)}, one of the interpreter's "
+                                 "own (kernel_handlers in scripts/check-layers.sh), outside engine/kernel")
+            elif m.group(1) not in kernel and not d.startswith("commands/"):
+                misplaced.append(f"{d}: defines {names[sym]}, the handler of {', '.join(words)}, outside commands/ (only "
+                                 "the interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
+    # Where the compiler saw each function declared, in any object: an engine header of a lower
+    # floor than an object that defines it is a function off its floor; a handler (a function the
+    # compiler saw declared in engine/kernel/handlers.h) declared in another engine header is one
+    # declared twice.
+    where = collections.defaultdict(set)
+    for o, ds in decls.items():
+        for d in ds:
+            if d.file.startswith(("engine/", "vuro/")) and d.file.endswith((".h", ".def")):
+                where[d.symbol].add((d.file, d.line, d.name))
+    declared_handlers = {sym for sym, fs in where.items() if any(f in HANDLERS for f, _, _ in fs)}
+    if not declared_handlers:
+        raise buildread.Fault("the debug information names no handler declared by engine/kernel/handlers.h: no "
+                              "declaration read (a build without -g?)")
+    offfloor, twice = [], []
+    for sym in sorted(where):
+        for h, hn, name in sorted(where[sym]):
+            if h in HANDLERS:
+                continue
+            if sym in declared_handlers:
+                twice.append(f"{h}:{hn}: declares {name}, a handler (engine/kernel/handlers.h declares every handler)")
+                continue
+            for o in sorted(defs.get(sym, ())):
+                d = obj2src[o]
+                if rank.get(cmdplaces.floor_of(h), -1) < rank.get(floor_of(d), -1):
+                    offfloor.append(cmdplaces.offfloor_fault(d, None, names.get(sym, name).split("(")[0]
+                                                             .replace("dorir::", "", 1), h, hn))
+    return misplaced, sorted(set(twice)), sorted(set(offfloor))
+
+
+def hooks(top):
+    """The variables the floors' seams.h lists name as hooks (X(name, need, test): a record's name
+    before its member), as symbols of namespace dorir."""
+    out = set()
+    for d, _, fs in os.walk(top):
+        rel = os.path.relpath(d, top)
+        if not rel.split(os.sep)[0] + "/" in buildread.ROOTS or "seams.h" not in fs:
+            continue
+        for m in re.finditer(r"\bX\(\s*(\w+)", read(top, os.path.join(rel, "seams.h"))):
+            out.add(f"dorir::{m.group(1)}")
+    return out
+
+
+def check_initialisation(top, obj2src, defs, kinds):
+    """The static initialisations that reach another object (but its resetter's constructor and
+    what scripts/init-kept.txt keeps) or fill a hook."""
+    kept = set()
+    with open(os.path.join(top, "scripts/init-kept.txt")) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                kept.add(line.rstrip("\n"))
+    hookvars = hooks(top)
+    found, read_any = [], False
+    inits = buildread.initialisations(obj2src)
+    for o, s in sorted(obj2src.items(), key=lambda kv: kv[1]):
+        got = inits[o]
+        if got is None:
+            continue
+        read_any = True
+        _, referred = got
+        names = buildread.demangle(referred)
+        for sym, how in sorted(referred.items()):
+            name = names.get(sym, sym)
+            if how == "own":
+                continue
+            owners = [obj2src[d] for d in defs.get(sym, ()) if d != o]
+            if not owners or RESETTER.match(sym):
+                continue
+            if how == "called":
+                what = f"calls {name}, defined in {owners[0]}"
+            elif kinds.get(sym, "T") in "Tt":
+                continue  # the address of another object's function (a destructor handed to atexit)
+            else:
+                what = f"{'fills the hook' if name in hookvars else 'reaches the variable'} {name}, defined in {owners[0]}"
+            if f"{s}\t{name}" not in kept:
+                found.append((s, name, what))
+    if not read_any:
+        raise buildread.Fault("no object has a static initialisation: no initialising code read")
+    return [f"{s}: its static initialisation {what} (hooks are filled by the install functions; what a file computes "
+            "at load from another is listed in scripts/init-kept.txt)" for s, name, what in found]
+
+
+def main():
+    top, build, floors = sys.argv[1], sys.argv[2], sys.argv[3].split()
+    os.chdir(top)
+    rank = {f: i for i, f in enumerate(floors)}
+    try:
+        obj2src = buildread.product(top, build)
+        every = {o: s for o, s in buildread.compiled(top, build).items() if os.path.exists(o)}
+        records = buildread.deps(build, every)
+        defs, refs, kinds = buildread.symbols(obj2src, kinds=True)
+        decls = buildread.declarations(obj2src)
+        includefaults = check_includes(top, obj2src, records, rank)
+        toolkitfaults = check_toolkits(records, every)
+        linkfaults, notes, kept = check_links(top, obj2src, defs, refs, rank)
+        misplaced, twice, offfloor = check_handlers(obj2src, defs, decls, rank)
+        initfaults = check_initialisation(top, obj2src, defs, kinds)
+    except buildread.Fault as e:
+        sys.exit(f"check-layers: {e}")
+    groups = [
+        (includefaults, "upward includes, read from the compiler's dependency records"),
+        (toolkitfaults, "toolkits outside the window-system layer's backend and painter"),
+        (linkfaults, "objects refer upwards or into handler files (service code belongs in a service file)"),
+        (misplaced, "handlers defined outside commands/ (a service stands on its floor, a handler in commands/)"),
+        (twice, "handlers declared outside engine/kernel/handlers.h"),
+        (offfloor, "functions of engine headers defined above the header's floor (a function is declared on the "
+                   "floor that defines it)"),
+        (initfaults, "static initialisers that fill hooks or reach other files"),
+    ]
+    for line in sum((g for g, _ in groups), []) + notes:
+        print(line)
+    bad = [why for g, why in groups if g]
+    for why in bad:
+        print(f"check-layers: {why}", file=sys.stderr)
+    if bad:
+        sys.exit(1)
+    read = sum(len(v) for v in records.values())
+    print(f"check-layers: every object keeps to its floor ({len(obj2src)} objects of {len(set(obj2src.values()))} "
+          f"sources read, {read} files their compilations reached, {sum(len(v) for v in decls.values())} declarations; "
+          f"{kept} kept edges of scripts/layer-kept.txt)")
+
+
+if __name__ == "__main__":
+    main()

@@ -178,49 +178,7 @@ static int promoted(Promote promote) {
     return r;
 }
 
-// Under by, what replace keeps of variable v from the first group on, for the prefix to put back
-// when the run ends before its last group is whole (byonfailure): its storage type, the sort
-// order and its cells, so that a Break leaves the data as they were, as it leaves generate's.
-// A float or double, whose type replace never changes, keeps the cells of each run of
-// observations as the groups reach it, just before they are stored into: cells the pass reads
-// there, so that keeping them costs their copy alone. Another type, which a promotion may widen
-// in the middle of the run, keeps every cell at the start.
-struct bykeptdf {
-    std::string name;
-    int type = 0;
-    size_t width = 0;                        // bytes of a cell
-    int held = 0;                            // the observations when kept
-    bool asrun = false;                      // a float or double: its cells kept as the run goes
-    std::unique_ptr<char[]> cells;           // observation j's cell at (j - 1) * width
-    std::vector<std::pair<int, int>> runs;   // the observations whose cells are kept, first to last
-    std::vector<i16> sorted;                 // the sort order, ended by 0
-
-    // The cells of the run of observations obs (n of them, in order) at rows, before they change:
-    // a double's (T ST_DOUBLE) or a float's, copied at once where they adjoin.
-    template <int T>
-    void keepcells(const varplace& at, const int* obs, const i32* rows, int n) {
-        constexpr size_t W = T == ST_DOUBLE ? 8 : 4;
-        char* const dst = cells.get() + static_cast<size_t>(obs[0] - 1) * W;
-        if (const auto* run = adjoining<T>(at, rows, n)) {
-            std::memcpy(dst, run, static_cast<size_t>(n) * W);
-            return;
-        }
-        for (int k = 0; k < n; k++) std::memcpy(dst + static_cast<size_t>(k) * W, cellat(at, rows[k]), W);
-    }
-    // (Nothing for a variable kept whole: an integer that a promotion made a float goes on with
-    // the groups after as a float.)
-    void keeprun(int v, const int* obs, const i32* rows, int n) {
-        if (n <= 0 || !asrun) return;
-        if (width == 8)
-            keepcells<ST_DOUBLE>(placeof(v), obs, rows, n);
-        else
-            keepcells<ST_FLOAT>(placeof(v), obs, rows, n);
-        if (!runs.empty() && runs.back().second + 1 == obs[0])
-            runs.back().second = obs[n - 1];
-        else
-            runs.emplace_back(obs[0], obs[n - 1]);
-    }
-};
+// Under by, what replace keeps of its variable from the first group on (bykeptdf, genloop.h).
 static std::shared_ptr<bykeptdf> bykept;  // the run's, while the groups of replace run under by
 
 static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm, bykept});

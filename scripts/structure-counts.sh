@@ -150,6 +150,16 @@ def per_file(hits):
 print("1. commands as a layer")
 # Handler files: product .cpp files in commands/ or named <name>cmd.cpp or <name>cmds.cpp.
 show("handler files", len(HANDLERS), HANDLERS)
+# Handler files over 400 lines: handler files (as above) of more than 400 lines, lines counted as
+# wc -l counts them (newline characters). A handler keeps its parsing, its call of the service
+# and its output; the work stands in a service file on its floor.
+long_handlers = []
+for p in HANDLERS:
+    with open(p, errors="replace") as f:
+        n = f.read().count("\n")
+    if n > 400:
+        long_handlers.append(f"{p}: {n}")
+show("handler files over 400 lines", len(long_handlers), long_handlers, key="long-handler-files")
 # Places the command list is kept: (a) files of CMD("word", ...) rows; (b) headers declaring at
 # least half of the functions those rows call; (c) tables in engine/kernel whose rows begin
 # {"word", N and at least half of whose words are command words (with or without a leading "_").

@@ -3,11 +3,11 @@
 // observations (no time-series operators or strings, and the variable stored into read at
 // another observation only as v[_N]) they are evaluated a block of observations at a time
 // (evalvec.h), which gives the same values in the same order; otherwise observation by
-// observation, storing each value before the next observation is evaluated.
+// observation, storing each value before the next observation is evaluated. The loops and the
+// stores into cells are engine/expr/genloop.h.
 #include "engine/expr/genrep.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +18,6 @@
 
 #include "engine/base/guards.h"
 #include "engine/data/dataset.h"
-#include "engine/data/memory.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/expr/cellio.h"
@@ -32,267 +31,13 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/base/reset.h"
+#include "engine/expr/genloop.h"
 
 namespace dorir {
 
 // ---- the observation loops -----------------------------------------------------------------
 
 static bool shown() { return s_outlev < SHOW_ERRORS; }
-
-// Whether the if condition and the expression can run a block at a time while the command
-// stores into variable target.
-static bool blockable(int target) {
-    vecplandf e = vecplan(wepgm, target);
-    if (!e.ok) return false;
-    vecplandf c{true, 0, 0};
-    if (ifpgm->lastword >= 0) c = vecplan(ifpgm, target);
-    // With draws in both programs the order of draws would differ.
-    return c.ok && e.ndraws + c.ndraws <= 1;
-}
-
-// The blocks of observations first..last for numloop, with its buffers.
-template <class Apply, class Skip, class Before>
-static void groupblocks(int first, int last, bool hasif, int* obs, int* sel, i32* rows, i32* selrows, double* vals,
-                        double* condbuf, Apply& apply, Skip& skip, Before& before) {
-    // A pass over most of the data reads its variables from columns of their own where the
-    // rows lie far apart; under by (which takes no in range) the groups make one pass over all.
-    if ((byvar ? nobs : last - first + 1) >= std::max(4096, nobs / 2)) {
-        vec_liftreads(wepgm);
-        vec_liftreads(ifpgm);
-    }
-    for (int j = first; j <= last; j += XEQ_BLOCK) {
-        int n = last - j + 1 < XEQ_BLOCK ? last - j + 1 : XEQ_BLOCK;
-        pollsteps(n);
-        for (int k = 0; k < n; k++) obs[k] = j + k;
-        if (!hasif) {
-            const double* got = xeq_block(wepgm, obs, rows, false, n, vals);
-            before(obs, rows, n);
-            apply(obs, rows, got, n);
-            continue;
-        }
-        const double* cond = xeq_block(ifpgm, obs, rows, false, n, condbuf);
-        before(obs, rows, n);
-        int m = 0;
-        for (int k = 0; k < n; k++) {
-            if (cond[k] != 0) {
-                sel[m] = obs[k];
-                selrows[m++] = rows[k];
-            } else {
-                skip(obs[k]);
-            }
-        }
-        if (m) apply(sel, selrows, xeq_block(wepgm, sel, selrows, true, m, vals), m);
-    }
-}
-
-// Runs apply(obs, rows, vals, m) for the observations of line's range that satisfy the if
-// condition and skip(j) for the others, storing into variable target; rows[i] is obs[i]'s
-// physical row. Values of numeric expressions only. Evaluated a block at a time (blockable), the
-// observations of a block depend on no other observation, so skips and applies of a block need
-// no order between them; otherwise one observation at a time, in order. Before the applies and
-// skips of a block (or of an observation), before(obs, rows, n) sees every observation of it, a
-// run of them in order. An apply that changes a
-// variable's type may move the rows: they are found again for every block and observation, and
-// an apply finds the place of its variable's cells each time. Under by, with groups (an apply
-// that cannot fail), a loop a block at a time goes on with the following groups itself
-// (bytakenext), each group's blocks as its own dispatch would run them.
-template <class Apply, class Skip, class Before>
-static void numloop(const cmdline& line, int target, bool groups, Apply apply, Skip skip, Before before) {
-    if (blockable(target)) {
-        int obs[XEQ_BLOCK], sel[XEQ_BLOCK];
-        i32 rows[XEQ_BLOCK], selrows[XEQ_BLOCK];
-        double vals[XEQ_BLOCK], condbuf[XEQ_BLOCK];
-        bool hasif = ifpgm->lastword >= 0;
-        int first = line.first, last = line.last;
-        for (;;) {
-            groupblocks(first, last, hasif, obs, sel, rows, selrows, vals, condbuf, apply, skip, before);
-            if (!groups || !byvar || !bytakenext(&first, &last)) return;
-        }
-    }
-    for (int j = line.first; j <= line.last; j++) {
-        pollsteps(1);
-        const i32 at = maprow(j - 1);
-        before(&j, &at, 1);
-        if (selobs(j)) {
-            double x = xeq(wepgm, j);
-            const i32 row = maprow(j - 1);
-            apply(&j, &row, &x, 1);
-        } else {
-            skip(j);
-        }
-    }
-}
-
-// The checks of a block's values below look at their bits, in loops the compiler makes wide
-// (built once more for processors with the wide instructions).
-
-// Whether every value of a block is a double its cell takes as it is: below missing (a value not
-// below it, a NaN included, has bits not below missing's) and not below the lowest the type
-// stores (a negative value's magnitude not above the lowest's); cell_put would change nothing.
-__attribute__((target_clones("avx2", "default"))) static bool plaindoubles(const double* vals, int m) {
-    constexpr u64 sign = u64{1} << 63;
-    u64 top, low;
-    std::memcpy(&top, &misval, sizeof top);
-    std::memcpy(&low, &min_realdouble, sizeof low);
-    low &= ~sign;
-    u64 bad = 0;
-    for (int k = 0; k < m; k++) {
-        u64 b;
-        std::memcpy(&b, &vals[k], sizeof b);
-        bad |= (b & sign) ? static_cast<u64>((b & ~sign) > low) : static_cast<u64>(b >= top);
-    }
-    return bad == 0;
-}
-
-// Whether every value of a block lies in the range where a float cell takes the plain
-// conversion (cell_put) and reads back as that float, never as missing: 2^-127 in magnitude up
-// to the doubles that round to 2^127, the first missing code.
-__attribute__((target_clones("avx2", "default"))) static bool plainfloats(const double* vals, int m) {
-    constexpr double low = 0x1p-127, high = 0x1p127 - 0x1p102;  // high and above round to 2^127
-    const u64 lowbits = std::bit_cast<u64>(low), highbits = std::bit_cast<u64>(high);
-    u64 bad = 0;
-    for (int k = 0; k < m; k++) {
-        const u64 mag = std::bit_cast<u64>(vals[k]) & ~(u64{1} << 63);
-        bad |= static_cast<u64>(mag < lowbits) | static_cast<u64>(mag >= highbits);
-    }
-    return bad == 0;
-}
-
-// The first of a block's cells of type T when they lie one after another (a column of the
-// variable's own and rows that follow one another), else null.
-template <int T>
-static auto adjoining(const varplace at, const i32* rows, int m) {
-    using C = std::conditional_t<T == ST_DOUBLE, double, float>;
-    if (at.stride != sizeof(C)) return static_cast<C*>(nullptr);
-    const u32 first = static_cast<u32>(rows[0]);
-    u32 off = 0;
-    for (int k = 0; k < m; k++) off |= static_cast<u32>(rows[k]) ^ (first + static_cast<u32>(k));
-    return off == 0 ? reinterpret_cast<C*>(cellat(at, rows[0])) : nullptr;
-}
-
-// Stores a block of values into the cells of numeric variable v at the rows; returns how many
-// were missing. Kept out of its callers, so that its loop has the registers to itself; a block
-// of plain values (which their cells take as they are) is stored without looking at each value
-// again, a whole run of cells at once where they adjoin.
-template <int T>
-[[gnu::noinline]] static int putblock(int v, const i32* rows, const double* __restrict vals, int m) {
-    const varplace at = placeof(v);
-    if (T == ST_DOUBLE && plaindoubles(vals, m)) {
-        if (double* cells = adjoining<ST_DOUBLE>(at, rows, m)) {
-            std::memcpy(cells, vals, static_cast<size_t>(m) * sizeof(double));
-            return 0;
-        }
-        for (int k = 0; k < m; k++) std::memcpy(cellat(at, rows[k]), &vals[k], sizeof(double));
-        return 0;
-    }
-    if (T == ST_FLOAT)
-        if (float* __restrict cells = adjoining<ST_FLOAT>(at, rows, m); cells && plainfloats(vals, m)) {
-            for (int k = 0; k < m; k++) cells[k] = static_cast<float>(vals[k]);
-            return 0;
-        }
-    int missing = 0;
-    for (int k = 0; k < m; k++) {
-        cell_put(T, cellat(at, rows[k]), vals[k]);
-        missing += vals[k] >= MISSING;
-    }
-    return missing;
-}
-
-// Replaces the cells of a float or double variable at the rows by a block of values: the
-// cells that change are added to *changed and those of them that become missing (mv and above)
-// to *tomissing. Everything the loop reads is its own, and the function is kept out of its
-// callers, so that its stores of cells leave it in registers.
-template <int T>
-[[gnu::noinline]] static void putchanges(const varplace at, const i32* rows, const double* vals, int m, const double mv,
-                                         int* changed, int* tomissing) {
-    int ch = 0, tm = 0;
-    if constexpr (T == ST_FLOAT) {
-        // Adjoining cells and plain values: each cell takes its value's float, and counts when
-        // that differs from what it held (a cell of a missing code or a NaN always differs from
-        // a float of the normal range, as its value does).
-        if (float* __restrict cells = adjoining<ST_FLOAT>(at, rows, m); cells && plainfloats(vals, m)) {
-            for (int k = 0; k < m; k++) {
-                const float f = static_cast<float>(vals[k]);
-                ch += f != cells[k];
-                cells[k] = f;
-            }
-            *changed += ch;
-            return;
-        }
-        // The cell a value makes and what it reads as, found again only when the value changes
-        // (a by-group's constant is one value for the whole block). A cell that holds those
-        // bytes already stays as it is; another takes them, and counts when its value changes.
-        u64 lastbits = 0;
-        char made[4];
-        double now = 0;
-        for (int k = 0; k < m; k++) {
-            char* cellp = cellat(at, rows[k]);
-            u64 bits;
-            std::memcpy(&bits, &vals[k], sizeof bits);
-            if (k == 0 || bits != lastbits) {
-                cell_put(T, made, vals[k]);
-                now = cell_get(T, made);
-                lastbits = bits;
-            }
-            if (std::memcmp(cellp, made, sizeof made) == 0) continue;
-            const double old = cell_get(T, cellp);
-            std::memcpy(cellp, made, sizeof made);
-            if (now == old) continue;
-            ch++;
-            tm += now >= mv;
-        }
-    } else if (plaindoubles(vals, m)) {  // no value missing, none changed by its store
-        if (double* __restrict cells = adjoining<ST_DOUBLE>(at, rows, m)) {
-            // A cell whose value stays keeps its bytes (-0 stays -0 beside a new 0).
-            for (int k = 0; k < m; k++) {
-                const double old = cells[k];
-                const bool same = vals[k] == old;
-                ch += !same;
-                cells[k] = same ? old : vals[k];
-            }
-            *changed += ch;
-            return;
-        }
-        for (int k = 0; k < m; k++) {
-            char* cellp = cellat(at, rows[k]);
-            double old;
-            std::memcpy(&old, cellp, sizeof old);
-            if (vals[k] == old) continue;
-            std::memcpy(cellp, &vals[k], sizeof(double));
-            ch++;
-        }
-    } else {
-        for (int k = 0; k < m; k++) {
-            char* cellp = cellat(at, rows[k]);
-            const double x = vals[k];
-            const double old = cell_get(T, cellp);
-            if (x == old) continue;
-            cell_put(T, cellp, x);
-            ch++;
-            tm += x >= mv;
-        }
-    }
-    *changed += ch;
-    *tomissing += tm;
-}
-
-// A string of at most width characters, NUL-padded to width, for sstore.
-static void padded(char* dst, const char* text, int width) {
-    std::memset(dst, 0, static_cast<size_t>(width) + 1);
-    size_t n = std::strlen(text);
-    if (n > static_cast<size_t>(width)) n = static_cast<size_t>(width);
-    std::memcpy(dst, text, n);
-}
-
-// Stores text of len characters into string variable v in observation j, cut to the
-// variable's width and NUL-padded to it (as sstore of padded() would).
-static void putcell(int v, int j, const char* text, int len) {
-    const int width = typlist[v - 1];
-    const size_t n = static_cast<size_t>(len < width ? len : width);
-    char* cell = dtaptr(v, j);
-    std::memcpy(cell, text, n);
-    std::memset(cell + n, 0, static_cast<size_t>(width) - n);
-}
 
 // ---- generate ------------------------------------------------------------------------------
 
@@ -367,7 +112,7 @@ int gen() {
         auto run = [&](auto type) {
             constexpr int T = decltype(type)::value;
             int cnt = 0;
-            numloop(line, v, true, [&](const int*, const i32* rows, const double* vals, int m) { cnt += putblock<T>(v, rows, vals, m); },
+            numloop(line, v, bytakenext, [&](const int*, const i32* rows, const double* vals, int m) { cnt += putblock<T>(v, rows, vals, m); },
                     setmissing, [](const int*, const i32*, int) {});
             if (show) gencnt += cnt;
         };
@@ -433,56 +178,7 @@ static int promoted(Promote promote) {
     return r;
 }
 
-// Under by, what replace keeps of variable v from the first group on, for the prefix to put back
-// when the run ends before its last group is whole (byonfailure): its storage type, the sort
-// order and its cells, so that a Break leaves the data as they were, as it leaves generate's.
-// A float or double, whose type replace never changes, keeps the cells of each run of
-// observations as the groups reach it, just before they are stored into: cells the pass reads
-// there, so that keeping them costs their copy alone (into the memory manager's spare area,
-// which a run again on the same data finds with its pages in place). Another type, which a
-// promotion may widen in the middle of the run, keeps every cell at the start.
-struct bykeptdf {
-    std::string name;
-    int type = 0;
-    size_t width = 0;                        // bytes of a cell
-    int held = 0;                            // the observations when kept
-    bool asrun = false;                      // a float or double: its cells kept as the run goes
-    sparedf area;                            // observation j's cell at (j - 1) * width
-    std::vector<std::pair<int, int>> runs;   // the observations whose cells are kept, first to last
-    std::vector<i16> sorted;                 // the sort order, ended by 0
-
-    bykeptdf() = default;
-    bykeptdf(const bykeptdf&) = delete;
-    bykeptdf& operator=(const bykeptdf&) = delete;
-    ~bykeptdf() { givespare(std::move(area)); }  // for the next run on the same data
-    char* cells() const { return area.cells.get(); }
-
-    // The cells of the run of observations obs (n of them, in order) at rows, before they change:
-    // a double's (T ST_DOUBLE) or a float's, copied at once where they adjoin.
-    template <int T>
-    void keepcells(const varplace& at, const int* obs, const i32* rows, int n) {
-        constexpr size_t W = T == ST_DOUBLE ? 8 : 4;
-        char* const dst = cells() + static_cast<size_t>(obs[0] - 1) * W;
-        if (const auto* run = adjoining<T>(at, rows, n)) {
-            std::memcpy(dst, run, static_cast<size_t>(n) * W);
-            return;
-        }
-        for (int k = 0; k < n; k++) std::memcpy(dst + static_cast<size_t>(k) * W, cellat(at, rows[k]), W);
-    }
-    // (Nothing for a variable kept whole: an integer that a promotion made a float goes on with
-    // the groups after as a float.)
-    void keeprun(int v, const int* obs, const i32* rows, int n) {
-        if (n <= 0 || !asrun) return;
-        if (width == 8)
-            keepcells<ST_DOUBLE>(placeof(v), obs, rows, n);
-        else
-            keepcells<ST_FLOAT>(placeof(v), obs, rows, n);
-        if (!runs.empty() && runs.back().second + 1 == obs[0])
-            runs.back().second = obs[n - 1];
-        else
-            runs.emplace_back(obs[0], obs[n - 1]);
-    }
-};
+// Under by, what replace keeps of its variable from the first group on (bykeptdf, genloop.h).
 static std::shared_ptr<bykeptdf> bykept;  // the run's, while the groups of replace run under by
 
 static const resetter reset_here({gen_explicit, gen_autostr, gencnt, cntrc, cntm, cntt, cntcm, bykept});
@@ -572,7 +268,7 @@ int replace() {
             const double mv = misval;
             int changed = 0, tomissing = 0;
             numloop(
-                line, v, true,
+                line, v, bytakenext,
                 [&](const int*, const i32* rows, const double* vals, int m) {
                     putchanges<T>(placeof(v), rows, vals, m, mv, &changed, &tomissing);
                 },
@@ -633,7 +329,7 @@ int replace() {
         };
         // A promotion that fails ends the command with its group: one group at a time.
         numloop(
-            line, v, false,
+            line, v, nullptr,
             [&](const int* obs, const i32*, const double* vals, int m) {
                 for (int k = 0; k < m; k++) apply(obs[k], vals[k]);
             },

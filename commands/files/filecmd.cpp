@@ -322,59 +322,6 @@ int isspec(itemsdf* it, const std::string& word, const char* full, int min, int 
     return 1;
 }
 
-// What one file write line puts out, gathered item by item and written once the line's items
-// are read, up to the one that failed when one did (a bad directive, an expression that does not
-// compile): nothing written before an error is taken back, and the failing item writes nothing.
-// Each run is a text and its repeat count, kept as such: a huge count takes no memory of its
-// size. The column is followed as the bytes will move it, for _column.
-struct outrun {
-    std::string text;  // the bytes
-    long times;        // repeats
-    bool endsline;     // a line or page end: the column starts again after it
-};
-
-struct outlist {
-    std::vector<outrun> runs;
-    long long col = 0;  // bytes since the last line or page end, once the runs are written
-
-    void put(std::string text, long times, bool endsline = false) {
-        if (times <= 0 || text.empty()) return;
-        const long long n = static_cast<long long>(text.size());
-        col = endsline ? 0 : (times > (LLONG_MAX - col) / n ? LLONG_MAX : col + n * times);
-        runs.push_back({std::move(text), times, endsline});
-    }
-    void rep(char c, long n) { put(std::string(1, c), n); }
-};
-
-// Writes n bytes times times; a long run stops at Break (code 1).
-int putbytes(fhandledf* h, const char* s, long n, long times) {
-    for (long k = 0; k < times; k++) {
-        if ((k & 0x3FF) == 0x3FF && pollbreak()) return 1;
-        if (stfile_bufwrite(h, s, static_cast<int>(n))) return error(RC_IO);
-    }
-    return 0;
-}
-
-// n copies of c, written in pieces.
-int repch(fhandledf* h, char c, long n) {
-    constexpr long PIECE = 4096;
-    const std::string piece(static_cast<size_t>(PIECE), c);
-    for (; n > 0; n -= PIECE)
-        if (int rc = putbytes(h, piece.data(), n < PIECE ? n : PIECE, 1)) return rc;
-    return 0;
-}
-
-// Writes the gathered runs.
-int putruns(fhandledf* h, const outlist& out) {
-    for (const outrun& r : out.runs) {
-        const int rc = r.text.size() == 1 ? repch(h, r.text[0], r.times)
-                                          : putbytes(h, r.text.data(), static_cast<long>(r.text.size()), r.times);
-        if (rc) return rc;
-        if (r.endsline) h->txt_col = 0;
-    }
-    return 0;
-}
-
 // A quoted string literal at the items' position: its text; false when malformed.
 bool literal(itemsdf* it, std::string* out) {
     const char *s, *e, *rest;
@@ -651,68 +598,11 @@ int stfile_write() {
     int rc = h->type ? stfile_write_bin(h, &it, &out) : stfile_write_txt(h, &it, &out);
     settok(it.p);
     // The items before a failing one are written all the same.
-    const int wrc = putruns(h, out);
+    const int wrc = stfile_putruns(h, out);
     return rc ? rc : wrc;
 }
 
 // ---- read -------------------------------------------------------------------------------------
-
-// Line statuses (LR_BREAK: Break cut the wait for the line short).
-enum { LR_WIN = 1, LR_MAC = 2, LR_UNIX = 3, LR_NONE = 4, LR_SPLIT = 5, LR_EOF = 100, LR_ERROR = -1, LR_BREAK = -2 };
-
-// Reads one line (at most cap - 1 characters) into out; its status.
-int lineread(fhandledf* h, std::string* out, int cap) {
-    out->clear();
-    if (h->mode == 3 && h->bufisoutput) {
-        if (bufflush(h)) return LR_ERROR;
-        h->bufisoutput = 0;
-        h->pos = h->len = 0;
-    }
-    int r = maybereadnewbuf(h);
-    if (r == -2) return LR_BREAK;
-    if (r < 0) return LR_ERROR;
-    if (r > 0) return LR_EOF;
-    int room = cap - 1;
-    for (;;) {
-        const char* s = h->buf + h->pos;
-        const int avail = h->len - h->pos;
-        int k = 0;
-        while (k < avail && s[k] != '\n' && s[k] != '\r') k++;
-        if (k > room) {
-            out->append(s, static_cast<size_t>(room));
-            h->pos += room;
-            return LR_SPLIT;
-        }
-        if (k < avail) {
-            out->append(s, static_cast<size_t>(k));
-            const char c = s[k];
-            h->pos += k + 1;
-            if (c == '\n') return LR_UNIX;
-            if (h->pos >= h->len) {
-                r = maybereadnewbuf(h);
-                if (r == -2) return LR_BREAK;
-                if (r < 0) return LR_ERROR;
-                if (r == 0 && h->buf[h->pos] == '\n') {
-                    h->pos++;
-                    return LR_WIN;
-                }
-                return LR_MAC;
-            }
-            if (h->buf[h->pos] == '\n') {
-                h->pos++;
-                return LR_WIN;
-            }
-            return LR_MAC;
-        }
-        out->append(s, static_cast<size_t>(avail));
-        room -= avail;
-        h->pos = h->len;
-        r = maybereadnewbuf(h);
-        if (r == -2) return LR_BREAK;
-        if (r < 0) return LR_ERROR;
-        if (r > 0) return LR_NONE;
-    }
-}
 
 int stfile_read_txt(fhandledf* h) {
     std::string mac = gettok(prsestd);
@@ -720,7 +610,7 @@ int stfile_read_txt(fhandledf* h) {
     const std::string local = "_" + mac;
     if (int rc = chkname(local.c_str(), 1)) return rc;
     std::string line;
-    const int st = lineread(h, &line, macrolen);
+    const int st = stfile_lineread(h, &line, macrolen);
     if (st == LR_BREAK) return 1;
     if (st == LR_ERROR) return error(RC_IO);
     if (int rc = macresave(local.c_str(), line.c_str())) return rc;

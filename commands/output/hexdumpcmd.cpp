@@ -2,7 +2,8 @@
 // bytes of a file (or of a stored object) as a hexadecimal dump, 16 bytes a row with runs of
 // equal rows folded into one "*" row, or with analyze a report of line ends, line lengths,
 // character classes and a guess of the file's format, stored in r(). Offsets and counts are
-// 64-bit; the file is read once, in blocks, so memory stays flat.
+// 64-bit; the file is read once, in blocks, so memory stays flat (engine/files/bytesrc.h, which
+// also counts the bytes of the analysis).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/numfmt.h"
 #include "engine/data/results.h"
+#include "engine/files/bytesrc.h"
 #include "engine/files/fileio.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
@@ -37,45 +39,6 @@ namespace dorir {
 namespace {
 
 constexpr i64 XD_MAXPOS = 9223372036854775807LL;
-
-// The byte source: a file read in blocks, or a stored object's payload.
-struct bytesrc {
-    int fd = -1;                 // file mode
-    const u8* obj = nullptr;     // object mode: the payload
-    u64 objlen = 0;              // its length
-    u64 consumed = 0;            // object mode: bytes handed out (from the start offset)
-    u8 block[1 << 16];           // the current block
-    long len = 0, pos = 0;       // bytes in block, next byte
-    bool more = true;            // more blocks may follow
-    int err = 0;                 // a failed read (errno)
-};
-
-// The next byte (0-255), -1 at the end, -2 after a failed read.
-inline int bufgetc(bytesrc* s) {
-    if (s->pos < s->len) return s->block[s->pos++];
-    if (!s->more) return -1;
-    if (s->obj) {
-        u64 n = s->objlen > s->consumed ? s->objlen - s->consumed : 0;
-        if (n > sizeof s->block) n = sizeof s->block;
-        std::memcpy(s->block, s->obj + s->consumed, n);
-        s->consumed += n;
-        s->len = static_cast<long>(n);
-    } else {
-        long n = dorir_read(s->fd, s->block, sizeof s->block);
-        if (n < 0) {
-            s->err = errno ? errno : EIO;
-            s->more = false;
-            return -2;
-        }
-        s->len = n;
-    }
-    s->pos = 0;
-    if (s->len == 0) {
-        s->more = false;
-        return -1;
-    }
-    return s->block[s->pos++];
-}
 
 // Reads a position option; 0, or 198 after its message.
 int getoptpos(const char* name, int min, i64* out) {
@@ -181,67 +144,6 @@ int dump(bytesrc* s, i64 start, i64 to, bool extended) {
 }
 
 // ---- the analysis ----------------------------------------------------------------------------------
-
-struct analysisdf {
-    i64 pairs = 0;             // CR LF pairs
-    i64 lmin = -1, lmax = -1;  // shortest and longest line
-    i64 counts[256] = {};      // bytes by value
-    i64 first5[5] = {-1, -1, -1, -1, -1};
-    int nmeasured = 0;
-    bool eoleof = false;
-};
-
-void setminmax(analysisdf* a, i64 len) {
-    if (a->lmin < 0 || len < a->lmin) a->lmin = len;
-    if (len > a->lmax) a->lmax = len;
-    if (a->nmeasured < 5) a->first5[a->nmeasured++] = len;
-}
-
-int analyze(bytesrc* s, i64 to, analysisdf* a) {
-    i64 off = 0, len = 0;
-    int p = -1;
-    while (off < to) {
-        // Whole blocks at a time: the first byte through bufgetc, the rest straight from the block.
-        int first = bufgetc(s);
-        if (first == -2) return RC_IO;
-        if (first < 0) break;
-        s->pos--;
-        i64 n = std::min<i64>(s->len - s->pos, to - off);
-        const u8* q = s->block + s->pos;
-        for (i64 i = 0; i < n; i++) {
-            int b = q[i];
-            a->counts[b]++;
-            if (b == '\n') {
-                if (p == '\r') a->pairs++;
-                setminmax(a, len);
-                len = 0;
-            } else if (p == '\r') {
-                setminmax(a, len);
-                len = 1;
-            } else {
-                len++;
-            }
-            p = b;
-        }
-        s->pos += static_cast<long>(n);
-        off += n;
-        if (stopflag) return 1;
-    }
-    if (p == '\r') {
-        setminmax(a, len);
-        a->eoleof = true;
-    } else if (len != 0) {
-        setminmax(a, len);
-        a->eoleof = false;
-    } else {
-        a->eoleof = true;
-    }
-    i64 total = 0;
-    for (i64 c : a->counts) total += c;
-    if (total == 0) a->eoleof = false;
-    return 0;
-}
-
 // Writes text at text level so that it starts at column col (from 1), given the current column.
 struct reportline {
     int col = 1;

@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 
 #include "engine/files/fileio.h"
 
@@ -161,6 +164,94 @@ int switchmode(fhandledf* h, int output) {
     h->eof = 0;
     h->bufisoutput = static_cast<u8>(output ? 1 : 0);
     return 0;
+}
+
+// ---- the file command's runs and lines ------------------------------------------------------
+
+namespace {
+
+// Writes n bytes times times; a long run stops at Break (code 1).
+int putbytes(fhandledf* h, const char* s, long n, long times) {
+    for (long k = 0; k < times; k++) {
+        if ((k & 0x3FF) == 0x3FF && pollbreak()) return 1;
+        if (stfile_bufwrite(h, s, static_cast<int>(n))) return error(RC_IO);
+    }
+    return 0;
+}
+
+// n copies of c, written in pieces.
+int repch(fhandledf* h, char c, long n) {
+    constexpr long PIECE = 4096;
+    const std::string piece(static_cast<size_t>(PIECE), c);
+    for (; n > 0; n -= PIECE)
+        if (int rc = putbytes(h, piece.data(), n < PIECE ? n : PIECE, 1)) return rc;
+    return 0;
+}
+
+}  // namespace
+
+int stfile_putruns(fhandledf* h, const outlist& out) {
+    for (const outrun& r : out.runs) {
+        const int rc = r.text.size() == 1 ? repch(h, r.text[0], r.times)
+                                          : putbytes(h, r.text.data(), static_cast<long>(r.text.size()), r.times);
+        if (rc) return rc;
+        if (r.endsline) h->txt_col = 0;
+    }
+    return 0;
+}
+
+// Reads one line (at most cap - 1 characters) into out; its status.
+int stfile_lineread(fhandledf* h, std::string* out, int cap) {
+    out->clear();
+    if (h->mode == 3 && h->bufisoutput) {
+        if (bufflush(h)) return LR_ERROR;
+        h->bufisoutput = 0;
+        h->pos = h->len = 0;
+    }
+    int r = maybereadnewbuf(h);
+    if (r == -2) return LR_BREAK;
+    if (r < 0) return LR_ERROR;
+    if (r > 0) return LR_EOF;
+    int room = cap - 1;
+    for (;;) {
+        const char* s = h->buf + h->pos;
+        const int avail = h->len - h->pos;
+        int k = 0;
+        while (k < avail && s[k] != '\n' && s[k] != '\r') k++;
+        if (k > room) {
+            out->append(s, static_cast<size_t>(room));
+            h->pos += room;
+            return LR_SPLIT;
+        }
+        if (k < avail) {
+            out->append(s, static_cast<size_t>(k));
+            const char c = s[k];
+            h->pos += k + 1;
+            if (c == '\n') return LR_UNIX;
+            if (h->pos >= h->len) {
+                r = maybereadnewbuf(h);
+                if (r == -2) return LR_BREAK;
+                if (r < 0) return LR_ERROR;
+                if (r == 0 && h->buf[h->pos] == '\n') {
+                    h->pos++;
+                    return LR_WIN;
+                }
+                return LR_MAC;
+            }
+            if (h->buf[h->pos] == '\n') {
+                h->pos++;
+                return LR_WIN;
+            }
+            return LR_MAC;
+        }
+        out->append(s, static_cast<size_t>(avail));
+        room -= avail;
+        h->pos = h->len;
+        r = maybereadnewbuf(h);
+        if (r == -2) return LR_BREAK;
+        if (r < 0) return LR_ERROR;
+        if (r > 0) return LR_NONE;
+    }
 }
 
 }  // namespace dorir

@@ -1,8 +1,12 @@
 // File handles of the file command: the handle record and the 512-byte buffer that every
-// transfer goes through (one buffer serves both directions of a read-write handle). The serset
-// reader and writer use the same operations. Closing handles is the kernel's
-// (engine/kernel/fhclose.h).
+// transfer goes through (one buffer serves both directions of a read-write handle), the runs of
+// a write line and the reading of a text line. The serset reader and writer use the same
+// operations. Closing handles is the kernel's (engine/kernel/fhclose.h).
 #pragma once
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "engine/base/base.h"
 
 namespace dorir {
@@ -44,5 +48,38 @@ int switchmode(fhandledf* h, int output);
 // Refills an exhausted input buffer: 0 data ready, 1 end of file, -1 error, -2 when Break cut
 // the wait for bytes short (not an error: the handle reads on).
 int maybereadnewbuf(fhandledf* h);
+
+// What one file write line puts out, gathered item by item and written once the line's items
+// are read, up to the one that failed when one did (a bad directive, an expression that does not
+// compile): nothing written before an error is taken back, and the failing item writes nothing.
+// Each run is a text and its repeat count, kept as such: a huge count takes no memory of its
+// size. The column is followed as the bytes will move it, for _column.
+struct outrun {
+    std::string text;  // the bytes
+    long times;        // repeats
+    bool endsline;     // a line or page end: the column starts again after it
+};
+
+struct outlist {
+    std::vector<outrun> runs;
+    long long col = 0;  // bytes since the last line or page end, once the runs are written
+
+    void put(std::string text, long times, bool endsline = false) {
+        if (times <= 0 || text.empty()) return;
+        const long long n = static_cast<long long>(text.size());
+        col = endsline ? 0 : (times > (LLONG_MAX - col) / n ? LLONG_MAX : col + n * times);
+        runs.push_back({std::move(text), times, endsline});
+    }
+    void rep(char c, long n) { put(std::string(1, c), n); }
+};
+
+// Writes the gathered runs, in pieces; a long run stops at Break (1), a failed write is 691.
+int stfile_putruns(fhandledf* h, const outlist& out);
+
+// Line statuses (LR_BREAK: Break cut the wait for the line short).
+enum { LR_WIN = 1, LR_MAC = 2, LR_UNIX = 3, LR_NONE = 4, LR_SPLIT = 5, LR_EOF = 100, LR_ERROR = -1, LR_BREAK = -2 };
+
+// Reads one line (at most cap - 1 characters) into out; its status.
+int stfile_lineread(fhandledf* h, std::string* out, int cap);
 
 }  // namespace dorir

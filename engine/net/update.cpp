@@ -22,6 +22,7 @@
 #include "engine/net/netsite.h"
 #include "engine/net/pkgfile.h"
 #include "engine/output/spout.h"
+#include "engine/output/viewroute.h"
 
 namespace dorir {
 
@@ -29,11 +30,6 @@ namespace {
 
 updstatedf state;
 const resetter reset_here({state});
-
-void errline(const std::string& text) {
-    keep<u8> lev(c_outlev, LEV_ERROR);
-    spout21(text.c_str());
-}
 
 // scheme://host:port of a URL, lower-cased, the port written out ("" for no URL).
 std::string origin(const std::string& url) {
@@ -50,6 +46,21 @@ std::string origin(const std::string& url) {
 }
 
 }  // namespace
+
+void upderrline(const std::string& text) {
+    keep<u8> lev(c_outlev, LEV_ERROR);
+    spout21(text.c_str());
+}
+
+void updtext(const std::string& s) { spout21(s.c_str()); }
+
+void updhitext(const std::string& s) {
+    std::string t = "{hilite:";
+    for (char c : s) t += c == '{' ? "{c -(}" : c == '}' ? "{c )-}" : std::string(1, c);
+    spoutkdm((t + "}").c_str());
+}
+
+bool updinviewer() { return glasp != nullptr; }
 
 updstatedf& updstate() {
     if (!state.started && !state.from_is_verified) {
@@ -103,7 +114,7 @@ std::string updclean(const char* line) {
 }
 
 int invalid_update_site(const std::string& name, bool disk, bool quiet) {
-    if (!quiet) errline(name + " is not a valid update " + (disk ? "disk\n" : "site\n"));
+    if (!quiet) upderrline(name + " is not a valid update " + (disk ? "disk\n" : "site\n"));
     return RC_BADFORMAT;
 }
 
@@ -116,7 +127,7 @@ int loadupdatefile(stsiodf& s, std::string& out, const std::string& source, bool
         if (r == 0) break;
         const std::string line = updclean(buf);
         if (web && line == "OFF" && !override) {
-            if (!quiet) errline(source + " is temporarily unavailable\n");
+            if (!quiet) upderrline(source + " is temporarily unavailable\n");
             return RC_UNAVAILABLE;
         }
         if (line.size() > release.size() + 1 && line.compare(0, release.size(), release) == 0 && line[release.size()] == ' ') {
@@ -129,7 +140,7 @@ int loadupdatefile(stsiodf& s, std::string& out, const std::string& source, bool
         std::snprintf(v, sizeof v, "%5.1f", UPD_RELEASE / 100.0);
         const char* t = v;
         while (*t == ' ') t++;
-        errline(source + "\ndoes not contain updates for Dorir " + t + "\n");
+        upderrline(source + "\ndoes not contain updates for Dorir " + t + "\n");
     }
     return RC_BADFORMAT;
 }
@@ -160,7 +171,7 @@ int setfrom(const std::string& given, bool quiet, bool override) {
     if (rc) {
         if (!quiet) {
             if (web)
-                errline(source + " did not respond or is not a valid update site\n");
+                upderrline(source + " did not respond or is not a valid update site\n");
             else
                 invalid_update_site(source, true, false);
         }
@@ -190,7 +201,7 @@ int setfrom(const std::string& given, bool quiet, bool override) {
             if (directed != good) reason = 106;
         }
         if (reason) {
-            if (dorir_debug) errline("reason " + std::to_string(reason) + "\n");
+            if (dorir_debug) upderrline("reason " + std::to_string(reason) + "\n");
             return invalid_update_site(directed, false, false);
         }
     }

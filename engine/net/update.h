@@ -1,7 +1,7 @@
 // Update sources and the pieces of the update command that need no kernel: the current source
 // and its validation through the update file "dorir.upd", the date files and their dates, the
 // contents list of an ado-file update and the checks that keep what it names inside the source
-// and the target folder.
+// and the target folder, and the installing steps of update ado and update executable.
 //
 // A source is a folder or URL holding "dorir.upd"; the line of this release (1010) names the
 // directed directory, below which "ado/update", "ado/contents" and CLASS/update live.
@@ -20,6 +20,14 @@ constexpr const char* DATE_FILENAME = "update";
 constexpr const char* NODATE = "(none)";
 constexpr int UPD_RELEASE = 1010;                     // the release's line in dorir.upd (10.1)
 constexpr size_t UPD_NAMEMAX = 127;                   // characters of a source or folder name
+
+// The pieces of the update command's log and forms: text at the level in force, text
+// highlighted (its braces written as characters, never read as directives), text at the error
+// level; and whether output goes to a viewer's page (not the Results window).
+void updtext(const std::string& s);
+void updhitext(const std::string& s);
+void upderrline(const std::string& text);
+bool updinviewer();
 
 // The update state of the run.
 struct updstatedf {
@@ -94,6 +102,15 @@ std::string upddestname(const std::string& dst);
 // name of several characters ("style") always, one character only for a digit, "_" or a small
 // letter.
 std::string letterval(const std::string& name, bool lettered);
+
+// The installing steps of update ado (engine/net/updinstall.cpp), under the caller's lock of
+// directory: steps 1-8 of the log, from verifying the folders (and, when lettered, the letter
+// folders) to the new date file, for the contents newer than installed at the validated
+// source's date. 0 or a code after its message.
+int updinstall_ado(const std::string& directory, bool lettered, int installed, const std::string& date);
+// The new executable name of class cls downloaded as its archive into target and unpacked into
+// the staging folder beside it; instructions adds how to swap it in. 0 or a code.
+int updinstall_exec(const std::string& cls, const std::string& name, const std::string& target, bool instructions);
 
 // The start-up check of DorirWX as the programs' start-up reaches it: stupdate_startup_query
 // (commands/net/updatecmd.h), which stands in the commands layer and is filled in when the

@@ -8,9 +8,12 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/files/fileio.h"
 #include "engine/output/spout.h"
@@ -408,6 +411,51 @@ int vlib_add(int fd, vlibidxdf* idx, mfcndf* f) {
     std::snprintf(idx->names[idx->count], 33, "%s", f->name);
     idx->count++;
     return rewriteheader(fd, idx);
+}
+
+int vlib_addfcns(const char* target, bool search, const std::vector<mmatdf*>& list) {
+    auto idx = std::make_unique<vlibidxdf>();
+    const int fd = vlib_init(idx.get(), target, VLIB_READ | VLIB_RDWR, search, nullptr);
+    if (fd < 0) return -fd;
+    for (const mmatdf* m : list) {
+        if (vlib_search(idx.get(), m->name)) {
+            kv_close(fd);
+            errout(std::string(m->name) + "() already in library\n");
+            return RC_DEFINED;
+        }
+    }
+    const auto before = std::make_unique<vlibidxdf>(*idx);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    int rc = end < 0 ? 693 : 0;
+    for (mmatdf* m : list) {
+        if (rc) break;
+        rc = vlib_add(fd, idx.get(), m);
+    }
+    if (rc && end >= 0) {
+        if (::ftruncate(fd, end) != 0 || rewriteheader(fd, before.get())) errout("error writing file; library corrupt\n");
+    }
+    if (kv_close(fd) != 0 && !rc) rc = RC_WRITEERR;
+    return rc;
+}
+
+int vlib_members(const char* name, std::vector<vlibmbrdf>* out) {
+    auto idx = std::make_unique<vlibidxdf>();
+    const int fd = vlib_init(idx.get(), name, VLIB_READ, true, nullptr);
+    if (fd < 0) return -fd;
+    std::vector<vlibmbrdf>& mbrs = *out;
+    mbrs.assign(static_cast<size_t>(idx->count), vlibmbrdf{});
+    for (int i = 0; i < idx->count; i++) {
+        if (stopflag) {
+            kv_close(fd);
+            return 1;
+        }
+        if (vlib_nmbr(fd, idx.get(), i, &mbrs[static_cast<size_t>(i)])) {
+            kv_close(fd);
+            return RC_BADFORMAT;
+        }
+    }
+    kv_close(fd);
+    return 0;
 }
 
 static const resetter reset_here({});

@@ -19,6 +19,7 @@
 // (2 function), int16 code version (code word 0), then the code words.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/base/base.h"
 #include "engine/files/kvnewfile.h"
@@ -81,6 +82,9 @@ i32 vlib_search2(const vlibidxdf* idx, const char* name, int which);
 inline i32 vlib_search(const vlibidxdf* idx, const char* name) { return vlib_search2(idx, name, 2); }
 // The header of member i: -1 past the count, 610 after its message, else 0.
 int vlib_nmbr(int fd, const vlibidxdf* idx, int i, vlibmbrdf* out);
+// The member headers of the library name (looked for along the library path) into out, in the
+// library's order. 0, 1 after Break, or a code (RC_BADFORMAT for a member that cannot be read).
+int vlib_members(const char* name, std::vector<vlibmbrdf>* out);
 // Finds member name and reads the header of a copy in this machine's order: -1 not a member,
 // -2 unreadable, 1 too old, 2 too new, 0 usable (the file then stands at its code).
 int vlib_load1(int fd, const vlibidxdf* idx, const char* name, vlibmbrdf* out, int* version);
@@ -89,6 +93,10 @@ int vlib_load2(int fd, void* buffer, i32 nbytes);
 // Appends function f; 0, 602, 610, 611, 693, 9710, 9711 or 9777. A failure leaves the file as
 // it was.
 int vlib_add(int fd, vlibidxdf* idx, mfcndf* f);
+// Adds the functions of list, none of them in it already, to the library target (looked for
+// along the library path when search); on any failure the library is put back as it was. 0 or
+// a code after its message.
+int vlib_addfcns(const char* target, bool search, const std::vector<mmatdf*>& list);
 // Convert a program, resp. a structure definition, of nbytes / 4 words in place to the other
 // byte order; 0, or 1 after their message.
 int reversepgm(i32* code, i32 nbytes);

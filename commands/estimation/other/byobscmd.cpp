@@ -10,7 +10,8 @@
 // of a row vector ("_cons" adds its coefficient). At most 128 subcommands. The group's lines
 // are read and macro-expanded as command lines are; a "}" anywhere on a line ends the group.
 // Every subcommand is parsed and compiled once; the literal pools of the expressions are not
-// cleared while the group is parsed, so that every compiled program keeps its literals.
+// cleared while the group is parsed, so that every compiled program keeps its literals. The
+// run over the observations is engine/estimation/other/byobs.cpp.
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -26,9 +27,8 @@
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/exprhooks.h"
-#include "engine/data/sort.h"
-#include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
+#include "engine/estimation/other/byobs.h"
 #include "engine/expr/expr.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
@@ -45,23 +45,6 @@
 namespace dorir {
 
 constexpr int BYOBS_MAX = 128;  // subcommands of one group
-
-namespace {
-// One subcommand.
-struct byobsentrydf {
-    int kind = 0;                      // 1 update, 2 score
-    int var = 0;                       // the target variable
-    double missval = 0;                // stored for a missing result (score: also used for a missing value)
-    std::unique_ptr<exppgmdf> exp;     // update: the expression
-    std::unique_ptr<exppgmdf> cond;    // the subcommand's if condition, null without one
-    std::vector<double> b;             // score: the coefficients of the equation's columns
-    std::vector<int> vars;             // score: the variable of each column, 0 for "_cons"
-    std::vector<rcpdf> rcp;            // score: the recipe of each column (empty without operators)
-    std::vector<u8> hasrcp;            // score: the column carries operators
-    std::vector<double> missvec;       // score: the missvec() values, one per scored column
-    bool hasmissvec = false;
-};
-}  // namespace
 
 static std::unique_ptr<exppgmdf> newpgm() {
     auto p = std::make_unique<exppgmdf>();
@@ -179,38 +162,6 @@ static int parse_command(const std::string& text, std::vector<byobsentrydf>* lis
     return 0;
 }
 
-static double xeq_score(byobsentrydf& e, int obs) {
-    double sum = 0;
-    for (size_t c = 0; c < e.vars.size(); c++) {
-        const int v = e.vars[c];
-        if (v == 0) {
-            sum += e.b[c];
-            continue;
-        }
-        double x = e.hasrcp[c] ? rcpxeq(&e.rcp[c], v, obs) : dorir_data(v, obs);
-        if (x >= misval) {
-            x = e.hasmissvec ? e.missvec[c] : e.missval;
-            if (x >= misval) return e.missval;
-        }
-        sum += x * e.b[c];
-    }
-    return sum >= misval || !std::isfinite(sum) ? e.missval : sum;
-}
-
-static void xeq_byobs(std::vector<byobsentrydf>& list, int obs) {
-    for (byobsentrydf& e : list) {
-        if (e.cond && xeq(e.cond.get(), obs) == 0) continue;
-        double v;
-        if (e.kind == 1) {
-            v = xeq(e.exp.get(), obs);
-            if (v >= misval) v = e.missval;
-        } else {
-            v = xeq_score(e, obs);
-        }
-        store(e.var, obs, v);
-    }
-}
-
 // Reads lines up to the one holding "}" (expand: with macro expansion); 612 at the end of
 // the input.
 static int read_to_brace(bool expand) {
@@ -291,27 +242,7 @@ static int realbyobs() {
             }
         }
     }
-    bool anyrcp = false;
-    for (const byobsentrydf& e : list)
-        for (u8 h : e.hasrcp) anyrcp = anyrcp || h;
-    if (anyrcp)
-        if (int r = rcpxeqinit()) return r;
-    // The group may change the values of a sort key and so every later one.
-    int cut = -1;
-    for (const byobsentrydf& e : list) {
-        const int p = var_in_sort(e.var);
-        if (p >= 0 && (cut < 0 || p < cut)) cut = p;
-    }
-    if (cut >= 0) reset_sort(cut);
-    nobss1 = 1;
-    nobss2 = nobs;
-    for (int i = nobs1; i <= nobs2; i++) {
-        if (int r = pollbreak()) return r;
-        if (gcond && xeq(gcond.get(), i) == 0) continue;
-        xeq_byobs(list, i);
-    }
-    for (const byobsentrydf& e : list) s_updata(e.var);
-    return 0;
+    return byobs_run(list, gcond.get());
 }
 
 int byobs() {

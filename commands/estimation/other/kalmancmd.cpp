@@ -7,7 +7,8 @@
 // the state is updated with the prediction error. The state and its covariance are read from
 // the caller's matrices and written back into them. Syntax:
 //   _kalman1 yhat var ll : y F m2 Q b H Xi m7 R P [if] [in] [, stateonly p0 primeiter(#)]
-// The matrices in positions 2 and 7 must exist and take no part.
+// The matrices in positions 2 and 7 must exist and take no part. The filter is
+// engine/estimation/other/kalman.cpp.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,11 +23,10 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/vartype.h"
-#include "engine/expr/mathfn.h"
+#include "engine/estimation/other/kalman.h"
 #include "engine/kernel/handlers.h"
 #include "engine/matrix/matstore.h"
 #include "engine/matrix/mstripe.h"
-#include "engine/matrix/sweep.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
@@ -35,16 +35,6 @@
 #include "engine/parse/varlist.h"
 
 namespace dorir {
-
-namespace {
-// One of the nine matrices, copied densely (row-major, its own shape).
-struct kmatdf {
-    std::string name;
-    int rows = 0, cols = 0;
-    std::vector<double> v;
-    double& at(int i, int j) { return v[static_cast<size_t>(i) * cols + j]; }
-};
-}  // namespace
 
 // The next word as an existing variable.
 static int read_var(int* var) {
@@ -102,36 +92,6 @@ static int conform_add(int r1, int c1, int r2, int c2, const char* n1, const cha
     return RC_CONFORM;
 }
 
-// C (m x q) = A (m x n) B (n x q).
-static void m_mult(double* C, const double* A, int m, int n, const double* B, int q) {
-    for (int i = 0; i < m; i++)
-        for (int j = 0; j < q; j++) {
-            double s = 0.0;
-            for (int l = 0; l < n; l++) s += A[static_cast<size_t>(i) * n + l] * B[static_cast<size_t>(l) * q + j];
-            C[static_cast<size_t>(i) * q + j] = s;
-        }
-}
-
-// C (a x b) = A' B with A (n x a) and B (n x b).
-static void m_mult_tp1(double* C, const double* A, int a, const double* B, int n, int b) {
-    for (int i = 0; i < a; i++)
-        for (int j = 0; j < b; j++) {
-            double s = 0.0;
-            for (int l = 0; l < n; l++) s += A[static_cast<size_t>(l) * a + i] * B[static_cast<size_t>(l) * b + j];
-            C[static_cast<size_t>(i) * b + j] = s;
-        }
-}
-
-// C (m x r) = A (m x n) B' with B (r x n).
-static void m_mult_tp2(double* C, const double* A, int m, int n, const double* B, int r) {
-    for (int i = 0; i < m; i++)
-        for (int j = 0; j < r; j++) {
-            double s = 0.0;
-            for (int l = 0; l < n; l++) s += A[static_cast<size_t>(i) * n + l] * B[static_cast<size_t>(j) * n + l];
-            C[static_cast<size_t>(i) * r + j] = s;
-        }
-}
-
 int kalman1() {
     if (int rc = rcpxeqinit()) return rc;
     keep<int> kind(dynmattype, DM_MATRIX);
@@ -160,7 +120,7 @@ int kalman1() {
     if (int rc = conform_add(Q.rows, Q.cols, F.cols, F.cols, "F", "Q")) return rc;
     if (B.rows != 1) return error(RC_CONFORM);
     if (B.cols > matsize) return error(RC_MATSIZE);
-    const int n = Q.rows, p = R.rows, k = B.cols;
+    const int k = B.cols;
     // The variables of the observation equation from the column names of b.
     int count = 0;
     const mstripedf* names = find_mstripe(B.name.c_str(), coltype(DM_MATRIX), &count);
@@ -168,84 +128,7 @@ int kalman1() {
     if (names)
         if (int rc = sysvarlist_from_mstripe(names, std::min(count, k), 0, nullptr)) return rc;
     const int nx = lnvar;
-    const double ln2pi = std::log(2 * M_PI);
-    std::vector<double> xi(Xi.v), PP(P.v), t1(static_cast<size_t>(std::max(n, p)) * std::max(n, p)),
-        t2(static_cast<size_t>(std::max(n, p)) * std::max(n, p)), S(static_cast<size_t>(p) * p), G(static_cast<size_t>(n) * p);
-    std::vector<double> Ft(F.v), Hv(H.v);
-    bool first = true;
-    double tau = 0;
-    for (int i = line.first; i <= line.last; i++) {
-        if (int rc = pollbreak()) return rc;
-        if (!selobs(i)) continue;
-        const double t = dorir_data(rcp_tvar, i);
-        if (first) {
-            tau = p0 ? t - prime : t - prime - 1;
-            first = false;
-        }
-        while (tau < t) {
-            // xi = F xi; P = F P F' + Q.
-            m_mult(t1.data(), Ft.data(), n, n, xi.data(), 1);
-            std::copy(t1.begin(), t1.begin() + n, xi.begin());
-            m_mult(t1.data(), Ft.data(), n, n, PP.data(), n);
-            m_mult_tp2(t2.data(), t1.data(), n, n, Ft.data(), n);
-            for (int a = 0; a < n * n; a++) PP[static_cast<size_t>(a)] = t2[static_cast<size_t>(a)] + Q.v[static_cast<size_t>(a)];
-            if (int rc = pollbreak()) return rc;
-            const double before = tau;
-            tau = tau + 1;
-            if (tau == before) return error(RC_TIMEVALUES);
-        }
-        double xb = 0;
-        for (int j = 0; j < nx && xb < misval; j++) {
-            const int v = varlist_vr[j];
-            double x;
-            if (v <= 0)
-                x = 1;
-            else if (varlist_rcp[j].recipe)
-                x = rcpxeq(varlist_rcp[j].recipe, varlist_rcp[j].var, i);
-            else
-                x = dorir_data(v, i);
-            xb = x >= misval ? misval : xb + B.v[static_cast<size_t>(j)] * x;
-        }
-        m_mult_tp1(t1.data(), Hv.data(), p, xi.data(), n, 1);
-        const double yhat = xb >= misval ? misval : xb + t1[0];
-        store(yh, i, yhat);
-        // S = H'PH + R.
-        m_mult_tp1(t1.data(), Hv.data(), p, PP.data(), n, n);
-        m_mult(S.data(), t1.data(), p, n, Hv.data(), p);
-        for (int a = 0; a < p * p; a++) S[static_cast<size_t>(a)] += R.v[static_cast<size_t>(a)];
-        store(vh, i, S[0]);
-        const double y = dorir_data(yv, i);
-        if (yhat >= misval || y >= misval) {
-            store(llv, i, 0);
-        } else {
-            const double e = y - yhat;
-            const double ls = stlog(S[0]);
-            store(llv, i, ls >= misval ? misval : -(ls + ln2pi + e * e / S[0]) / 2);
-            if (!stateonly) {
-                for (int a = 0; a < p; a++)
-                    for (int b = 0; b < a; b++) {
-                        const double m = (S[static_cast<size_t>(a) * p + b] + S[static_cast<size_t>(b) * p + a]) / 2;
-                        S[static_cast<size_t>(a) * p + b] = S[static_cast<size_t>(b) * p + a] = m;
-                    }
-                if (int rc = matrin_ld(S.data(), p, 0, p - 1, nullptr, -1)) return rc;
-                // G = P H S^-1; xi += e G[.,0]; P -= G H'P.
-                m_mult(t1.data(), PP.data(), n, n, Hv.data(), p);
-                m_mult(G.data(), t1.data(), n, p, S.data(), p);
-                for (int a = 0; a < n; a++) xi[static_cast<size_t>(a)] += e * G[static_cast<size_t>(a) * p];
-                m_mult_tp1(t1.data(), Hv.data(), p, PP.data(), n, n);
-                m_mult(t2.data(), G.data(), n, p, t1.data(), n);
-                for (int a = 0; a < n * n; a++) PP[static_cast<size_t>(a)] -= t2[static_cast<size_t>(a)];
-            }
-        }
-        tau = t;
-    }
-    // The final state and covariance back into the caller's matrices, storage kept.
-    matdf hx{}, hp{};
-    if (!matset(Xi.name.c_str(), &hx) || !matset(P.name.c_str(), &hp)) return RC_STOREMEM;
-    for (int a = 0; a < n; a++) matstel(&hx, Xi.rows == 1 ? 0 : a, Xi.rows == 1 ? a : 0, xi[static_cast<size_t>(a)]);
-    for (int a = 0; a < n; a++)
-        for (int b = 0; b < n; b++) matstel(&hp, a, b, PP[static_cast<size_t>(a) * n + b]);
-    return 0;
+    return kalman_filter(M, line, {.yh = yh, .vh = vh, .llv = llv, .yv = yv, .nx = nx, .stateonly = stateonly, .p0 = p0, .prime = prime});
 }
 
 }  // namespace dorir

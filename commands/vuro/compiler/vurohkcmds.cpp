@@ -374,21 +374,8 @@ static int vemodescusing() {
     if (name.empty()) return experr("", 0, "filename", 1);
     if (name[0] == '"') name.erase(0, 1);
     if (*peektok_chr()) return experr(gettok(prsestd), 1, "nothing", 0);
-    auto idx = std::make_unique<vlibidxdf>();
-    const int fd = vlib_init(idx.get(), name.c_str(), VLIB_READ, true, nullptr);
-    if (fd < 0) return -fd;
-    std::vector<vlibmbrdf> mbrs(static_cast<size_t>(idx->count));
-    for (int i = 0; i < idx->count; i++) {
-        if (stopflag) {
-            kv_close(fd);
-            return 1;
-        }
-        if (vlib_nmbr(fd, idx.get(), i, &mbrs[static_cast<size_t>(i)])) {
-            kv_close(fd);
-            return RC_BADFORMAT;
-        }
-    }
-    kv_close(fd);
+    std::vector<vlibmbrdf> mbrs;
+    if (int rc = vlib_members(name.c_str(), &mbrs)) return rc;
     const size_t n = mbrs.size();
     outlev(LEV_TEXT, "(library contains " + std::to_string(n) + " member" + (n == 1 ? "" : "s") + ")\n\n");
     if (n == 0) return 0;
@@ -555,29 +542,8 @@ static int madd_u() {
         }
     }
     if (int rc = chklibname(name)) return rc;
-    auto idx = std::make_unique<vlibidxdf>();
     const std::string target = dir.empty() ? name : pathjoin(mapdirname(dir).c_str(), name.c_str()) + ".vlib";
-    const int fd = vlib_init(idx.get(), target.c_str(), VLIB_READ | VLIB_RDWR, dir.empty(), nullptr);
-    if (fd < 0) return -fd;
-    for (const mmatdf* m : r.list) {
-        if (vlib_search(idx.get(), m->name)) {
-            kv_close(fd);
-            outlev(LEV_ERROR, std::string(m->name) + "() already in library\n");
-            return RC_DEFINED;
-        }
-    }
-    const auto before = std::make_unique<vlibidxdf>(*idx);
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    int rc = end < 0 ? 693 : 0;
-    for (mmatdf* m : r.list) {
-        if (rc) break;
-        rc = vlib_add(fd, idx.get(), m);
-    }
-    if (rc && end >= 0) {
-        if (::ftruncate(fd, end) != 0 || rewriteheader(fd, before.get())) outlev(LEV_ERROR, "error writing file; library corrupt\n");
-    }
-    if (kv_close(fd) != 0 && !rc) rc = RC_WRITEERR;
-    if (rc) return rc;
+    if (int rc = vlib_addfcns(target.c_str(), dir.empty(), r.list)) return rc;
     const size_t n = r.list.size();
     outlev(LEV_TEXT, "(" + std::to_string(n) + " function" + (n == 1 ? "" : "s") + " added)\n");
     return 0;

@@ -2,9 +2,9 @@
 // in memory as sorted entry and exit records, the partial-likelihood walk with its ties
 // methods and the gamma frailty penalty, and the passes that follow the fit (risk scores,
 // baseline functions, martingale, score and Schoenfeld residuals).
-// commands/estimation/other/coxcmd.cpp is the command; coxrec.cpp the records and their order;
-// coxlf.cpp the walk; coxexact.cpp the exact likelihoods for tied failures; coxresid.cpp the
-// follow-up passes.
+// commands/estimation/other/coxcmd.cpp is the command: its options and output; coxfit.cpp the
+// sample and the fit; coxrec.cpp the records and their order; coxlf.cpp the walk; coxexact.cpp
+// the exact likelihoods for tied failures; coxresid.cpp the follow-up passes.
 #pragma once
 #include <string>
 #include <vector>
@@ -85,6 +85,15 @@ struct coxdf {
 
 extern coxdf* cox_p;
 extern int HandleTies;
+
+// ---- the fit (coxfit.cpp) ----
+// Marks the sample of the parsed list (c.timevar its first variable), reduces the model, reads
+// and sorts the records and fits (or, with lnf(), gradient() or hessian(), evaluates) the model
+// of s_qdv q, posting the results into e(); 0 or a code (2000 for a reduction that leaves no
+// observations).
+int cox2set(coxdf& c, s_qdv* q);
+// Writes text at the error level with a new line; returns rc.
+int coxerrmsg(const std::string& text, int rc);
 
 // ---- records (coxrec.cpp) ----
 // Reads the marked sample (fastaccess1 non-zero) into cox_p's arrays; 0 or a code.

@@ -50,8 +50,6 @@ def environment(seed, seconds, replay, limit):
         "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:max_free_fill_size=4096:free_fill_byte=85",
         "MALLOC_PERTURB_": "85",
         "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
-        # The path is quoted for the sanitizers' option reader, which ends a value at a blank.
-        "LSAN_OPTIONS": "suppressions='%s/tests/lsan.supp':print_suppressions=0" % TOP,
         "OPENBLAS_NUM_THREADS": "1",
         "QT_QPA_PLATFORM": "xcb",
         "BROWSER": "true",

@@ -14,6 +14,8 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import ending  # noqa: E402
 
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include",
           "scripts", "sysdir", "tests/unit", "tests/scripts", "tests/wx", "README.md", "docs"]
@@ -23,6 +25,7 @@ CHECKS = [["scripts/cmdlist.py", "--check"], ["scripts/hooklist.py", "--check"],
 
 
 def main():
+    ending.end_in_order_on_signals()
     top = os.path.abspath(sys.argv[1])
     bad = 0
     with tempfile.TemporaryDirectory(prefix="dorir regen.") as tmp:

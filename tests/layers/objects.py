@@ -15,6 +15,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import ending  # noqa: E402
+
 ROOTS = ("engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx")
 
 
@@ -27,6 +31,7 @@ def sources(top):
 
 
 def main():
+    ending.end_in_order_on_signals()
     top = os.path.abspath(sys.argv[1])
     cxx = shutil.which("c++") or shutil.which("g++") or shutil.which("clang++")
     if not cxx:

@@ -33,6 +33,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import ending  # noqa: E402
+
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -189,6 +193,7 @@ def main():
     out_dir = os.path.abspath(a.out)
     os.makedirs(out_dir, exist_ok=True)
     global PROGRAM
+    ending.end_in_order_on_signals()
     own = tempfile.mkdtemp(prefix="dorir-monkey-")
     PROGRAM = os.path.join(own, "dorir_xvfb_test")
     shutil.copy2(program, PROGRAM)

@@ -1,4 +1,5 @@
-// Scratch files for tests: a fresh directory per process, files written into it by name.
+// Scratch files for tests (a fresh directory per process, files written into it by name, removed
+// however the process ends) and outside programs run with their arguments in a list.
 #pragma once
 #include <cerrno>
 #include <csignal>

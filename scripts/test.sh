@@ -23,9 +23,9 @@ cmake -S "$top" -B "$top/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -
 cmake --build "$top/build/rel"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The font and toolkit libraries keep process-long caches that the leak check would report.
-# The file's path is quoted for the sanitizers' option reader, which ends a value at a blank.
-export LSAN_OPTIONS="suppressions='$top/tests/lsan.supp':print_suppressions=0"
+# The leak check's suppressions (the caches the font and toolkit libraries keep for the life of
+# the process) are built into the sanitized programs (engine/base/sanitizers.cpp): no option
+# names a path, so the tree may stand in a folder of any name.
 # The tests run many programs at once: one BLAS thread each keeps them from crowding the machine.
 export OPENBLAS_NUM_THREADS=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

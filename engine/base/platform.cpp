@@ -198,9 +198,3 @@ long dorir_write(int fd, const void* buf, size_t n) { return static_cast<long>(l
 long dorir_read(int fd, void* buf, size_t n) { return static_cast<long>(lkorvi_read(fd, buf, static_cast<i64>(n))); }
 
 }  // namespace dorir
-
-#if defined(__SANITIZE_ADDRESS__)
-// In the sanitizer build a refused allocation returns null, as it does in the plain build, so
-// that the engine's reports of refused memory run instead of the sanitizer ending the program.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif

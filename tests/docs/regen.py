@@ -18,6 +18,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import treecopy  # noqa: E402
+import ending  # noqa: E402
 
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include",
           "scripts", "sysdir", "tests/unit", "tests/scripts", "tests/wx", "README.md", "docs"]
@@ -58,6 +59,7 @@ def failing(tree):
 
 
 def main():
+    ending.end_in_order_on_signals()
     top = os.path.abspath(sys.argv[1])
     bad = 0
     with tempfile.TemporaryDirectory(prefix="dorir regen.") as tmp:

@@ -56,6 +56,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/output/kdm.h"
 #include "engine/parse/tokenizer.h"
+#include "../unit/files.h"
 
 namespace fs = std::filesystem;
 using namespace dorir;
@@ -183,6 +184,7 @@ void boot() {
     scratch = (fs::temp_directory_path() / ("dorir-fuzz-" + std::to_string(::getpid()))).string();
     fs::remove_all(scratch);
     for (const char* d : {"run", "home", "tmp"}) fs::create_directories(fs::path(scratch) / d);
+    testkit::gone_at_end(scratch);  // also when an input ends the driver with a report
     ::setenv("HOME", (scratch + "/home").c_str(), 1);
     ::setenv("TMPDIR", (scratch + "/tmp").c_str(), 1);
     ::setenv("KORVITMP", (scratch + "/tmp").c_str(), 1);

@@ -2,7 +2,9 @@
 """Walks every help page of the system directory and checks it against the programs:
 
 - each syntax line's command word is a command of the program the page is for (which);
-- each example runs without error, in a fresh dataset, in the program the page is for;
+- each example runs without error, in a fresh dataset, in the program the page is for, and the
+  programs it defines (program define NAME) take no name of a built-in command, which would run
+  instead of them; a planted page whose example defines summarize must be named so;
 - each option that tests/help/options.txt lists for a command appears among its page's options;
 - search finds each page by the words of its keyword record, and by the words options.txt
   lists for it;
@@ -123,6 +125,40 @@ class Page:
         self.options = option_names(self.sec.get("Options", []))
 
 
+def programs_defined(lines):
+    """The names an example's lines define as programs: program [define] NAME, as the program
+    command reads its words (its dir, list and drop define none)."""
+    names = []
+    for line in lines:
+        words = line.replace(",", " , ").split()
+        while words and words[0] in ("capture", "quietly", "noisily"):
+            words = words[1:]
+        if len(words) < 2 or len(words[0]) < 2 or not "program".startswith(words[0]):
+            continue
+        w = words[1]
+        if len(w) >= 2 and "define".startswith(w):
+            w = words[2] if len(words) > 2 else ""
+        elif (len(w) >= 2 and "dir".startswith(w)) or "list".startswith(w) or w == "drop":
+            continue
+        if NAME.match(w) and w not in names:
+            names.append(w)
+    return names
+
+
+# A page planted in the walk: its example defines a program named after a built-in command, which
+# the walk must name (the page, the example and the word).
+PLANTED = "zzwalkshadow"
+PLANTED_TEXT = "\n".join([
+    "{title:Examples}",
+    "",
+    "{p 8 12}{cmd:. program define summarize}{p_end}",
+    '{p 8 12}{cmd:. display "a program of the example"}{p_end}',
+    "{p 8 12}{cmd:. end}{p_end}",
+    "{p 8 12}{cmd:. capture program drop summarize}{p_end}",
+    "",
+])
+
+
 def page_files(base):
     """Each help page of the system directory BASE, in its letter folders: (name, path, source)."""
     for d in sorted(os.listdir(base)):
@@ -196,6 +232,13 @@ def session(pages, keys, expected_searches, prog, work):
         if not here:
             continue
         for i, ex in enumerate(p.examples):
+            # No program the example defines is a built-in command, as which tells before it runs
+            # (a program may take the name of an ado-file: the program in memory runs instead).
+            for w in programs_defined(ex):
+                tag = "%d" % len(checks)
+                checks.append(("shadow", name, "example %d defines the program %s" % (i + 1, w)))
+                lines += ["capture program drop %s" % w, 'display "WALK-WHICH %s"' % tag,
+                          "capture noisily which %s" % w, 'display "WALK-WHICH-END"']
             f = os.path.join(exdir, "%s_%d.do" % (name, i + 1))
             with open(f, "w") as out:
                 out.write("\n".join(ex) + "\n")
@@ -223,11 +266,19 @@ def judge(out, checks, pages):
     for m in re.finditer(r"^WALK-SEARCH (\d+)\s*$(.*?)^WALK-SEARCH-END\s*$", out, re.M | re.S):
         n = int(m.group(1))
         seen[n] = "0" if "(help %s)" % checks[n][1] in m.group(2) else "not listed"
+    for m in re.finditer(r"^WALK-WHICH (\d+)\s*$(.*?)^WALK-WHICH-END\s*$", out, re.M | re.S):
+        seen[int(m.group(1))] = "built-in" if "built-in command:" in m.group(2) else "0"
     for i, (kind, page, item) in enumerate(checks):
         rc = seen.get(i)
         if rc is None:
             failures.append("%s %s: %s did not run" % (kind, page, item))
         elif rc != "0":
+            if kind == "shadow":
+                word = item.split()[-1]
+                failures.append("example %s: %s, but %s is a built-in command, which runs instead: a new "
+                                "command word must not take a name that a help page's example defines as a "
+                                "program (docs/adding-a-command.md)" % (page, item, word))
+                continue
             what = {"syntax": "is no command (which: r(%s))", "example": "failed with r(%s)",
                     "search": "does not find the page (%s)"}[kind] % rc
             failures.append("%s %s: %s %s" % (kind, page, item, what))
@@ -242,7 +293,8 @@ def sanitizer_reports(program, stderr):
 
 
 def main():
-    console, wx, base, optfile, work = sys.argv[1:6]
+    # The paths as named from the folder the walk starts in (the sessions run in WORKDIR).
+    console, wx, base, optfile, work = (os.path.abspath(a) for a in sys.argv[1:6])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     pages = load_pages(base)
@@ -269,15 +321,22 @@ def main():
     env["TERM"] = "dumb"
     for v in ("S_ADO", "SYSDIR_DORIR"):
         env.pop(v, None)
-    # dorir-wx: one do-file in batch mode.
-    lines, checks = session(pages, keys, searches, "console", work)
+    # dorir-wx: one do-file in batch mode, with the planted page.
+    walked = dict(pages)
+    walked[PLANTED] = Page(PLANTED, PLANTED_TEXT)
+    lines, checks = session(walked, keys, searches, "console", work)
     with open(os.path.join(work, "walk.do"), "w") as f:
         f.write("\n".join(lines) + "\n")
     r = subprocess.run([console, "-q", "-b", "do", "walk.do"], cwd=work, env=env, timeout=1500,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, encoding="latin-1")
     failures += sanitizer_reports("dorir-wx", r.stderr)
     out = open(os.path.join(work, "walk.log"), encoding="latin-1").read()
-    failures += judge(out, checks, pages)
+    found = judge(out, checks, walked)
+    planted = [f for f in found if PLANTED in f]
+    want = "example %s: example 1 defines the program summarize, but summarize is a built-in command" % PLANTED
+    if not any(f.startswith(want) for f in planted):
+        failures.append("the planted page %s was not named as it should be:\n  %s" % (PLANTED, "\n  ".join(planted)))
+    failures += [f for f in found if PLANTED not in f]
     # DorirWX: the same lines typed on its standard input, over the headless backend.
     lines, checks = session(pages, keys, [], "wx", work)
     with open(os.path.join(work, "walkwx.do"), "w") as f:

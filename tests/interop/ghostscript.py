@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import sys
 
-prog, srcdir, work = sys.argv[1:4]
+prog, srcdir, work = (os.path.abspath(a) for a in sys.argv[1:4])
 gs = shutil.which("gs")
 if not gs:
     print("ghostscript not installed: test skipped")

@@ -33,6 +33,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import treecopy  # noqa: E402
+import ending  # noqa: E402
 
 ROOTS = ("engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx")
 COPIED = list(ROOTS) + ["include", "scripts", "README.md", "docs"]
@@ -94,6 +95,7 @@ def sources(top):
 
 
 def main():
+    ending.end_in_order_on_signals()
     top = os.path.abspath(sys.argv[1])
     cxx = shutil.which("c++") or shutil.which("g++")
     if not cxx:

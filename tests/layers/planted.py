@@ -23,6 +23,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import treecopy  # noqa: E402
+import ending  # noqa: E402
 
 # What the check reads: the sources, the scripts it runs, the pages it compares.
 COPIED = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include",
@@ -42,6 +43,7 @@ def plant_include(path, include, angle=False):
 
 
 def main():
+    ending.end_in_order_on_signals()
     top = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="dorir-layers.") as tmp:
         treecopy.copy(top, tmp, COPIED)

@@ -29,12 +29,14 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.dirname(here))
+import ending  # noqa: E402
 import golden  # noqa: E402
 import server  # noqa: E402
 
 
 def main():
-    program, script, keepdir = sys.argv[1:4]
+    ending.end_in_order_on_signals()
+    program, script, keepdir = (os.path.abspath(a) for a in sys.argv[1:4])
     name = os.path.splitext(os.path.basename(script))[0]
     # The run's folder has a name of fixed length, so that lines naming it wrap the same way
     # in every run; KEEPDIR gets the actual output and a copy of the folder.

@@ -19,6 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import ending  # noqa: E402
 import golden  # noqa: E402
 
 BACKEND = """#!/bin/sh
@@ -74,7 +75,8 @@ def skip(why):
 
 
 def main():
-    program, script, keepdir = sys.argv[1:4]
+    ending.end_in_order_on_signals()
+    program, script, keepdir = (os.path.abspath(a) for a in sys.argv[1:4])
     name = os.path.splitext(os.path.basename(script))[0]
     cupsd = shutil.which("cupsd") or "/usr/sbin/cupsd"
     lpadmin = shutil.which("lpadmin") or "/usr/sbin/lpadmin"

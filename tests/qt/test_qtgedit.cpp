@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/files.h"
 #include "../unit/harness.h"
 #include "../unit/scratchprefs.h"
 #include "imagediff.h"
@@ -211,8 +212,9 @@ TEST_F(QtGedit, ExportsOfTheEditedGraphLeaveTheOverlayOut) {
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(count_red(png.convertToFormat(QImage::Format_ARGB32)), 0);
     ASSERT_TRUE(fs::exists(home / "g.pdf"));
-    std::string cmd = "pdftoppm -png -r 72 -singlefile '" + (home / "g.pdf").string() + "' '" + (home / "p").string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const testkit::ran drawn =
+        testkit::run_program({"pdftoppm", "-png", "-r", "72", "-singlefile", (home / "g.pdf").string(), (home / "p").string()}, true);
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
     QImage pdf(QString::fromStdString((home / "p.png").string()));
     ASSERT_FALSE(pdf.isNull());
     pdf = pdf.convertToFormat(QImage::Format_ARGB32);

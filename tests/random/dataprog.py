@@ -23,7 +23,9 @@ or an order claimed that the data do not have, stops the program at the step tha
 byte-identical dataset files (the time stamp aside). A failing seed is printed with what failed
 and its program reduced to the steps that still fail, on the fewest observations that still
 fail. For long runs give a large range of seeds and --minutes: the run stops after that long and
-prints every failing seed; the test command runs seeds 1-240.
+prints every failing seed; the test command runs seeds 1-240. PROGRAM and --work are taken
+from the folder the command is started in (a bare PROGRAM from PATH); without --work the runs
+go in a fresh folder of the system's folder for temporary files, removed however the run ends.
 """
 import argparse
 import copy
@@ -35,6 +37,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import ending  # noqa: E402
 
 MISSING = None  # a missing value of a marker variable, greater than every number
 INTMAX = float("inf")
@@ -1227,11 +1233,21 @@ def run_one(program, text, work, plain):
         env["DORIR_PLAIN"] = "all"
     else:
         env.pop("DORIR_PLAIN", None)
-    try:
-        p = subprocess.run([program, "-q", "-b", "do", "prog.do"], cwd=work, env=env, capture_output=True,
-                           timeout=900)
-    except subprocess.TimeoutExpired:
-        return "timed out", "", {}
+    with subprocess.Popen([program, "-q", "-b", "do", "prog.do"], cwd=work, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE) as p:
+        try:
+            _, stderr = p.communicate(timeout=900)
+        except BaseException as e:
+            # A run past its time, or this script ending: the program ends in order, its temporary
+            # files with it (killed if it does not).
+            p.terminate()
+            try:
+                p.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                p.kill()
+            if isinstance(e, subprocess.TimeoutExpired):
+                return "timed out", "", {}
+            raise
     log = ""
     logpath = os.path.join(work, "prog.log")
     if os.path.exists(logpath):
@@ -1244,13 +1260,13 @@ def run_one(program, text, work, plain):
             with open(os.path.join(work, name), "rb") as f:
                 files[name] = zero_stamp(f.read())
     fail = None
-    if p.returncode != 0 or "program complete" not in log or p.stderr:
+    if p.returncode != 0 or "program complete" not in log or stderr:
         where = ""
         steps = re.findall(r"^\. \* step (\d+)", log, re.M)
         if steps:
             where = " at step %s" % steps[-1]
         tail = "\n".join(log.rstrip().split("\n")[-12:])
-        fail = "exit status %d%s\n%s\n%s" % (p.returncode, where, p.stderr.decode(errors="replace")[-3000:], tail)
+        fail = "exit status %d%s\n%s\n%s" % (p.returncode, where, stderr.decode(errors="replace")[-3000:], tail)
     elif not os.path.islink(os.path.join(work, LINKED[0])) or os.readlink(os.path.join(work, LINKED[0])) != LINKED[1]:
         fail = "the link %s no longer leads to %s" % LINKED
     return fail, log, files
@@ -1328,27 +1344,38 @@ def main():
     if args.verb == "show":
         sys.stdout.write(Program(args.seed).dofile())
         return 0
-    work = args.work or tempfile.mkdtemp(prefix="dataprog")
+    # The program as named from the folder the command was started in (each run starts it from
+    # a folder of its own); a bare name is looked for on PATH.
+    program = os.path.abspath(args.program) if os.sep in args.program else shutil.which(args.program)
+    if not program or not os.access(program, os.X_OK) or os.path.isdir(program):
+        print("dataprog.py: no program %s" % args.program, file=sys.stderr)
+        return 2
+    # A folder of its own goes however the run ends (a failure, an error of this script, Ctrl-C,
+    # a termination signal); in a folder given with --work the folders of failing seeds stay.
+    ending.end_in_order_on_signals()
     own = args.work is None
-    start = time.time()
-    failed = []
-    ran = 0
-    for seed in seedrange(args.seeds):
-        if args.minutes is not None and time.time() - start > 60 * args.minutes:
-            break
-        prog = Program(seed)
-        why = outcome(args.program, prog, None, os.path.join(work, str(seed)), args.plain)
-        ran += 1
-        if why:
-            failed.append(seed)
-            print("seed %d fails: %s" % (seed, why), flush=True)
-            if not args.no_reduce:
-                small, keep, why = reduce(args.program, prog, os.path.join(work, "reduce"), args.plain, why)
-                print("reduced (%d observations): %s\n%s" % (small.n, why, small.dofile(keep)), flush=True)
-        else:
-            shutil.rmtree(os.path.join(work, str(seed)), ignore_errors=True)
-    if own:
-        shutil.rmtree(work, ignore_errors=True)
+    work = tempfile.mkdtemp(prefix="dataprog") if own else os.path.abspath(args.work)
+    try:
+        start = time.time()
+        failed = []
+        ran = 0
+        for seed in seedrange(args.seeds):
+            if args.minutes is not None and time.time() - start > 60 * args.minutes:
+                break
+            prog = Program(seed)
+            why = outcome(program, prog, None, os.path.join(work, str(seed)), args.plain)
+            ran += 1
+            if why:
+                failed.append(seed)
+                print("seed %d fails: %s" % (seed, why), flush=True)
+                if not args.no_reduce:
+                    small, keep, why = reduce(program, prog, os.path.join(work, "reduce"), args.plain, why)
+                    print("reduced (%d observations): %s\n%s" % (small.n, why, small.dofile(keep)), flush=True)
+            else:
+                shutil.rmtree(os.path.join(work, str(seed)), ignore_errors=True)
+    finally:
+        if own:
+            shutil.rmtree(work, ignore_errors=True)
     print("%d programs, %d failing%s" % (ran, len(failed), (": " + " ".join(map(str, failed))) if failed else ""))
     return 1 if failed else 0
 

@@ -25,7 +25,7 @@ function(batch text)
   file(WRITE ${WORKDIR}/job.do "${text}")
   file(REMOVE ${WORKDIR}/job.log)
   if(B_SIGNAL)
-    set(script "'${PROGRAM}' -q -b do job.do </dev/null & pid=$!
+    set(script "\"$1\" -q -b do job.do </dev/null & pid=$!
 (sleep 60; kill -KILL $pid) >/dev/null 2>&1 & guard=$!
 i=0
 until grep -q '${B_MARKER}' job.log 2>/dev/null || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done
@@ -34,7 +34,7 @@ wait $pid
 st=$?
 kill $guard 2>/dev/null
 exit $st")
-    execute_process(COMMAND sh -c "${script}" WORKING_DIRECTORY ${WORKDIR}
+    execute_process(COMMAND sh -c "${script}" sh ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
                     OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE s)
   else()
     execute_process(COMMAND timeout -s KILL 60 ${PROGRAM} -q -b do job.do

@@ -18,14 +18,14 @@ vuro: X = uniform(40, 40); Y = X * X'; Z = invsym(Y)
 display \"ready\"
 sleep 30000
 ")
-set(script "'${PROGRAM}' -q -b do job.do </dev/null >/dev/null 2>&1 & pid=$!
+set(script "\"$1\" -q -b do job.do </dev/null >/dev/null 2>&1 & pid=$!
 i=0
 until grep -q '^ready' job.log 2>/dev/null || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done
 grep '^Threads:' /proc/$pid/status
 kill -KILL $pid
 wait $pid 2>/dev/null
 exit 0")
-execute_process(COMMAND sh -c "${script}" WORKING_DIRECTORY ${WORKDIR}
+execute_process(COMMAND sh -c "${script}" sh ${PROGRAM} WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE s)
 string(STRIP "${out}" out)
 if(NOT out MATCHES "^Threads:[ \t]+1$")

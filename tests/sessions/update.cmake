@@ -8,7 +8,23 @@
 # Uses the system's gzip (and its uncompress) and sh.
 # update takes folder names of at most 127 characters once made absolute: the run works in a
 # short folder of its own (/tmp/dupd and six characters), whatever the depth of the build, named
-# in WORKDIR/folder.txt and removed when the test passes.
+# in WORKDIR/folder.txt. It holds a copy of the program and goes however the test ends: at the
+# end of a run that passed, and otherwise in the test sessions/update/cleanup that ctest runs
+# after it (with -DCLEANUP=1, which only removes it), even when the run failed or ran out of
+# time. A run that ctest did not finish leaves it to the next run, which removes it first.
+function(remove_short_folder)
+  if(EXISTS ${WORKDIR}/folder.txt)
+    file(STRINGS ${WORKDIR}/folder.txt named LIMIT_COUNT 1)
+    if(named MATCHES "^/tmp/dupd[A-Za-z0-9]+$")
+      file(REMOVE_RECURSE ${named})
+    endif()
+    file(REMOVE ${WORKDIR}/folder.txt)
+  endif()
+endfunction()
+remove_short_folder()
+if(CLEANUP)
+  return()
+endif()
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 execute_process(COMMAND mktemp -d /tmp/dupdXXXXXX OUTPUT_VARIABLE short OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -17,6 +33,7 @@ if(NOT s EQUAL 0)
   message(FATAL_ERROR "mktemp failed")
 endif()
 file(WRITE ${WORKDIR}/folder.txt "${short}\n")
+set(outside ${WORKDIR})
 set(WORKDIR ${short})
 set(sw ${WORKDIR}/sw)
 file(MAKE_DIRECTORY ${WORKDIR}/home ${sw} ${WORKDIR}/inst ${WORKDIR}/src/upd/ado)
@@ -95,4 +112,5 @@ foreach(staged OFF ON)
     message(FATAL_ERROR "start-up with staged=${staged}: status ${status}\n${e}\n${log}")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${WORKDIR})
+set(WORKDIR ${outside})
+remove_short_folder()

@@ -24,7 +24,7 @@ set(statuses 143 129)
 # output in ${out}. typed is written to the FIFO first.
 function(signalled backend signal args typed seen ready)
   set(script "rm -f in; mkfifo in
-DORIRWX_BACKEND=${backend} '${PROGRAM}' ${args} <in >out.txt 2>&1 & pid=$!
+DORIRWX_BACKEND=${backend} \"$1\" ${args} <in >out.txt 2>&1 & pid=$!
 exec 3>in
 printf '${typed}' >&3
 (sleep 60; kill -KILL $pid) >/dev/null 2>&1 & guard=$!
@@ -36,7 +36,7 @@ wait $pid
 st=$?
 kill $guard 2>/dev/null
 exit $st")
-  execute_process(COMMAND sh -c "${script}" WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE s)
+  execute_process(COMMAND sh -c "${script}" sh ${PROGRAM} WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE s)
   file(READ ${WORKDIR}/out.txt o)
   set(status ${s} PARENT_SCOPE)
   set(out "${o}" PARENT_SCOPE)

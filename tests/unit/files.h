@@ -1,14 +1,23 @@
-// Scratch files for tests: a fresh directory per process, files written into it by name.
+// Scratch files for tests (a fresh directory per process, files written into it by name, removed
+// however the process ends) and outside programs run with their arguments in a list.
 #pragma once
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace testkit {
 
@@ -26,20 +35,123 @@ struct sizelimit {
     ~sizelimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
 };
 
-// The directory goes when the process that made it ends (not a child it forks), so that test
-// runs leave nothing behind in /tmp.
+namespace scratch_detail {
+
+// What goes at the end: made once, never freed, so that it outlives every static destructor.
+inline std::vector<std::string>* const gone = new std::vector<std::string>;
+inline pid_t maker = 0;
+
+// Only the process that made the paths removes them, not a child it forked.
+inline void remove_gone() {
+    std::error_code ec;
+    if (::getpid() == maker)
+        for (const std::string& p : *gone) std::filesystem::remove_all(p, ec);
+}
+
+inline void removed_at_abort(int sig) {
+    remove_gone();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+}  // namespace scratch_detail
+
+// Removes path (a file or a folder with everything in it) when the process ends, however it
+// ends: at exit, at an abort (a failed assertion; a sanitizer's report ends so with
+// abort_on_error) and at a sanitizer's report that exits. Only a kill leaves it. For what a
+// test makes outside its build folder; the process's children remove nothing.
+inline void gone_at_end(const std::string& path) {
+    if (scratch_detail::gone->empty()) {
+        scratch_detail::maker = ::getpid();
+        std::atexit(scratch_detail::remove_gone);
+        ::signal(SIGABRT, scratch_detail::removed_at_abort);
+#if defined(__SANITIZE_ADDRESS__)
+        __sanitizer_set_death_callback(scratch_detail::remove_gone);
+#endif
+    }
+    scratch_detail::gone->push_back(path);
+}
+
+// The process's scratch directory in /tmp, where the unit tests make their files: it goes at the
+// end of the process, however it ends (gone_at_end).
 inline const std::string& scratchdir() {
-    static char made[] = "/tmp/dorirtestXXXXXX";
-    static const pid_t maker = ::getpid();
     static const std::string dir = [] {
-        if (!mkdtemp(made)) return std::string("/tmp");
-        std::atexit([] {
-            std::error_code ec;
-            if (::getpid() == maker) std::filesystem::remove_all(made, ec);
-        });
-        return std::string(made);
+        std::string t = "/tmp/dorirtestXXXXXX";
+        if (!::mkdtemp(t.data())) return std::string("/tmp");
+        gone_at_end(t);
+        return t;
     }();
     return dir;
+}
+
+// A fresh folder in the scratch directory, its name the tag and six characters.
+inline std::string scratchfolder(const std::string& tag) {
+    std::string t = scratchdir() + "/" + tag + "XXXXXX";
+    if (!::mkdtemp(t.data())) return scratchdir();
+    return t;
+}
+
+// A fresh file in the scratch directory, open for reading and writing: its descriptor, its path
+// in *path.
+inline int scratchfile(const std::string& tag, std::string* path) {
+    std::string t = scratchdir() + "/" + tag + "XXXXXX";
+    const int fd = ::mkstemp(t.data());
+    *path = t;
+    return fd;
+}
+
+// What a program run with these arguments printed on its standard output (and its standard
+// error too, with both) and its exit status (128 and the signal's number when a signal ended it,
+// -1 when it did not start). No shell stands between: a path is one argument, whatever it holds.
+struct ran {
+    int status = -1;
+    std::string out;
+};
+inline ran run_program(const std::vector<std::string>& args, bool both = false) {
+    ran r;
+    int p[2];
+    if (args.empty() || ::pipe2(p, O_CLOEXEC) != 0) return r;
+    posix_spawn_file_actions_t fa;
+    ::posix_spawn_file_actions_init(&fa);
+    ::posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&fa, p[1], 1);
+    if (both) ::posix_spawn_file_actions_adddup2(&fa, p[1], 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&fa);
+    ::close(p[1]);
+    if (failed == 0) {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) != 0;) {
+            if (n > 0) r.out.append(buf, static_cast<size_t>(n));
+            else if (errno != EINTR) break;
+        }
+        int st = 0;
+        while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+        }
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    ::close(p[0]);
+    return r;
+}
+
+// True when a file stands at path and holds something.
+inline bool filled(const std::string& path) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(path, ec);
+    return !ec && n > 0;
+}
+
+// How many entries of the folder have names that begin with the prefix.
+inline int named_like(const std::string& folder, const std::string& prefix) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().filename().string().starts_with(prefix)) n++;
+    return n;
 }
 
 // Writes text to the file name inside the scratch directory (directories in name are made)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/kernel/prefs.h"
+#include "files.h"
 
 namespace testkit {
 
@@ -13,9 +14,7 @@ struct scratch_prefs {
     std::filesystem::path home;
     std::string oldhome;
     explicit scratch_prefs(const std::string& tag = "dorirprefs") {
-        std::string tmpl = "/tmp/" + tag + "XXXXXX";
-        const char* made = ::mkdtemp(tmpl.data());
-        home = made ? made : "/tmp";
+        home = scratchfolder(tag);
         const char* h = std::getenv("HOME");
         oldhome = h ? h : "";
         ::setenv("HOME", home.c_str(), 1);

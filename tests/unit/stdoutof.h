@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "files.h"
 
 namespace testkit {
 
 template <class F>
 std::string stdout_of(F f) {
-    char name[] = "/tmp/dorirconoutXXXXXX";
-    int fd = ::mkstemp(name);
+    std::string name;
+    int fd = testkit::scratchfile("conout", &name);
+    ::unlink(name.c_str());  // the descriptor keeps it until it is read
     std::fflush(stdout);
     int saved = ::dup(1);
     ::dup2(fd, 1);
@@ -27,7 +29,6 @@ std::string stdout_of(F f) {
     long n;
     while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
     ::close(fd);
-    ::unlink(name);
     return out;
 }
 

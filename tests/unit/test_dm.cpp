@@ -11,6 +11,7 @@
 
 #include "engine/data/dm.h"
 #include "engine/data/results.h"
+#include "files.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -142,8 +143,8 @@ TEST_F(StoreTest, CopyAndDropFlag) {
 
 TEST(StoreDump, RoundTripReversesOrderAndKeepsFields) {
     testkit::boot();
-    char path[] = "/tmp/dmtestXXXXXX";
-    int fd = mkstemp(path);
+    std::string path;
+    int fd = testkit::scratchfile("dmtest", &path);
     ASSERT_GE(fd, 0);
     // Dump only what this test adds: save and restore the whole store around it.
     dmzap(K1);
@@ -179,7 +180,7 @@ TEST(StoreDump, RoundTripReversesOrderAndKeepsFields) {
     lseek(fd, 0, SEEK_SET);
     EXPECT_EQ(dmread(fd), 1);
     close(fd);
-    unlink(path);
+    unlink(path.c_str());
     dmzap(K1);
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/kernel/prefs.h"
+#include "files.h"
 #include "harness.h"
 #include "scratchprefs.h"
 #include "shell/doedit.h"
@@ -172,8 +173,7 @@ protected:
         app = std::make_unique<winsys::HeadlessApp>();
         winsys::set_app(app.get());
         setup_main_windows();
-        char tmpl[] = "/tmp/dorirdoeditXXXXXX";
-        dir = ::mkdtemp(tmpl);
+        dir = testkit::scratchfolder("doedit");
         drain();
     }
     void TearDown() override {

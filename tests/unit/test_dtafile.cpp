@@ -612,13 +612,7 @@ TEST(DtaWrite, FailedSaveKeepsTheOldFileAndTheData) {
     EXPECT_EQ(dorir_data(1, 7), -7);
     EXPECT_EQ(nobs, 2000);
     // nothing of the new file is left beside the old one
-    int others = 0;
-    for (const char* probe : {".big.dta."}) {
-        std::string cmd = "ls -a " + testkit::scratchdir() + " | grep -c '^" + probe + "' > " + path("count.txt");
-        std::system(cmd.c_str());
-        others = std::atoi(slurp(path("count.txt")).c_str());
-    }
-    EXPECT_EQ(others, 0);
+    EXPECT_EQ(testkit::named_like(testkit::scratchdir(), ".big.dta."), 0);
     // preserve: a failed write leaves nothing preserved and the data untouched
     {
         testkit::sizelimit lim(4096);

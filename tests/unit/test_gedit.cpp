@@ -17,6 +17,7 @@
 #include "engine/graphics/serset.h"
 #include "engine/graphics/gwin.h"
 #include "engine/kernel/keyio.h"
+#include "files.h"
 #include "harness.h"
 #include "shell/appglue.h"
 #include "shell/cmdview.h"
@@ -80,7 +81,7 @@ protected:
         was_console = dorir_console, was_graphics = graphics;
         dorir_console = 0;
         graphics = 1;
-        dir = fs::temp_directory_path() / ("gedit" + std::to_string(::getpid()));
+        dir = testkit::scratchfolder("gedit");
         fs::create_directories(dir);
         was_dir = fs::current_path();
         fs::current_path(dir);

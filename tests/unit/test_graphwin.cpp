@@ -20,6 +20,7 @@
 #include "engine/graphics/gwin.h"
 #include "engine/kernel/keyio.h"
 #include "engine/output/kdm.h"
+#include "files.h"
 #include "harness.h"
 #include "shell/cmdview.h"
 #include "shell/graphview.h"
@@ -249,7 +250,7 @@ protected:
         winsys::Window* w = app->createWindow("Command", winsys::WindowKind::document, {0, 0, 400, 100});
         tv = static_cast<winsys::HlTextView*>(app->createTextView(w));
         cv = std::make_unique<CommandView>(tv);
-        dir = fs::temp_directory_path() / ("graphwin" + std::to_string(::getpid()));
+        dir = testkit::scratchfolder("graphwin");
         fs::create_directories(dir);
     }
     void TearDown() override {
@@ -569,9 +570,11 @@ TEST_F(GraphWin, ScreenPngAndPdfShowTheSamePicture) {
     EXPECT_LE(differing(screen, *png), allowed);
     testkit::run("translate @Graph " + p("s.pdf"));
     // The PDF rendered by poppler's pdftoppm at the screen's pixel size.
-    std::string cmd = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(w) + " -scale-to-y " + std::to_string(h) +
-                      " " + p("s.pdf") + " " + p("fromPdf");
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const testkit::ran drawn = testkit::run_program(
+        {"pdftoppm", "-png", "-singlefile", "-scale-to-x", std::to_string(w), "-scale-to-y", std::to_string(h), p("s.pdf"),
+         p("fromPdf")},
+        true);
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
     std::unique_ptr<Painter> pdf = Painter::fromPng(p("fromPdf.png"));
     ASSERT_NE(pdf, nullptr);
     EXPECT_GT(inked(*pdf), ink / 2);

@@ -25,11 +25,11 @@ namespace {
 // A fresh directory for the files of one test, removed with its files at the end.
 struct TmpDir {
     std::string path;
-    TmpDir() {
-        char buf[] = "/tmp/dorirlogXXXXXX";
-        path = ::mkdtemp(buf);
+    TmpDir() : path(testkit::scratchfolder("log")) {}
+    ~TmpDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
     }
-    ~TmpDir() { std::system(("rm -rf " + path).c_str()); }
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 

@@ -14,6 +14,7 @@
 #include "engine/kernel/prefprotect.h"
 #include "engine/kernel/prefs.h"
 #include "engine/data/results.h"
+#include "files.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -41,8 +42,7 @@ class Prefs : public ::testing::Test {
     std::string oldhome;
     void SetUp() override {
         testkit::boot();
-        char tmpl[] = "/tmp/dorirprefsXXXXXX";
-        home = ::mkdtemp(tmpl);
+        home = testkit::scratchfolder("prefs");
         const char* h = std::getenv("HOME");
         oldhome = h ? h : "";
         ::setenv("HOME", home.c_str(), 1);

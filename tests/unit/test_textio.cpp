@@ -173,8 +173,7 @@ TEST(TextWrite, AFailedWriteKeepsTheOldFile) {
         }
         EXPECT_EQ(rcof(out), c.rc) << c.cmd;
         EXPECT_EQ(slurp(big), "old contents\n") << c.cmd;
-        int left = std::system(("ls -a " + testkit::scratchdir() + " | grep -q '^\\.big\\.txt\\.'").c_str());
-        EXPECT_NE(left, 0) << "a temporary file was left by " << c.cmd;
+        EXPECT_EQ(testkit::named_like(testkit::scratchdir(), ".big.txt."), 0) << "a temporary file was left by " << c.cmd;
     }
 }
 

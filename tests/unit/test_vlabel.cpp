@@ -17,6 +17,7 @@
 #include "engine/data/langs.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "files.h"
 #include "harness.h"
 
 using namespace dorir;
@@ -318,16 +319,16 @@ TEST_F(VlabelStore, FullSetAndMissingMemory) {
 TEST_F(VlabelStore, SaveLines) {
     build("ok", {{1, "cost $5"}, {2, "a `b' c"}, {3, "nested `\"quotes\"' in"}, {extmisval(1), "back\\slash"}});
     EXPECT_EQ(vlunsaveable(vlfind("ok")), -1);
-    char path[] = "/tmp/vlsaveXXXXXX";
-    int fd = mkstemp(path);
+    std::string path;
+    int fd = testkit::scratchfile("vlsave", &path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(vlwrite(fd, vlfind("ok")), 0);
     close(fd);
-    FILE* f = std::fopen(path, "r");
+    FILE* f = std::fopen(path.c_str(), "r");
     std::string text;
     for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
     std::fclose(f);
-    unlink(path);
+    unlink(path.c_str());
     EXPECT_EQ(text,
               "label define ok 1 `\"cost \\$5\"', modify\n"
               "label define ok 2 `\"a \\`b' c\"', modify\n"

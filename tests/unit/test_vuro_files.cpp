@@ -23,6 +23,7 @@
 #include "vuro/compiler/vmopcodes.h"
 #include "vuro/compiler/vomem.h"
 #include "vuro/compiler/vosettings.h"
+#include "files.h"
 #include "vurokit.h"
 
 using namespace dorir;
@@ -34,10 +35,7 @@ namespace {
 // A directory of the test's own, removed with everything in it.
 struct scratchdir {
     std::string path;
-    scratchdir() {
-        char buf[] = "/tmp/dorir_vfilesXXXXXX";
-        path = ::mkdtemp(buf);
-    }
+    scratchdir() : path(testkit::scratchfolder("vfiles")) {}
     ~scratchdir() { std::filesystem::remove_all(path); }
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };

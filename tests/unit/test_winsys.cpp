@@ -24,6 +24,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/net/webget.h"
 #include "engine/parse/macro.h"
+#include "files.h"
 #include "harness.h"
 #include "scratchprefs.h"
 #include "shell/alerts.h"
@@ -886,7 +887,7 @@ TEST(Painter, FillsTextAndFiles) {
     EXPECT_GT(a.ascent, 0);
     EXPECT_LE(a.ascent, a.height);
 
-    fs::path dir = fs::temp_directory_path() / "dorirpainter";
+    fs::path dir = testkit::scratchfolder("painter");
     fs::create_directories(dir);
     {
         auto pdf = winsys::Painter::forPdf((dir / "a.pdf").string(), 100, 100);

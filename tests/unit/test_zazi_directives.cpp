@@ -9,6 +9,7 @@
 
 #include "engine/base/platform.h"
 #include "engine/output/pren.h"
+#include "files.h"
 #include "render.h"
 
 using testkit::render;
@@ -132,9 +133,10 @@ struct Charset {
 
 // What a text log receives for the markup: the stream writes its lines to a temporary file.
 std::string textlog(const std::string& zazi) {
-    char name[] = "/tmp/dorir-textlog-XXXXXX";
-    int fd = mkstemp(name);
+    std::string name;
+    int fd = testkit::scratchfile("textlog", &name);
     EXPECT_GE(fd, 0);
+    unlink(name.c_str());
     dorir::kdmdf* k = dorir::kdmopen();
     EXPECT_EQ(dorir::kdmset_log_output(k, fd, 1), 0);
     dorir::kdmsend(k, zazi.data(), static_cast<int>(zazi.size()));
@@ -145,7 +147,6 @@ std::string textlog(const std::string& zazi) {
     lseek(fd, 0, SEEK_SET);
     for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
     close(fd);
-    unlink(name);
     return out;
 }
 

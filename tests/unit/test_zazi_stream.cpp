@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/kernel/kernel.h"
+#include "files.h"
 #include "render.h"
 
 using testkit::Link;
@@ -36,9 +37,7 @@ struct TmpFile {
     std::string path;
     int fd;
     TmpFile() {
-        char buf[] = "/tmp/dorirtestXXXXXX";
-        fd = ::mkstemp(buf);
-        path = buf;
+        fd = testkit::scratchfile("stream", &path);
     }
     ~TmpFile() {
         ::close(fd);

@@ -33,6 +33,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import ending  # noqa: E402
+
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
@@ -50,8 +54,6 @@ def environment(seed, seconds, replay, limit):
         "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:max_free_fill_size=4096:free_fill_byte=85",
         "MALLOC_PERTURB_": "85",
         "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
-        # The path is quoted for the sanitizers' option reader, which ends a value at a blank.
-        "LSAN_OPTIONS": "suppressions='%s/tests/lsan.supp':print_suppressions=0" % TOP,
         "OPENBLAS_NUM_THREADS": "1",
         "QT_QPA_PLATFORM": "xcb",
         "BROWSER": "true",
@@ -191,6 +193,7 @@ def main():
     out_dir = os.path.abspath(a.out)
     os.makedirs(out_dir, exist_ok=True)
     global PROGRAM
+    ending.end_in_order_on_signals()
     own = tempfile.mkdtemp(prefix="dorir-monkey-")
     PROGRAM = os.path.join(own, "dorir_xvfb_test")
     shutil.copy2(program, PROGRAM)

@@ -37,6 +37,7 @@
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
+#include "../unit/files.h"
 
 using namespace dorir;
 
@@ -299,14 +300,8 @@ TEST_F(DesktopDetails, PrintingWithoutAPrintingSystemTakesTheLocalesPaper) {
             ASSERT_TRUE(wxt::choose(results(), "File>Print Window..."));
         }
         ASSERT_TRUE(wxt::wait_for([&answered] { return answered; }, 8000));
-        ASSERT_TRUE(wxt::wait_for([out] { return std::system(("test -s '" + out + "'").c_str()) == 0; }, 8000))
-            << out << " was not written";
-        std::string info;
-        if (FILE* f = ::popen(("pdfinfo '" + out + "'").c_str(), "r")) {
-            char b[256];
-            while (std::fgets(b, sizeof b, f)) info += b;
-            ::pclose(f);
-        }
+        ASSERT_TRUE(wxt::wait_for([out] { return testkit::filled(out); }, 8000)) << out << " was not written";
+        const std::string info = testkit::run_program({"pdfinfo", out}).out;
         EXPECT_NE(info.find(k.page), std::string::npos) << info;
     }
     if (was_all) ::setenv("LC_ALL", saved_all.c_str(), 1);

@@ -31,6 +31,7 @@
 #include "winsys/painter.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
+#include "../unit/files.h"
 
 using namespace dorir;
 namespace fs = std::filesystem;
@@ -119,7 +120,9 @@ TEST_F(Graphs, TheBottomTitleLiesInsideTheWindowThePNGAndThePDF) {
     EXPECT_EQ(qGray(shown.pixel(2, 2)), 0);
     // The PDF's page drawn back by poppler's pdftoppm, when it is there.
     if (std::system("command -v pdftoppm > /dev/null") == 0) {
-        ASSERT_EQ(std::system(("pdftoppm -png -r 72 -singlefile " + pdf + " " + wxt::workdir() + "/gpdf").c_str()), 0);
+        const testkit::ran drawn =
+            testkit::run_program({"pdftoppm", "-png", "-r", "72", "-singlefile", pdf, wxt::workdir() + "/gpdf"}, true);
+        ASSERT_EQ(drawn.status, 0) << drawn.out;
         QImage page(QString::fromStdString(wxt::workdir() + "/gpdf.png"));
         ASSERT_FALSE(page.isNull());
         EXPECT_EQ(qGray(page.pixel(2, 2)), 255);
@@ -184,7 +187,9 @@ TEST_F(Graphs, CopyPutsThePDFAndTIFFOnTheXClipboard) {
         std::ofstream out(file, std::ios::binary);
         out.write(pdf->constData(), pdf->size());
     }
-    ASSERT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -o " + png + " " + file + " > /dev/null").c_str()), 0);
+    const testkit::ran drawn =
+        testkit::run_program({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r36", "-o", png, file}, true);
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
     QImage page(QString::fromStdString(png));
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(last_ink_row(page), 0) << "the page holds the graph";

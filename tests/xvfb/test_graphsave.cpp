@@ -18,31 +18,34 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/gi.h"
 #include "shell/graphview.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
+#include "../unit/files.h"
 
 using namespace dorir;
 namespace fs = std::filesystem;
 
 namespace {
 
-// What a shell command prints on its standard output and standard error, and its status.
-struct ran {
-    int status = -1;
-    std::string out;
-};
-ran sh(const std::string& cmd) {
-    ran r;
-    if (FILE* f = ::popen((cmd + " 2>&1").c_str(), "r")) {
-        char b[512];
-        while (std::fgets(b, sizeof b, f)) r.out += b;
-        r.status = ::pclose(f);
-    }
-    return r;
+// What the reader (a program and its options, parted at blanks) says of the file: pdfinfo and gs
+// directly, a picture decoder's output (a PNM image, written beside the file) by pnmfile, which
+// tells its size.
+testkit::ran read_back(const char* reader, const std::string& file) {
+    const bool decoder = std::string(reader).find("topnm") != std::string::npos;
+    std::vector<std::string> args;
+    std::istringstream words(reader);
+    for (std::string w; words >> w;) args.push_back(w);
+    args.push_back(file);
+    const testkit::ran r = testkit::run_program(args, !decoder);
+    if (!decoder || r.status != 0) return r;
+    std::ofstream(file + ".pnm", std::ios::binary) << r.out;
+    return testkit::run_program({"pnmfile", file + ".pnm"}, true);
 }
 
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " > /dev/null").c_str()) == 0; }
@@ -165,15 +168,12 @@ TEST_F(GraphsSave, EveryTypeWritesItsFileWithItsExtensionWheneverItIsChosen) {
             EXPECT_FALSE(fs::exists(folder + "/" + k.typed)) << k.typed << " was written";
         }
         if (*k.reader) {
-            // The picture decoders' output goes to pnmfile, which tells its size.
-            std::string cmd = std::string(k.reader) + " '" + file + "'";
-            if (cmd.find("topnm") != std::string::npos) cmd += " | pnmfile";
-            const ran r = sh(cmd);
-            EXPECT_EQ(r.status, 0) << cmd << "\n" << r.out;
+            const testkit::ran r = read_back(k.reader, file);
+            EXPECT_EQ(r.status, 0) << k.reader << " " << file << "\n" << r.out;
             const std::string says = std::string(k.says) == "@size" ? std::to_string(view.width()) + " by " +
                                                                           std::to_string(view.height())
                                                                     : k.says;
-            EXPECT_NE(r.out.find(says), std::string::npos) << cmd << "\n" << r.out;
+            EXPECT_NE(r.out.find(says), std::string::npos) << k.reader << " " << file << "\n" << r.out;
         } else {
             // The as-is graph file: the display list (it begins 0x81 0x84) and the close byte.
             std::ifstream in(file, std::ios::binary);
@@ -213,7 +213,7 @@ TEST_F(GraphsSave, CtrlCAndEditCopyPutTheGraphOnTheXClipboardAsPNGToo) {
             std::ofstream out(file, std::ios::binary);
             out.write(png->constData(), png->size());
         }
-        const ran r = sh("pngtopnm '" + file + "' | pnmfile");
+        const testkit::ran r = read_back("pngtopnm", file);
         EXPECT_EQ(r.status, 0) << r.out;
         const std::string size = std::to_string(view.width()) + " by " + std::to_string(view.height());
         EXPECT_NE(r.out.find(size), std::string::npos) << r.out << " (the view is " << size << ")";

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
+#include "../unit/files.h"
 
 using namespace dorir;
 
@@ -271,16 +273,12 @@ bool in_order(const std::vector<std::string>& want, const std::vector<std::strin
 // The text of a PDF file as pdftotext reads it, its lines as they stand on the pages.
 std::vector<std::string> pdf_lines(const std::string& path) {
     std::vector<std::string> lines;
-    if (FILE* f = ::popen(("pdftotext -layout '" + path + "' -").c_str(), "r")) {
-        char b[1024];
-        while (std::fgets(b, sizeof b, f)) {
-            std::string l = b;
-            while (!l.empty() && (l.back() == '\n' || l.back() == '\f')) l.pop_back();
-            for (char& c : l)
-                if (c == '\f') c = ' ';
-            lines.push_back(l);
-        }
-        ::pclose(f);
+    std::istringstream text(testkit::run_program({"pdftotext", "-layout", path, "-"}).out);
+    for (std::string l; std::getline(text, l);) {
+        while (!l.empty() && l.back() == '\f') l.pop_back();
+        for (char& c : l)
+            if (c == '\f') c = ' ';
+        lines.push_back(l);
     }
     return lines;
 }
@@ -317,7 +315,7 @@ bool print_to(const std::function<void()>& start, const std::string& out, const 
     wxt::answer_file_panel(out, &answered);
     start();
     if (!wxt::wait_for([&answered] { return answered; }, 8000)) return false;
-    return wxt::wait_for([out] { return std::system(("test -s '" + out + "'").c_str()) == 0; }, 8000) && options;
+    return wxt::wait_for([out] { return testkit::filled(out); }, 8000) && options;
 }
 
 // The Viewer's Print button, clicked: print_to.

@@ -2,6 +2,7 @@
 #include "wxsession.h"
 
 #include "../qt/imagediff.h"
+#include "../unit/files.h"
 
 #include <gtest/gtest.h>
 
@@ -67,22 +68,13 @@ namespace wxt {
 
 namespace {
 
-// A fresh directory under /tmp, removed when the process that made it ends (not a child it
-// forks).
+// A fresh directory under /tmp, removed when the process that made it ends, however it ends
+// (not by a child it forks).
 std::string scratch(const char* tag) {
     std::string t = std::string("/tmp/") + tag + "XXXXXX";
-    const char* made = ::mkdtemp(t.data());
-    if (!made) return "/tmp";
-    static const pid_t maker = ::getpid();
-    static std::vector<std::string>* const made_here = new std::vector<std::string>;
-    if (made_here->empty())
-        std::atexit([] {
-            std::error_code ec;
-            if (::getpid() == maker)
-                for (const std::string& d : *made_here) std::filesystem::remove_all(d, ec);
-        });
-    made_here->push_back(made);
-    return made;
+    if (!::mkdtemp(t.data())) return "/tmp";
+    testkit::gone_at_end(t);
+    return t;
 }
 
 std::string work;

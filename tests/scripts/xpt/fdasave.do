@@ -1,12 +1,15 @@
 * fdasave: the bytes of numbers and missing values, names fitted to the format (and refused
 * without rename), value-label sets as formats.xpf and as a SAS program, the limits checked
 * before anything is written, and read back by fdause unchanged.
-* The lines of a file, the working directory shown as <cwd>.
+* The lines of a file, the working directory shown as <cwd>; in a SAS program's quoted text it
+* stands with each apostrophe doubled.
 program define showfile
+	local sascwd = subinstr(`"`c(pwd)'"', "'", "''", .)
 	file open sf using `0', read
 	file read sf line
 	while "`r(eof)'" == "0" {
-		local line : subinstr local line "`c(pwd)'" "<cwd>", all
+		local line : subinstr local line `"`sascwd'"' "<cwd>", all
+		local line : subinstr local line `"`c(pwd)'"' "<cwd>", all
 		display `"[`macval(line)']"'
 		file read sf line
 	}

@@ -1,10 +1,7 @@
 // The cd (chdir) and pwd commands: cd [DIRECTORY] changes the working directory (to the home
 // directory without one) and shows it; pwd shows it. Neither runs under by.
-#include <climits>
-
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
-#include "engine/files/paths.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/keyio.h"
 #include "engine/parse/tokenizer.h"
@@ -25,11 +22,7 @@ int stchdir() {
 int stpwd() {
     if (byvar) return error(15);
     if (*gettok(prsestd)) return error(RC_SYNTAX);
-    char buf[PATH_MAX];
-    get_apple_cd(buf, sizeof buf);
-    if (!buf[0]) return error(RC_NOCWD);  // the working directory was removed
-    prcwd();
-    return 0;
+    return prcwd();
 }
 
 }  // namespace dorir

@@ -111,6 +111,7 @@ std::string usage_rows(int indent, int width, bool with_e) {
     return out;
 }
 
+// The notes name the window-system program of this tree, DorirWX.
 int syndiag() {
     const std::string text = "\ndorir-wx:  usage:  dorir-wx [-h -k# -m# -q -s -b] [\"dorir command\"]\n"
                              "        where:\n" +

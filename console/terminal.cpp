@@ -73,6 +73,9 @@ static void catch_signals(void (*handler)(int), int flags, bool brk, bool term) 
 }
 
 void termsignals() {
+    // The interrupt is Break with or without a keyboard: a batch run or a session fed on a pipe
+    // stops its running command and goes on in order (logs closed, data kept) instead of
+    // ending at once.
     catch_signals(setbrk, 0, true, false);
     catch_signals(onterm, SA_RESETHAND, false, true);
     // A write beyond the file-size limit fails with its error, reported like a full disk by the

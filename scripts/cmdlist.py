@@ -330,7 +330,7 @@ def help_of(word, files, alias):
 
 def adoprograms(words):
     """The programs of the system directory that pass their line on to a built-in (`0', or
-    `macval(0)', after an optional by prefix): [(word, file, built-in)]."""
+    `macval(0)', after optional by and version prefixes): [(word, file, built-in)]."""
     out = []
     for d, subdirs, fs in os.walk(os.path.join(top, "sysdir")):
         subdirs.sort()
@@ -341,7 +341,7 @@ def adoprograms(words):
                 text = h.read()
             under = []
             for line in text.split("\n"):
-                m = re.match(r"\s*(?:by\s[^:]*:\s*)?(\w+)\s+`(?:macval\()?0(?:\))?'\s*$", line)
+                m = re.match(r"\s*(?:(?:by|version)\s[^:]*:\s*)*(\w+)\s+`(?:macval\()?0(?:\))?'\s*$", line)
                 if m and m.group(1) in words and m.group(1) not in under:
                     under.append(m.group(1))
             for b in under:

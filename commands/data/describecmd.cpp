@@ -104,8 +104,9 @@ int stdesccmd() {
     if (esample && !all) {
         k--;
         width--;
-        retval_set_scalar("k", k);
-        retval_set_scalar("width", width);
+        // Replaced, not posted again: a second r(k) would leave the first (counting "(e)") in force.
+        retval_reset_scalar("k", k);
+        retval_reset_scalar("width", width);
     }
     if (!typed) {
         atlevel(1, "Contains data");
@@ -155,9 +156,10 @@ int stdesccmd() {
     if (!shrt || vl) {
         if (!shrt && !vars.empty()) descheader(style);
         for (int v : vars) {
-            if (static_cast<int>(names.size() + std::strlen(varlist[v - 1]) + 1) <= macrolen)
+            const bool hidden = v == esample && !all;  // "(e)" is no name a program could use
+            if (!hidden && static_cast<int>(names.size() + std::strlen(varlist[v - 1]) + 1) <= macrolen)
                 names += std::string(varlist[v - 1]) + " ";
-            if (shrt || (v == esample && !all)) continue;
+            if (shrt || hidden) continue;
             int number = v - (esample && esample < v && !all ? 1 : 0);
             std::string buf(CHARLEN, '\0');
             bool notes = *charload(varlist[v - 1], "note0", buf) != 0;

@@ -22,8 +22,7 @@ int stchdir() {
 int stpwd() {
     if (byvar) return error(15);
     if (*gettok(prsestd)) return error(RC_SYNTAX);
-    prcwd();
-    return 0;
+    return prcwd();
 }
 
 }  // namespace dorir

@@ -56,6 +56,7 @@ char* getusername(std::span<char> buf) {
 
 void get_apple_cd(char* dst, size_t size) {
     char buf[PATH_MAX];
+    if (size) dst[0] = 0;
     if (!::getcwd(buf, sizeof buf)) return;
     std::string s = buf;
     if (s.empty() || s.back() != '/') s += '/';

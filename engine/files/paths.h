@@ -22,7 +22,8 @@ std::string lclexpand(const std::string& head);
 // The login name of the user the program runs as (its real user id), cut to 31 characters
 // and to fit buf, into buf; "" when the user database has none. Returns buf.
 char* getusername(std::span<char> buf);
-// The working directory with a trailing '/'.
+// The working directory with a trailing '/'; "" when the system cannot tell it (the
+// directory was removed), so that no caller reads a buffer nobody wrote.
 void get_apple_cd(char* dst, size_t size);
 // Changes the working directory to an engine path; 0 on success.
 int set_apple_cd(const char* path);

@@ -435,12 +435,14 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
 
 // ---- the working directory ------------------------------------------------------------------
 
-void prcwd() {
+int prcwd() {
     char buf[PATH_MAX];
     get_apple_cd(buf, sizeof buf);
+    if (!buf[0]) return error(RC_NOCWD);  // the working directory was removed
     spout21(buf);
     newline();
     if (frontend.drawstatus) frontend.drawstatus(nullptr);
+    return 0;
 }
 
 int stchdir_wrk(const char* path, int quiet) {

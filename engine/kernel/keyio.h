@@ -46,7 +46,8 @@ int bumpb(int i);
 char* strip(char* text);
 
 int stchdir_wrk(const char* path, int quiet);
-void prcwd();
+// Shows the working directory; 0, or RC_NOCWD (with its message) when it was removed.
+int prcwd();
 
 // Hooks of the front end's line reader. Without them lines typed at the keyboard come from the
 // key ring and are recorded in the review buffer as they are read.

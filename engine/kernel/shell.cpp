@@ -154,6 +154,8 @@ void pipe_to_results(int fd) {
     }
 }
 
+// A program that cannot be started (not found, not executable) is reported as 702, not taken
+// for a child that ended quietly.
 int runtoresults(const std::vector<std::string>& argv) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) return error(RC_NOPIPE);

@@ -112,7 +112,10 @@ int rcpnormalize(rcpdf* r, const char* text) {
             if (dorder > 20) return sysflag ? 1 : rcpdtoobig(s.c_str());
             break;
         case 'S': {
-            if (n < 0) return sysflag ? 1 : rcpinvalid(s.c_str());
+            // A seasonal lag of 0 is refused: the spelling writes no number below 2, so S0
+            // would read back as S1, and an expression (compiled from the spelling) would give
+            // the values of S1 where a list of the same variable gives x - x.
+            if (n <= 0) return sysflag ? 1 : rcpinvalid(s.c_str());
             if (r->scount == 8) return sysflag ? 1 : rcptoolong(s.c_str());
             int k = r->scount;
             while (k > 0 && r->slags[k - 1] > n) {

@@ -53,6 +53,8 @@ TEST(TimeSeriesOperators, TableOfPrefixes) {
         {"X", 198, "X:  operator invalid"},
         {"D-1", 198, "D-1:  operator invalid"},
         {"S-2", 198, "S-2:  operator invalid"},
+        {"S0", 198, "S0:  operator invalid"},
+        {"DS4S0", 198, "DS4S0:  operator invalid"},
         {"L2147483647", 198, "L2147483647:  operator invalid"},
         {"D21", 198, "D21:  operator invalid:  D20 is maximum allowed difference"},
         {"D15D10", 198, "D15D10:  operator invalid:  D20 is maximum allowed difference"},

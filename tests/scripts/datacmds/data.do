@@ -99,3 +99,11 @@ capture noisily expand
 display _rc
 expand 2 if id == 3
 display _N
+* after an estimation the sample marker "(e)" is neither counted in r(k) and r(width) (once
+* each) nor named in r(varlist), unless all is given
+generate y = _n
+quietly regress y n
+describe, short varlist nodate
+display r(k) " " r(width) " [`r(varlist)'] [`:r(scalars)']"
+describe, short varlist nodate all
+display r(k) " " r(width) " [`r(varlist)']"

@@ -76,6 +76,11 @@ capture noisily label save bad using bad, replace
 assert _rc == 198
 capture noisily confirm new file bad.do
 assert _rc == 0
+* under version 5 save writes the old form: the first 8 characters in plain quotes, a quote as |
+label define old 1 `"ab"cdefghij"'
+version 5: label save old using old5, replace
+type old5.do
+label drop old
 * languages
 label language
 label values x yesno

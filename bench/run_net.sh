@@ -57,7 +57,7 @@ checksum $url/big.bin
 timer off 1
 quietly timer list 1
 display \"TIME \" r(t1) * 1000")"
-  ck_c+=" $(ms bash -c "curl -s -o '$work/big.copy' '$url/big.bin' && cksum '$work/big.copy'")"
+  ck_c+=" $(ms bash -c 'curl -s -o "$1" "$2" && cksum "$1"' fetch "$work/big.copy" "$url/big.bin")"
   in_d+=" $(dorir_ms "net from $url/pkg
 timer clear 1
 timer on 1

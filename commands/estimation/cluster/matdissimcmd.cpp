@@ -30,11 +30,14 @@
 namespace dorir {
 
 // Reads dissim() or s2d(): 0 none, 1 oneminus, 2 standard, -1 an argument that is neither.
+// Every argument given is judged, also one of several words or of 33 characters or more and
+// empty parentheses: taking those for no transform would hand back similarities to a user who
+// asked for dissimilarities, without a word.
 static int md_transform(const char* opt, int minabbrev) {
     std::vector<char> buf(static_cast<size_t>(macrolen) + 1);
     findargn(opt, minabbrev, buf.data(), static_cast<int>(buf.size()), macrolen);
     const std::string a = buf.data();
-    if (a.empty()) return 0;
+    if (a.empty()) return lastio ? -1 : 0;
     if (a.size() < 33 && a.find(' ') == std::string::npos) {
         if (cmdcmp(a.c_str(), "standard", 2)) return 2;
         if (a == "oneminus") return 1;

@@ -68,6 +68,14 @@ struct msctx {
 // The value of the pair under the measure: S for codes 1-16, D for 17-24. mx and my are the
 // means of the two profiles (read by the correlation only).
 double ms_pair(const msctx& c, const double* x, const double* y, double mx, double my);
+// A profile whose p values are all equal. Its deviations from its mean are 0 by definition, but
+// the mean computed in floating point (sum / p, or the sum of value / p) often misses the value
+// by one unit in the last place (0.1 three times, 1.1 six times, 1 / 6 six times), which left a
+// tiny sum of squares and made the correlation of two constant profiles come out as -1, 0 or a
+// height below zero instead of the zero rules' answer. Every correlation form tests this first.
+bool ms_constant(const double* x, int p);
+// The mean of a profile: its value itself when it is constant, else the sum divided by p.
+double ms_mean(const double* x, int p);
 // Classifies the variables of the N profiles in X (N x p) for Gower's measure: binary when every
 // value that is not missing is 0 or 1; the ranges over all values (missing ones included).
 void ms_gowerprep(msctx* c, const std::vector<double>& X, int N);

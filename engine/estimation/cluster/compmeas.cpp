@@ -36,12 +36,7 @@ int compmeas(const cmdline& line, int v, int obs, int measure, int propcompares,
     c.code = measure;
     c.p = p;
     c.power = arg;
-    auto mean = [p](const double* x) {
-        double s = 0;
-        for (int k = 0; k < p; k++) s += x[k];
-        return s / p;
-    };
-    const double mz = measure == MS_CORR ? mean(z.data()) : 0;
+    const double mz = measure == MS_CORR ? ms_mean(z.data(), p) : 0;
     for (int i = 0; i < N; i++) {
         const double* x = &X[static_cast<size_t>(i) * p];
         double s;
@@ -50,7 +45,7 @@ int compmeas(const cmdline& line, int v, int obs, int measure, int propcompares,
             s = ms_binsim(code, ms_counts(z.data(), x, p, propcompares != 0, propvars != 0));
             if (measure == MS_HAMANN) s = 2 * s - 1;
         } else {
-            s = ms_pair(c, z.data(), x, mz, measure == MS_CORR ? mean(x) : 0);
+            s = ms_pair(c, z.data(), x, mz, measure == MS_CORR ? ms_mean(x, p) : 0);
         }
         store(v, rows[static_cast<size_t>(i)], s);
         if (int rc = pollbreak()) return rc;

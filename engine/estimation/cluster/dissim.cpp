@@ -113,7 +113,10 @@ static int ds_kernel(const dissimdf& d, const dsw& w) {
         for (int i = 0; i < N; i++) {
             const double* x = item(i);
             double m = 0, s = 0;
-            if (code == MS_CORR)
+            // A constant item's mean is its value, so that its sum of squares is exactly 0
+            // (ms_constant); the term-by-term sum often misses it.
+            if (code == MS_CORR && ms_constant(x, L)) m = x[0];
+            else if (code == MS_CORR)
                 for (int k = 0; k < L; k++) m += x[k] / L;
             for (int k = 0; k < L; k++) s += (x[k] - m) * (x[k] - m);
             mean[static_cast<size_t>(i)] = m;

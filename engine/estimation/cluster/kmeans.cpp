@@ -106,7 +106,8 @@ static double km_dist(const kmdf& s, const double* x, const double* z) {
             sxx += x[v] * x[v];
             szx += z[v] * x[v];
         }
-        if (P * szz == sz * sz || P * sxx == sx * sx) return 1;
+        // The sums of squares test misses many constant profiles by rounding (ms_constant).
+        if (P * szz == sz * sz || P * sxx == sx * sx || ms_constant(z, p) || ms_constant(x, p)) return 1;
         return 1 - (szx - sz * sx / P) / stsqrt((szz - sz * sz / P) * (sxx - sx * sx / P));
     }
     case MS_ANGLE: {

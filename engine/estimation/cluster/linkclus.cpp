@@ -159,9 +159,7 @@ static int compdistmat(const cmdline& line, double* D, const std::vector<int>& r
     std::vector<double> mean(static_cast<size_t>(N), 0.0);
     if (measure == MS_CORR)
         for (int i = 0; i < N; i++) {
-            double s = 0;
-            for (int v = 0; v < p; v++) s += X[static_cast<size_t>(i) * p + v];
-            mean[static_cast<size_t>(i)] = s / p;
+            mean[static_cast<size_t>(i)] = ms_mean(&X[static_cast<size_t>(i) * p], p);
             if (int rc = pollbreak()) return rc;
         }
     if (measure == MS_GOWER) ms_gowerprep(&c, X, N);

@@ -209,6 +209,19 @@ double ms_pair(const msctx& c, const double* x, const double* y, double mx, doub
     }
 }
 
+bool ms_constant(const double* x, int p) {
+    for (int v = 1; v < p; v++)
+        if (x[v] != x[0]) return false;
+    return true;
+}
+
+double ms_mean(const double* x, int p) {
+    if (ms_constant(x, p)) return p > 0 ? x[0] : 0;
+    double s = 0;
+    for (int v = 0; v < p; v++) s += x[v];
+    return s / p;
+}
+
 void ms_gowerprep(msctx* c, const std::vector<double>& X, int N) {
     const int p = c->p;
     c->binvar.assign(static_cast<size_t>(p), 1);

@@ -88,7 +88,10 @@ static double sl_dist(int code, const double* x, const double* y, int p, double 
             syy += y[v] * y[v];
             sxy += x[v] * y[v];
         }
-        double vx = sxx - sx * sx / p, vy = syy - sy * sy / p, cxy = sxy - sx * sy / p;
+        // A constant profile has no variance and no covariance with anything (ms_constant).
+        const bool cx = ms_constant(x, p), cy = ms_constant(y, p);
+        const double vx = cx ? 0 : sxx - sx * sx / p, vy = cy ? 0 : syy - sy * sy / p;
+        const double cxy = cx || cy ? 0 : sxy - sx * sy / p;
         if (vx == 0 && vy == 0) return 0;
         if (cxy == 0) return 1;
         return 1 - cxy / stsqrt(vy * vx);

@@ -64,6 +64,11 @@ capture noisily matrix dissimilarity T = x y, correlation dissim(st) s2d(st)
 assert _rc == 198
 capture noisily matrix dissimilarity T = x y, correlation s2d(x)
 assert _rc == 198
+* empty parentheses ask for a transform too and are refused, not taken for none
+foreach o in dissim() s2d() "dissim( )" {
+    capture noisily matrix dissimilarity T = x y, correlation `o'
+    assert _rc == 198
+}
 * the earlier matrix of a name survives a failure
 matrix dissimilarity T = x y, L1
 matrix keep = T

@@ -178,7 +178,7 @@ TEST(DistEdges, LogGammaFactorialsDigammaTrigamma) {
     expect_table({
         {"lngamma(1)", 0}, {"lngamma(2)", 0}, {"lngamma(0)", M}, {"lngamma(-1)", M}, {"lngamma(-3)", M},
         {"lngamma(-2.5)", -0.05624371649767405, 1e-14}, {"lngamma(-40.5)", std::lgamma(-40.5), 1e-14},
-        {"lngamma(.)", M}, {"lngamma(3e305)", M},
+        {"lngamma(.)", M}, {"lngamma(3e305)", M}, {"lngamma(2e305)", M}, {"lnfactorial(2e305)", M},
         {"lnfactorial(3.000001)", std::log(6.0), 1e-15}, {"lnfactorial(3.01)", M}, {"lnfactorial(0)", 0},
         {"lnfactorial(-1)", M}, {"lnfactorial(167)", std::lgamma(168.0), 1e-15},
         {"comb(5,2)", 10}, {"comb(5,0)", 1}, {"comb(0,0)", 1}, {"comb(5,6)", M}, {"comb(-1,0)", M},

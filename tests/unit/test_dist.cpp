@@ -188,6 +188,9 @@ TEST(DistEdges, LogGammaFactorialsDigammaTrigamma) {
         {"trigamma(1)", M_PI * M_PI / 6, 1e-11}, {"trigamma(1e-160)", M}, {"trigamma(-2)", M},
         {"gammaden(1,2,0,0)", 0.5}, {"gammaden(0.5,1,0,0)", M}, {"gammaden(2,1,0,0)", 0}, {"gammaden(2,1,5,4)", 0},
         {"gammaden(2,1,0,1)", 1 / E, 1e-15}, {"gammaden(2,0,0,1)", M}, {"gammaden(3,2,1,5)", std::exp(-2.0), 1e-15},
+        // at a point below the normal range the density is still the number it is (the exponent
+        // there is about -368, so its rounding leaves some 1e-13 of relative error)
+        {"gammaden(0.5,1,0,1e-320)", 5.6419272408376147e159, 1e-12}, {"gammaden(1.5,1,0,1e-320)", 1.1283728860584653e-160, 1e-12},
     });
 }
 

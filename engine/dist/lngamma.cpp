@@ -71,6 +71,10 @@ double lgam(double x, int* sign) {
     }
     if (x > MAXLGM) return DMISS;
     double q = (x - 0.5) * std::log(x) - x + LS2PI;
+    // From about 1.28e305 on, ln Gamma(x) is a finite double at or above "." (2^1023): it would
+    // read as a missing value that is no missing code (shown as .z_ and unequal to .), so the
+    // result is the system missing value.
+    if (q >= DMISS) return DMISS;
     if (x > 1e8) return q;
     double p = 1 / (x * x);
     if (x >= 1000)

@@ -47,7 +47,12 @@ double bd0(double x, double np) {
         }
         return s;
     }
-    return x * std::log(x / np) + np - x;
+    // x / np overflows (or underflows) when one of them is below the normal range, as for a
+    // density at a point such as 1e-320: the logarithms are then taken apart, so that the
+    // deviance stays finite instead of making the probability 0.
+    double r = x / np;
+    if (!(r > 0 && std::isfinite(r))) return x * (std::log(x) - std::log(np)) + np - x;
+    return x * std::log(r) + np - x;
 }
 
 double dbinom_raw(double x, double n, double p, double q) {

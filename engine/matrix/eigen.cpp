@@ -57,7 +57,10 @@ int eigenrs_ld(int n, double* a, int ld, double* d) {
         return inf;
     });
     if (info != 0 || m != n) return 1;
-    // Ascending from the library: descending order, equal values keeping their places.
+    // Ascending from the library: descending order, equal values keeping their places in the
+    // library's order. Within an eigenvalue of several vectors any orthonormal basis is an
+    // answer; the one given is the library's (for -2 I(2) the columns come as e2, e1), not the
+    // order of the diagonal that a reduction to tridiagonal form would keep.
     std::vector<int> order(static_cast<size_t>(n));
     for (int k = 0; k < n; k++) order[static_cast<size_t>(k)] = k;
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return w[static_cast<size_t>(x)] > w[static_cast<size_t>(y)]; });
@@ -85,6 +88,8 @@ int eigenrs(int n, double* a, double* d) { return eigenrs_ld(n, a, matsize, d); 
 
 int svd_rm(int m, int n, const double* a, double* u, double* w, double* v) {
     const blasshare share(4.0 * m * n * n);
+    // The singular values come largest first, as dgesdd sorts them, rather than in the order
+    // of a diagonalisation (the README says so); the columns of U and V follow them.
     // Row-major A (m x n) is the column-major n x m matrix A'. With A' = P S Q' (P n x n,
     // Q' n x m), A = Q S P': U = Q, whose column-major transpose Q' read row-major is U
     // itself, and V = P.

@@ -178,7 +178,7 @@ TEST(DistEdges, LogGammaFactorialsDigammaTrigamma) {
     expect_table({
         {"lngamma(1)", 0}, {"lngamma(2)", 0}, {"lngamma(0)", M}, {"lngamma(-1)", M}, {"lngamma(-3)", M},
         {"lngamma(-2.5)", -0.05624371649767405, 1e-14}, {"lngamma(-40.5)", std::lgamma(-40.5), 1e-14},
-        {"lngamma(.)", M}, {"lngamma(3e305)", M},
+        {"lngamma(.)", M}, {"lngamma(3e305)", M}, {"lngamma(2e305)", M}, {"lnfactorial(2e305)", M},
         {"lnfactorial(3.000001)", std::log(6.0), 1e-15}, {"lnfactorial(3.01)", M}, {"lnfactorial(0)", 0},
         {"lnfactorial(-1)", M}, {"lnfactorial(167)", std::lgamma(168.0), 1e-15},
         {"comb(5,2)", 10}, {"comb(5,0)", 1}, {"comb(0,0)", 1}, {"comb(5,6)", M}, {"comb(-1,0)", M},
@@ -188,6 +188,9 @@ TEST(DistEdges, LogGammaFactorialsDigammaTrigamma) {
         {"trigamma(1)", M_PI * M_PI / 6, 1e-11}, {"trigamma(1e-160)", M}, {"trigamma(-2)", M},
         {"gammaden(1,2,0,0)", 0.5}, {"gammaden(0.5,1,0,0)", M}, {"gammaden(2,1,0,0)", 0}, {"gammaden(2,1,5,4)", 0},
         {"gammaden(2,1,0,1)", 1 / E, 1e-15}, {"gammaden(2,0,0,1)", M}, {"gammaden(3,2,1,5)", std::exp(-2.0), 1e-15},
+        // at a point below the normal range the density is still the number it is (the exponent
+        // there is about -368, so its rounding leaves some 1e-13 of relative error)
+        {"gammaden(0.5,1,0,1e-320)", 5.6419272408376147e159, 1e-12}, {"gammaden(1.5,1,0,1e-320)", 1.1283728860584653e-160, 1e-12},
     });
 }
 

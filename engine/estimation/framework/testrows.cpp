@@ -129,12 +129,15 @@ static int dspconst(const testdf* rec, const rowsdf& rows) {
                 line += "-";
             else if (!first)
                 line += "+";
+            // The texts returned in r() keep more digits and write the product as a*name.
             double m = std::fabs(v);
-            if (m != 1) line += " " + strtrim(sreforms("%9.0g", m));
-            line += " " + coefname(rec, j) + " ";
+            const char* fmt = rec->lines ? "%18.0g" : "%9.0g";
+            if (m != 1) line += " " + strtrim(sreforms(fmt, m)) + (rec->lines ? "*" : " ");
+            else line += " ";
+            line += coefname(rec, j) + " ";
             first = false;
         }
-        line += "= " + strtrim(sreforms("%9.0g", rows[i][static_cast<size_t>(rec->K)]));
+        line += "= " + strtrim(sreforms(rec->lines ? "%18.0g" : "%9.0g", rows[i][static_cast<size_t>(rec->K)]));
         if (rec->lines) {
             rec->lines->push_back(strtrim(line));
             continue;

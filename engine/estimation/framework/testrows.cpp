@@ -8,6 +8,7 @@
 // them.
 #include "engine/estimation/framework/testrows.h"
 #include "engine/estimation/linear/anova.h"
+#include "engine/estimation/linear/manova.h"
 
 #include <cmath>
 #include <cstdio>
@@ -97,6 +98,18 @@ static std::string coefname(const testdf* rec, int j) {
         anova_struct m;
         std::vector<std::string> vn;
         if (malloc_and_load_anova_struct(&m) && loadvn(&vn) && j < m.k()) return anoterm(m, j, vn);
+    }
+    if (rec->cls == 9) {
+        // After manova a coefficient is named by its equation (a dependent variable) and the
+        // term and levels of its design column within that equation.
+        manova_struct m;
+        std::vector<std::string> vn, bn;
+        if (malloc_and_load_manova_struct(&m) && loadnames("mvn", &vn) && m.k() > 0) {
+            const int e = j / m.k(), c = j % m.k();
+            loadnames("_bn", &bn);
+            std::string eq = e < static_cast<int>(bn.size()) ? bn[static_cast<size_t>(e)] : "#" + std::to_string(e + 1);
+            return "[" + eq + "]" + anoterm(m.mdl, c, vn);
+        }
     }
     // After a multi-equation fit the names cover every equation's coefficients.
     int n = rec->k;

@@ -127,6 +127,8 @@ static int dspconst(const testdf* rec, const rowsdf& rows) {
         c_outlev = LEV_TEXT;
         newline();
     }
+    // The texts returned in r() keep more digits and write the product as a*name.
+    const char* fmt = rec->lines ? "%18.0g" : "%9.0g";
     for (size_t i = 0; i < rows.size(); i++) {
         if (!rec->lines) {
             c_outlev = LEV_TEXT;
@@ -142,15 +144,13 @@ static int dspconst(const testdf* rec, const rowsdf& rows) {
                 line += "-";
             else if (!first)
                 line += "+";
-            // The texts returned in r() keep more digits and write the product as a*name.
             double m = std::fabs(v);
-            const char* fmt = rec->lines ? "%18.0g" : "%9.0g";
-            if (m != 1) line += " " + strtrim(sreforms(fmt, m)) + (rec->lines ? "*" : " ");
-            else line += " ";
+            line += " ";
+            if (m != 1) line += strtrim(sreforms(fmt, m)) + (rec->lines ? "*" : " ");
             line += coefname(rec, j) + " ";
             first = false;
         }
-        line += "= " + strtrim(sreforms(rec->lines ? "%18.0g" : "%9.0g", rows[i][static_cast<size_t>(rec->K)]));
+        line += "= " + strtrim(sreforms(fmt, rows[i][static_cast<size_t>(rec->K)]));
         if (rec->lines) {
             rec->lines->push_back(strtrim(line));
             continue;

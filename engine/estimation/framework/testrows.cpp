@@ -8,6 +8,7 @@
 // them.
 #include "engine/estimation/framework/testrows.h"
 #include "engine/estimation/linear/anova.h"
+#include "engine/estimation/linear/manova.h"
 
 #include <cmath>
 #include <cstdio>
@@ -98,6 +99,18 @@ static std::string coefname(const testdf* rec, int j) {
         std::vector<std::string> vn;
         if (malloc_and_load_anova_struct(&m) && loadvn(&vn) && j < m.k()) return anoterm(m, j, vn);
     }
+    if (rec->cls == 9) {
+        // After manova a coefficient is named by its equation (a dependent variable) and the
+        // term and levels of its design column within that equation.
+        manova_struct m;
+        std::vector<std::string> vn, bn;
+        if (malloc_and_load_manova_struct(&m) && loadnames("mvn", &vn) && m.k() > 0) {
+            const int e = j / m.k(), c = j % m.k();
+            loadnames("_bn", &bn);
+            std::string eq = e < static_cast<int>(bn.size()) ? bn[static_cast<size_t>(e)] : "#" + std::to_string(e + 1);
+            return "[" + eq + "]" + anoterm(m.mdl, c, vn);
+        }
+    }
     // After a multi-equation fit the names cover every equation's coefficients.
     int n = rec->k;
     if (rec->cls == 4 && rec->names && !find_mstripe("colnames", DM_ECOLNAMES, &n)) n = rec->k;
@@ -114,6 +127,8 @@ static int dspconst(const testdf* rec, const rowsdf& rows) {
         c_outlev = LEV_TEXT;
         newline();
     }
+    // The texts returned in r() keep more digits and write the product as a*name.
+    const char* fmt = rec->lines ? "%18.0g" : "%9.0g";
     for (size_t i = 0; i < rows.size(); i++) {
         if (!rec->lines) {
             c_outlev = LEV_TEXT;
@@ -130,11 +145,12 @@ static int dspconst(const testdf* rec, const rowsdf& rows) {
             else if (!first)
                 line += "+";
             double m = std::fabs(v);
-            if (m != 1) line += " " + strtrim(sreforms("%9.0g", m));
-            line += " " + coefname(rec, j) + " ";
+            line += " ";
+            if (m != 1) line += strtrim(sreforms(fmt, m)) + (rec->lines ? "*" : " ");
+            line += coefname(rec, j) + " ";
             first = false;
         }
-        line += "= " + strtrim(sreforms("%9.0g", rows[i][static_cast<size_t>(rec->K)]));
+        line += "= " + strtrim(sreforms(fmt, rows[i][static_cast<size_t>(rec->K)]));
         if (rec->lines) {
             rec->lines->push_back(strtrim(line));
             continue;

@@ -54,8 +54,14 @@ matrix dispCns
 matrix C = get(Cns)
 matrix list C
 assert C[1,1] == 1 & C[1,3] == 1 & C[2,2] == 3 & C[2,5] == 4 & C[1,5] == 0
+* returned as texts, a product is written a*name and a fraction keeps its digits
 matrix dispCns, r
-assert r(k) == 2 & "`r(cns1)'" == "x1 + x3 = 0" & "`r(cns2)'" == "3 x2 = 4"
+assert r(k) == 2 & "`r(cns1)'" == "x1 + x3 = 0" & "`r(cns2)'" == "3*x2 = 4"
+constraint 4 x1/3 - 2*x2 = 1/3
+matrix makeCns 4
+matrix dispCns
+matrix dispCns, r
+assert "`r(cns1)'" == ".3333333333333333*x1 - 2*x2 = .3333333333333333"
 * a range naming undefined numbers takes the defined ones; lists and brackets give rows too
 constraint 3 x1 x2
 matrix makeCns 1-3

@@ -55,3 +55,6 @@ refuse 303 display [#3]_b[a[2]]
 refuse 111 display _b[a[4]]
 refuse 111 display _b[z[1]]
 refuse 111 display _b[a[1]*_cons]
+* test after manova names each coefficient of its rows by equation, term and level
+test [y2]_b[a[2]] = _b[a[1]] + 2*[y2]_b[_cons]
+assert r(df) == 1

@@ -6,8 +6,8 @@
 // ado-level front ends print it. Syntax:
 //   _XTRENORM varlist [in], i(varname) w(varname) b(name) {probit|logit|cloglog|poisson|regress|
 //       intreg cvar(varname)} [quad(#) ll_0(#) norefine noconstant nodisplay level(#) ml options]
-// Interval regression takes the lower and upper bounds first. Every failure after the set-up
-// leaves no e() results.
+// Interval regression takes the lower and upper bounds first. A failure after the set-up leaves
+// the previous e() results as they were (esttxn.h), rather than none: a failed fit loses nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

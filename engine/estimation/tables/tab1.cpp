@@ -10,6 +10,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/data/checks.h"
+#include "engine/data/drop.h"
 #include "engine/data/exprhooks.h"
 #include "engine/data/results.h"
 #include "engine/data/varchange.h"
@@ -110,6 +111,21 @@ int table(const tbvals& vals, const std::vector<int>& order, const std::vector<d
     return tbendl();
 }
 
+// A variable that cannot be made (its name in use, no room for it) takes the variables made
+// before it away again: they are filled only once all exist, so left behind they would be
+// indicators labelled with their categories that hold none of them.
+static int unmake(int firstnew, int rc) {
+    if (nvar >= firstnew) {
+        std::vector<int> made;
+        for (int v = firstnew; v <= nvar; v++) made.push_back(v);
+        cmdline gone;
+        gone.vars = made.data();
+        gone.nvars = static_cast<int>(made.size());
+        (void)drop2(gone, 0);
+    }
+    return rc;
+}
+
 // The indicator variables and the category variable.
 int makevars(const cmdline& line, const tbvals& vals, const std::vector<int>& order, const tab1opts& o, void* set) {
     const int n = vals.size(), var = vals.var();
@@ -117,7 +133,7 @@ int makevars(const cmdline& line, const tbvals& vals, const std::vector<int>& or
     if (o.gen[0]) {
         for (int k = 1; k <= n; k++) {
             const std::string name = std::string(o.gen) + std::to_string(k);
-            if (int rc = addvar(name.c_str(), ST_BYTE)) return rc;
+            if (int rc = addvar(name.c_str(), ST_BYTE)) return unmake(firstnew, rc);
             i_nvar_eq(nvar);
             tlabset(var, vals.obs(order[static_cast<size_t>(k - 1)]), set);
         }
@@ -125,7 +141,7 @@ int makevars(const cmdline& line, const tbvals& vals, const std::vector<int>& or
     }
     int cvar = 0;
     if (o.cgen[0]) {
-        if (int rc = addvar(o.cgen, ST_INT)) return rc;
+        if (int rc = addvar(o.cgen, ST_INT)) return unmake(firstnew, rc);
         i_nvar_eq(nvar);
         cvar = nvar;
         if (o.cgen[0] != '_') bumpupdata();

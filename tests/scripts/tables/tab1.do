@@ -52,6 +52,19 @@ capture noisily tabulate g, generate(1bad)
 assert _rc == 198
 capture noisily by s, sort: tabulate g, generate(e)
 assert _rc == 190
+* A new variable that cannot be made takes those made before it away: an indicator left
+* behind would be labelled with its category and hold none of it.
+generate byte z3 = 7
+foreach c in "generate(z)" "generate(y) cgen(y2)" {
+	local k = c(k)
+	capture noisily tabulate g, nofreq `c'
+	assert _rc == 110
+	assert c(k) == `k'
+}
+capture confirm variable z1
+assert _rc == 111
+assert z3 == 7
+drop z3
 generate u = _n * 1.5
 set obs 12001
 replace u = _n

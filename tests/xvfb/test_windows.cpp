@@ -185,7 +185,8 @@ TEST(Windows, FindInTheResultsWindow) {
     wxt::x_key('f', true, wxt::XMOD_CTRL);
     shell::FindBar* f = rc->findBar();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->shown()) << "Ctrl+F shows the find bar";
+    // The key goes through the X server: the bar shows once the program has read it.
+    ASSERT_TRUE(wxt::wait_for([f] { return f->shown(); })) << "Ctrl+F shows the find bar";
     auto* bar = static_cast<QWidget*>(winsys::qt_widget_of(f->bar()));
     auto* field = static_cast<QWidget*>(winsys::qt_widget_of(f->field()));
     ASSERT_TRUE(wxt::wait_for([bar] { return bar->isVisible(); }));
@@ -212,17 +213,17 @@ TEST(Windows, FindInTheResultsWindow) {
             if (shot.pixelColor(x, y) == QColor(shell::SELECTED_TEXT_BG.r, shell::SELECTED_TEXT_BG.g, shell::SELECTED_TEXT_BG.b)) marked++;
     EXPECT_GT(marked, 20) << "the match is shown selected";
     wxt::x_type("zz");
-    EXPECT_TRUE(f->red()) << "a phrase found nowhere turns the field red";
+    EXPECT_TRUE(wxt::wait_for([f] { return f->red(); })) << "a phrase found nowhere turns the field red";
     EXPECT_EQ(selected(), "");
     // Escape closes the bar; the text takes the whole window again.
     wxt::x_key(0xff1b);
-    EXPECT_FALSE(f->shown()) << "Escape closes the find bar";
+    EXPECT_TRUE(wxt::wait_for([f] { return !f->shown(); })) << "Escape closes the find bar";
     EXPECT_TRUE(wxt::wait_for([canvas, full] { return canvas->height() == full; }));
     // Edit > Find... shows it too, and again Escape closes it.
     ASSERT_TRUE(wxt::choose(top, "Edit>Find..."));
     EXPECT_TRUE(f->shown()) << "Edit > Find... shows the find bar";
     wxt::x_key(0xff1b);
-    EXPECT_FALSE(f->shown());
+    EXPECT_TRUE(wxt::wait_for([f] { return !f->shown(); }));
     wins[0].selected = 0;
 }
 

@@ -249,7 +249,7 @@ static int build(manova_struct* m, const manoptdf& o) {
     if (o.detail) {
         std::vector<std::string> vn;
         for (i16 v : a.vars) vn.push_back(var_name(v));
-        if (int rc = anorptlv(a, vn)) return rc;
+        if (int rc = anorptlv(a, vn, true)) return rc;
     }
     if (int rc = anormat(&a, &xx, ld)) return rc;
     if (int rc = manohermi(m, xx, ld)) return rc;
@@ -312,7 +312,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
     } else if (o->detail) {
         std::vector<std::string> vn;
         loadnames("mvn", &vn);
-        if (int rc = anorptlv(m->mdl, vn)) return rc;
+        if (int rc = anorptlv(m->mdl, vn, true)) return rc;
     }
     if (o->table)
         if (int rc = manotab(*m)) return rc;

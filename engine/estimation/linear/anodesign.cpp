@@ -325,7 +325,7 @@ int anonumb(anova_struct* m) {
     return 0;
 }
 
-int anorptlv(const anova_struct& m, const std::vector<std::string>& vn) {
+int anorptlv(const anova_struct& m, const std::vector<std::string>& vn, bool closing) {
     bool first = true;
     for (int vi = 0; vi < m.nvars(); vi++) {
         if (m.vtype[static_cast<size_t>(vi)] != 0) continue;
@@ -364,6 +364,11 @@ int anorptlv(const anova_struct& m, const std::vector<std::string>& vn) {
             spoutf("%2d ", pairs[p].first);
             spout21(v.c_str());
         }
+        if (newline()) return 1;
+    }
+    if (closing) {
+        keep<u8> lev(c_outlev, LEV_TEXT);
+        spoutkdm("  {hline 72}");
         if (newline()) return 1;
     }
     return stopflag;

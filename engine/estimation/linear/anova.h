@@ -171,7 +171,9 @@ int anobuild(const cmdline& line, anova_struct* m, const anooptdf& o, std::vecto
 int anodesign(const cmdline& line, anova_struct* m, const std::vector<i16>& yv, std::vector<double>* ymeans,
               std::vector<double>* xx, int* ld, bool keepsample, std::vector<int>* sample, std::vector<double>* wfac);
 int anonumb(anova_struct* m);
-int anorptlv(const anova_struct& m, const std::vector<std::string>& vn);
+// The level report of the categorical variables; manova's (closing) ends with a rule line,
+// printed also when no variable is categorical.
+int anorptlv(const anova_struct& m, const std::vector<std::string>& vn, bool closing = false);
 int anormat(anova_struct* m, std::vector<double>* xx, int ld);
 // The inverse step (line gives the weight kind); A receives X'X over the coefficients (k x k).
 int anohermi(const cmdline& line, anova_struct* m, const std::vector<double>& xx, int ld, std::vector<double>* A);

@@ -142,6 +142,10 @@ bool malloc_and_load_manova_struct(manova_struct* m, const void* payload, int le
         return false;
     *m = manova_struct{};
     fromblock(blk, m);
+    // A loaded model has room for what it holds: its capacities are the payload's counts,
+    // not the ones of the model that was saved.
+    m->ycap = ny;
+    m->mdl.varcap = nx;
     m->mdl.ny = static_cast<i16>(ny);
     m->mdl.termcap = T;
     const u8* q = p + 12 + sizeof blk;

@@ -65,6 +65,10 @@ int kalman_filter(kmatdf (&M)[9], const cmdline& line, const kalmanrundf& r) {
         if (int rc = pollbreak()) return rc;
         if (!selobs(i)) continue;
         const double t = dorir_data(rcp_tvar, i);
+        // A time the unit steps cannot reach (missing, or beyond 2^53 where adding 1 no longer
+        // changes it) is refused at once: stepping towards it would run for ever, and the
+        // step test below would end it with the same code only after some 2^53 steps.
+        if (!(t < 9007199254740992.0) || !(t > -9007199254740992.0)) return error(RC_TIMEVALUES);
         if (first) {
             tau = p0 ? t - prime : t - prime - 1;
             first = false;

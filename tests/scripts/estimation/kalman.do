@@ -92,6 +92,16 @@ generate o = -_n
 sort o
 capture noisily _kalman1 yh vh ll : y F Z Q b H Xi Z R P
 assert _rc == 5
+* A time the unit steps cannot reach, missing or beyond 2^53, is refused at once (the steps
+* towards it would never end); the state is left as it was.
+matrix Xi = (0)
+foreach bad in . 1e16 {
+	replace t = `bad' in 6
+	sort t
+	capture noisily _kalman1 yh vh ll : y F Z Q b H Xi Z R P
+	assert _rc == 451 & Xi[1,1] == 0
+}
+replace t = 6 in 6
 * tsset with a panel variable, and cleared.
 generate id = 1
 tsset id t

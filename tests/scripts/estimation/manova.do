@@ -49,6 +49,10 @@ replace a = a * 10
 manova y1 y2 = a, detail nomanova
 replace a = a / 10
 manova y1 y2 = a, nooutput detail
+* the report closes with a rule, alone when no variable is categorical; on a replay too
+manova y1 y2 = w, continuous(w) detail nomanova
+manova y1 y2 = a, detail nomanova
+manova, detail nomanova
 * responses in small units are not collinear
 gen double s1 = y1 / 1e6
 gen double s2 = y2 / 1e6

@@ -84,4 +84,6 @@ end
 quietly manova y y2 = g
 vuro
 kv_sys_getusb("manova", R, S); roundtrip("manova2", R, S)
+// the capacities of the loaded model are its counts: ny (2) and nx (1), the term list's length
+(R[10], R[12], R[22]) == (R[7], R[6], R[8])
 end

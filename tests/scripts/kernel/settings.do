@@ -5,6 +5,11 @@ set Level 90
 set li 72
 query output
 set more 5, permanently
+* c(more) tells whether paging is on: the old "set more #" pages for every # but 1
+foreach v in 5 1 0 off on {
+    set more `v'
+    display "set more `v': c(more) " c(more) ", :set more `:set more'"
+}
 set httpproxypw secret
 query network
 assert 1==1

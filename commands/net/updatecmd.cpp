@@ -73,9 +73,7 @@ void errline(const std::string& text) {
 void text(const std::string& s) { spout21(s.c_str()); }
 // s highlighted; braces in it are written as characters, never read as directives.
 void hitext(const std::string& s) {
-    std::string t = "{hilite:";
-    for (char c : s) t += c == '{' ? "{c -(}" : c == '}' ? "{c )-}" : std::string(1, c);
-    spoutkdm((t + "}").c_str());
+    spoutkdm(("{hilite:" + kdmliteral(s) + "}").c_str());
 }
 
 // Output goes to a viewer's page (not the Results window).

@@ -36,3 +36,18 @@ end
 set trace on
 setpw abc
 set trace off
+* the trace styles the highlight text (with word, only where it stands apart), and draws its
+* rules in the text colour
+program define hl
+    display "abc abcd xabc {abc}"
+end
+quietly log using trace.zazi, replace
+set trace on
+set tracehilite abc, word
+hl
+set tracehilite "{abc}"
+hl
+set tracehilite ""
+set trace off
+quietly log close
+type trace.zazi, asis

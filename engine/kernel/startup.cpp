@@ -267,8 +267,8 @@ int goexit() {
     if (dorir_console && findopt("prefs", 4, 0)) prefs = 1;
     if (dorir_console && findopt("noprefs", 4, 0)) prefs = 0;
     if (const int rc = chkopt()) return rc;
-    if (weclause) {
-        const double v = xeq(wepgm, nobs1);
+    if (line.weighted) {
+        const double v = xeq(wepgm, line.first);
         int rc = int4ofdouble(v < 0 ? -std::floor(-v) : std::floor(v));
         // A by-group with no or too few observations is no failure of the program it ends.
         if ((rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) && bysys_mode() != 0) rc = 0;

@@ -329,11 +329,11 @@ int gi_to_clipboard(ginfodf* gi) {
 
 // The graph on a page of the locale's paper inside its margins, written as a PDF file at path
 // ("" or the reason it failed).
-static std::string graph_page(ginfodf* gi, const std::string& path, int* readerr) {
+static std::string graph_page(ginfodf* gi, giodf* gio, const std::string& path, int* readerr) {
     const gipendf& p = gi->gipen;
     const paperdf paper = printing_paper();
     const double pw = paper.w, ph = paper.h, lm = p.lmargin * 72, tm = p.tmargin * 72;
-    GraphPDFView v(gi, &gi->gio, {0, 0, pw - 2 * lm, ph - 2 * tm});
+    GraphPDFView v(gi, gio, {0, 0, pw - 2 * lm, ph - 2 * tm});
     v.render(nullptr);
     if ((*readerr = v.readerr())) return "Unable to replay graph.";
     std::unique_ptr<Painter> page = Painter::forPdf(path, pw, ph);
@@ -344,18 +344,28 @@ static std::string graph_page(ginfodf* gi, const std::string& path, int* readerr
     return page->finish() ? "" : "Unable to write to file.";
 }
 
-int print_graph(ginfodf* gi, const std::string& pdfpath) {
+// Prints gio on gi: to a queue of the printing system when there is one and no file is named,
+// else into the PDF file named (or, with none, the one the save panel or a test answers). With
+// own_pens the printer preferences give the pens; otherwise gi holds them already, its printing
+// flag set (the translate command's options). "" when printed or cancelled, else why not.
+static std::string print_list(ginfodf* gi, giodf* gio, const std::string& pdfpath, bool own_pens) {
     int readerr = 0;
-    // With a printing system the print panel lists its queues (and a PDF file last); the job
-    // goes to the queue chosen.
-    if (pdfpath.empty() && print_system_has_queues()) {
+    auto start = [&] {
         gi->printing = 1;
-        gi_copyscheme(gi);
-        print_pdf_job(gi->gname[0] ? gi->gname : "Graph", [&](const std::string& tmp) { return graph_page(gi, tmp, &readerr); });
+        if (own_pens) gi_copyscheme(gi);
+    };
+    auto done = [&] {
         gi_reg_cleanup(gi);
         gi->finished = 1;
         gi->printing = 0;
-        return 0;
+    };
+    // With a printing system the print panel lists its queues (and a PDF file last); the job
+    // goes to the queue chosen.
+    if (pdfpath.empty() && print_system_has_queues()) {
+        start();
+        print_pdf_job(gi->gname[0] ? gi->gname : "Graph", [&](const std::string& tmp) { return graph_page(gi, gio, tmp, &readerr); });
+        done();
+        return "";
     }
     std::string path = pdfpath;
     if (path.empty()) {
@@ -369,24 +379,30 @@ int print_graph(ginfodf* gi, const std::string& pdfpath) {
             spec.name = std::string(gi->gname[0] ? gi->gname : "Graph") + ".pdf";
             spec.filters = {{"PDF", "pdf"}};
             winsys::PanelAnswer a = winsys::run_panel(spec);
-            if (!a.ok || a.paths.empty()) return 0;
-            save_answers.push_back({a.paths.front(), 0});
+            if (a.ok && !a.paths.empty()) save_answers.push_back({a.paths.front(), 0});
         }
         if (save_answers.empty()) {
-            spout21("print panel: no answer queued\n");
-            return 0;
+            if (winsys::headless_app()) spout21("print panel: no answer queued\n");
+            gi->printing = 0;
+            return "";
         }
         path = save_answers.front().path;
         save_answers.pop_front();
     }
-    gi->printing = 1;
-    gi_copyscheme(gi);
-    std::string why = write_beside(path, [&](const std::string& tmp) { return graph_page(gi, tmp, &readerr); });
-    gi_reg_cleanup(gi);
-    gi->finished = 1;
-    gi->printing = 0;
+    start();
+    std::string why = write_beside(path, [&](const std::string& tmp) { return graph_page(gi, gio, tmp, &readerr); });
+    done();
+    return why;
+}
+
+int print_graph(ginfodf* gi, const std::string& pdfpath) {
+    std::string why = print_list(gi, &gi->gio, pdfpath, true);
     if (!why.empty()) show_alert(0, "Could not print graph!", why);
     return 0;
+}
+
+int print_graph_list(ginfodf* gi, giodf* gio, const char* pdfpath) {
+    return print_list(gi, gio, pdfpath ? pdfpath : "", false).empty() ? 0 : -1;
 }
 
 // ---- the save panel's types and the writing by type ----------------------------------------------

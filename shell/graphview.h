@@ -248,6 +248,9 @@ std::string write_asis(ginfodf* gi, const std::string& path);
 [[nodiscard]] int savetobitmap(ginfodf* gi, const char* path, int width, int height, int code);
 // Prints the graph to a PDF print job (the file path, or the printer's spool).
 int print_graph(ginfodf* gi, const std::string& pdfpath);
+// Prints the display list gio on gi with the pens gi holds (the translate command's printer
+// translators): to the printer when pdfpath is empty, else into that PDF file; 0, or -1 failed.
+int print_graph_list(ginfodf* gi, giodf* gio, const char* pdfpath);
 // Encoders of an image (premultiplied ARGB) into a file; "" or the reason of a failure.
 std::string encode_image(const winsys::Painter& img, const std::string& path, int code, double quality);
 

@@ -641,6 +641,7 @@ void graph_windows_install() {
     h.savetobitmap = savetobitmap;
     h.to_clipboard = hook_clipboard;
     h.print = hook_print;
+    h.printlist = print_graph_list;
 }
 
 }  // namespace dorir::shell

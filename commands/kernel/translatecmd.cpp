@@ -3,6 +3,7 @@
 // translator of the table (transl.h); translator query|set|reset shows and changes the stored
 // settings. In dorir-wx a name whose part after "2" is a defined printer stands for that
 // printer, and the output "__PRINT" goes through a temporary file to its print command.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -63,6 +64,8 @@ int run(const trentrydf& e, int infd, const std::string& outname, int mode, cons
     case TRF_GRAPHPS: return tr_Graph2ps(gname.c_str(), outname.c_str(), mode, st, quiet);
     case TRF_GPHPDF: return tr_gph2pdf(infd, outname.c_str(), mode);
     case TRF_GRAPHPDF: return tr_Graph2pdf(outname.c_str(), mode);
+    case TRF_GPHPRN: return tr_gph2prn(infd, outname.c_str(), mode);
+    case TRF_GRAPHPRN: return tr_Graph2prn(outname.c_str(), mode);
     case TRF_BITMAP: return tr_bitmap(gname.c_str(), outname.c_str(), mode, e.code);
     case TRF_PRN: return tr_2prn(infd, outname.c_str(), mode, trps_record(e.code), e.code);
     case TRF_WINPRN: return tr_win2prn(outname.c_str(), mode, trps_record(e.code), e.code);
@@ -113,7 +116,7 @@ int translate_cmd() {
     tname = printer_name(tname);
     // The graph windows' translators write files only: printing to them names no file.
     if (const trentrydf* w = tr_lookup(tname.c_str()); w && print && tr_windowfamily(w->family)) {
-        if (w->family == TRF_GPHPDF || w->family == TRF_PRN) {
+        if (w->family == TRF_GPHPDF || w->family == TRF_GPHPRN || w->family == TRF_PRN) {
             int fd = kv_open(in, 0);
             if (fd < 0) return -fd;
             fdguard f(fd);
@@ -176,12 +179,11 @@ int translator_query_all() {
     int n;
     const trentrydf* t = tr_table(&n);
     // The picture translators have no settings, and the PDF names are those of the printer
-    // translators: neither is listed.
+    // translators: neither has a place in the list.
     std::vector<const trentrydf*> rows;
     for (int i = 0; i < n; i++)
-        if (t[i].family != TRF_BITMAP &&
-            !((t[i].family == TRF_PRN || t[i].family == TRF_WINPRN) && std::strcmp(t[i].output, "PDF") == 0))
-            rows.push_back(&t[i]);
+        if (t[i].listed) rows.push_back(&t[i]);
+    std::sort(rows.begin(), rows.end(), [](const trentrydf* a, const trentrydf* b) { return a->listed < b->listed; });
     for (size_t i = 0; i < rows.size(); i++) {
         trout(rows[i]->name, rows[i]->input, rows[i]->output, false);
         if (i + 1 == rows.size() || rows[i + 1]->group != rows[i]->group)
@@ -194,6 +196,9 @@ int translator_query_all() {
 bool textlike(trfamily f) {
     return f == TRF_TEXT || f == TRF_PS || f == TRF_PRN || f == TRF_WINPRN || f == TRF_WINTEXT || f == TRF_WINPS;
 }
+
+// The graph printer translators, whose settings are the printer graph preferences.
+int printer_family(trfamily f) { return f == TRF_GPHPRN || f == TRF_GRAPHPRN; }
 
 const trentrydf* lookup_noisy(std::string* name, int* rc) {
     std::string w = gettok(prsestd);
@@ -222,14 +227,14 @@ int translator_cmd() {
         if (!e) return rc;
         if (e->family == TRF_BITMAP) return error(RC_SYNTAX);
         if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_query_2wmf();
-        return textlike(e->family) ? translator_query_text(e->code) : translator_query_gph(e->eps);
+        return textlike(e->family) ? translator_query_text(e->code) : translator_query_gph(printer_family(e->family), e->eps);
     }
     if (w == "set") {
         const trentrydf* e = lookup_noisy(&name, &rc);
         if (!e) return rc;
         if (e->family == TRF_BITMAP) return 0;
         if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) return translator_set_2wmf();
-        return textlike(e->family) ? translator_set_text(e->code) : translator_set_gph(e->eps);
+        return textlike(e->family) ? translator_set_text(e->code) : translator_set_gph(printer_family(e->family), e->eps);
     }
     if (w == "reset") {
         const trentrydf* e = lookup_noisy(&name, &rc);
@@ -237,7 +242,7 @@ int translator_cmd() {
         if (textlike(e->family))
             translator_reset_text(e->code);
         else if (e->family == TRF_GPHPDF || e->family == TRF_GRAPHPDF) translator_reset_2wmf();
-        else if (e->family != TRF_BITMAP) translator_reset_gph(e->eps);
+        else if (e->family != TRF_BITMAP) translator_reset_gph(printer_family(e->family), e->eps);
         return 0;
     }
     return notalow(w.c_str());

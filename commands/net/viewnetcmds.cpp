@@ -161,17 +161,6 @@ void viewfunctionerror(const char* request) {
     spoutkdm("\n");
 }
 
-// Literal text: braces become the directives that show them.
-std::string asis(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '{') out += "{c -(}";
-        else if (c == '}') out += "{c )-}";
-        else out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 int stwnet(const char* request, int act, std::string* again) {
@@ -273,7 +262,7 @@ int stwview(const char* request) {
         const size_t nl = pending.rfind('\n');
         if (nl != std::string::npos) {
             const std::string part = pending.substr(0, nl + 1);
-            spoutkdm((mode == 1 ? asis(part) : part).c_str());
+            spoutkdm((mode == 1 ? kdmliteral(part) : part).c_str());
             pending.erase(0, nl + 1);
         }
         if (++blocks % 8 == 0 && pollbreak()) {
@@ -281,7 +270,7 @@ int stwview(const char* request) {
             break;
         }
     }
-    if (!broke && !pending.empty()) spoutkdm((mode == 1 ? asis(pending) : pending).c_str());
+    if (!broke && !pending.empty()) spoutkdm((mode == 1 ? kdmliteral(pending) : pending).c_str());
     kv_close(fd);
     spoutsetkdmlweak();
     return broke ? 1 : 0;

@@ -23,6 +23,7 @@
 #include "engine/base/tmpnames.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
+#include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/kernel/macfcn.h"
@@ -197,28 +198,14 @@ static int macdrop() {
     return stopflag;
 }
 
-// Text as zazi that shows it literally (braces written as character directives).
-static std::string literal(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; p++) {
-        if (*p == '{')
-            out += "{c -(}";
-        else if (*p == '}')
-            out += "{c )-}";
-        else
-            out += *p;
-    }
-    return out;
-}
-
 // One macro as a paragraph with a hanging indent of 16: the name at text level, the value at
 // result level.
 static void prmacro(const char* name) {
     size_t n = std::strlen(name);
     const char* v = macptr(name);
-    std::string text = "{p 0 16}" + literal(name) + ":";
+    std::string text = "{p 0 16}" + kdmliteral(name) + ":";
     text += n <= 14 ? "{space " + std::to_string(15 - n) + "}" : std::string("{break}");
-    text += "{res}" + literal(v ? v : "") + "{txt}{p_end}\n";
+    text += "{res}" + kdmliteral(v ? v : "") + "{txt}{p_end}\n";
     keep outlev(c_outlev, LEV_TEXT);
     spout_setcoloroflev();
     spoutkdm(text.c_str());

@@ -61,6 +61,10 @@ struct gwinhooksdf {
     int (*savetobitmap)(ginfodf* gi, const char* path, int w, int h, int code);    // 0 written
     int (*to_clipboard)(ginfodf* gi);
     int (*print)(ginfodf* gi);                      // the print panel of the graph
+    // Prints gio on gi with the pens and sizes gi holds (its printing flag set by the caller):
+    // to the printer when pdfpath is empty, else into that PDF file; 0 printed or cancelled,
+    // -1 failed.
+    int (*printlist)(ginfodf* gi, giodf* gio, const char* pdfpath);
 };
 extern gwinhooksdf gwinhooks;
 

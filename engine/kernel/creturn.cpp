@@ -180,7 +180,9 @@ static const std::unordered_map<std::string, cretentrydf>& cnames() {
         {"maxvar", {N(maxmaxvar), 0}},
         {"matsize", {N(matsize), 0}},
         // output settings
-        {"more", {OO(moretime == 0), 0}},
+        // Paging is on for every value but 1: the old "set more #" stores # and pages, so c(more)
+        // follows the paging itself rather than reading only 0 as on.
+        {"more", {OO(moretime != 1), 0}},
         {"rmsg", {OO(dorir_rmsg), 0}},
         {"dp", {S(dorir_dpc ? "comma" : "period"), 0}},
         {"linesize", {N(dorir_linewidth), 0}},

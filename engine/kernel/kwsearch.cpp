@@ -418,6 +418,12 @@ int ProcessFile(lookupdf* st, const std::string& file) {
         }
         rc = Process(&r, st, &e);
     }
+    // The end of the file ends the last record as a blank line does, also when the file's last
+    // line has no line end after it (no empty line is read then).
+    if (!rc && r.eof) {
+        r.line.clear();
+        rc = Process(&r, st, &e);
+    }
     spoutsetkdmlweak();
     return rc ? rc : stopflag;
 }

@@ -30,6 +30,7 @@
 #include "engine/data/vartype.h"
 #include "engine/base/guards.h"
 #include "engine/expr/datefcn.h"
+#include "engine/expr/expr.h"
 #include "engine/expr/regexfcn.h"
 #include "engine/expr/strfcn.h"
 #include "engine/files/paths.h"
@@ -49,6 +50,8 @@
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/parse/parse.h"
+#include "engine/parse/options.h"
 #include "engine/base/reset.h"
 #include "vuro/compiler/vuro.h"
 
@@ -247,41 +250,28 @@ void runprofile(int pending) { runprofilefile("profile.do", pending); }
 // ---- exit ------------------------------------------------------------------------------
 
 int goexit() {
-    // exit [[=] exp] [, clear DORIR (prefs|noprefs)]
-    std::string rest = wheretok();
-    std::string expr, opts;
-    size_t comma = rest.find(',');
-    expr = rest.substr(0, comma);
-    if (comma != std::string::npos) opts = rest.substr(comma + 1);
-    bool clear = false, whole = false;
+    // exit [[=] exp] [, clear DORIR (prefs|noprefs)]: the expression is any expression (exit _rc,
+    // exit 100+`k'), read as an =exp clause at the first observation as the error command reads
+    // its own.
+    const char* rest = wheretok();
+    while (*rest == ' ') rest++;
+    if (*rest && *rest != ',' && *rest != '=') pushtok("=");
+    cmdline line;
+    if (const int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED,
+                              .opable = ABLE_OPTIONAL, .wable = ABLE_OPTIONAL},
+                             &line))
+        return rc;
+    const bool clear = findopt("clear", 5, 0) != 0;
+    const bool whole = findopt("DORIR", 5, 0) != 0;
     int prefs = -1;
-    settok(opts.c_str());
-    for (;;) {
-        char* t = gettok(prsestd);
-        if (!*t) break;
-        if (std::strcmp(t, "clear") == 0) {
-            clear = true;
-        } else if (std::strcmp(t, "DORIR") == 0) {
-            whole = true;
-        } else if (dorir_console && cmdcmp(t, "prefs", 4)) {
-            prefs = 1;
-        } else if (dorir_console && cmdcmp(t, "noprefs", 4)) {
-            prefs = 0;
-        } else {
-            std::string opt = t;
-            return error2s(opt.c_str(), 25, 198);
-        }
-    }
-    settok("");
-    size_t a = expr.find_first_not_of(' ');
-    if (a != std::string::npos) {
-        std::string e = expr.substr(a);
-        if (e[0] == '=') e = e.substr(1);
-        while (!e.empty() && e.back() == ' ') e.pop_back();
-        while (!e.empty() && e.front() == ' ') e.erase(0, 1);
-        double v;
-        if (cnvstoz(e.c_str(), &v, 1)) return error(RC_SYNTAX);
+    if (dorir_console && findopt("prefs", 4, 0)) prefs = 1;
+    if (dorir_console && findopt("noprefs", 4, 0)) prefs = 0;
+    if (const int rc = chkopt()) return rc;
+    if (line.weighted) {
+        const double v = xeq(wepgm, line.first);
         int rc = int4ofdouble(v < 0 ? -std::floor(-v) : std::floor(v));
+        // A by-group with no or too few observations is no failure of the program it ends.
+        if ((rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) && bysys_mode() != 0) rc = 0;
         if (rc != 0) return rc;
     }
     bool atkeyboard = !dofilep && !runprog;

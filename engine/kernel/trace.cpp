@@ -19,10 +19,13 @@
 
 namespace dorir {
 
-// Writes at text level whatever the threshold; puts both back afterwards.
+// Writes at text level whatever the threshold, in the text colour from the first character on
+// (rules and indents are sent as zazi, which keeps the colour the line before left); puts both
+// back afterwards.
 struct textlevel {
     keep<u8> s{s_outlev, SHOW_TEXT};
     keep<u8> c{c_outlev, LEV_TEXT};
+    textlevel() { spout_setcoloroflev(); }
 };
 
 static bool depth_shown(int level) { return level >= dorir_trace_l0 && level <= dorir_trace_l1; }
@@ -48,9 +51,8 @@ static void write_hilited(const char* line) {
             if (apart) {
                 spout21(plain.c_str());
                 plain.clear();
-                spoutkdm("{cmd:");
-                spout21(std::string(p, hl).c_str());
-                spoutkdm("}");
+                // One send, so that no colour of the level is put inside the styled text.
+                spoutkdm(("{cmd:" + kdmliteral(std::string(p, hl)) + "}").c_str());
             } else {
                 plain.append(p, hl);
             }

@@ -27,7 +27,7 @@ static const resetter reset_here({tr_first});
 
 namespace {
 
-#define TR(name, code, in, out, group, family, eps) {name, code, in, out, group, family, eps},
+#define TR(name, code, in, out, group, listed, family, eps) {name, code, in, out, group, listed, family, eps},
 const trentrydf trtable[] = {
 #include "engine/kernel/trtable.inc"
 };

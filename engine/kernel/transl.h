@@ -18,6 +18,8 @@ enum trfamily : int {
     TRF_GRAPHPS,  // the graph in memory to PostScript or EPS (Graph2ps, Graph2eps)
     // Only where graphs have windows:
     TRF_GPHPDF,   // a graph file to PDF (gph2pdf)
+    TRF_GPHPRN,   // a graph file to the printer or a PDF file (gph2prn)
+    TRF_GRAPHPRN, // the front graph window to the printer or a PDF file (Graph2prn)
     TRF_WINTEXT,  // the Results window or a Viewer to plain text (Results2txt, Viewer2txt)
     TRF_WINPS,    // the Results window or a Viewer to PostScript (Results2ps, Viewer2ps)
     TRF_GRAPHPDF, // the front graph window to PDF (Graph2pdf)
@@ -34,6 +36,7 @@ struct trentrydf {
     const char* input;   // the input kind as the list shows it
     const char* output;  // the output kind as the list shows it
     int group;           // the list's group (rows of one group stand together)
+    int listed;          // the row's place in the translator list, from 1; 0 for a row not listed
     trfamily family;     // the routine family
     u8 eps;              // graph translators: the EPS state
 };

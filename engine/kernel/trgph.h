@@ -18,6 +18,10 @@ int tr_Graph2ps(const char* gname, const char* outname, int mode, gpsstatedf* st
 // a graph window to a picture (code 18 GIF, 30 PNG, 31 TIFF, 32 JPEG).
 int tr_gph2pdf(int infd, const char* outname, int mode);
 int tr_Graph2pdf(const char* outname, int mode);
+// A graph file, or the front graph window, to the printer (outname "") or into the PDF file
+// outname as the printer would have it (gph2prn, Graph2prn).
+int tr_gph2prn(int infd, const char* outname, int mode);
+int tr_Graph2prn(const char* outname, int mode);
 int tr_bitmap(const char* gname, const char* outname, int mode, int code);
 // The width and height of a picture from the width() and height() options (-1 absent): a
 // missing side follows the graph's aspect ratio; 0, or 198 (reported) for a side below 1 once
@@ -31,12 +35,14 @@ int scheme_pen_options(winpendf* rpen, gphptscaledf* ptmag, u8* usepens);
 // (the state's size at one pixel a point); 0, or a return code with the EPS file unchanged.
 int gpscreatepreview(ginfodf* gi, const gpsstatedf* st, const char* filename);
 
-int translator_query_gph(int eps);
+// The settings of a graph translator: the printer graph preferences (printer set: gph2prn,
+// Graph2prn), else the EPS (eps set) or the PostScript ones.
+int translator_query_gph(int printer, int eps);
 // The PDF export settings (gph2pdf, Graph2pdf).
 int translator_query_2wmf();
 int translator_set_2wmf();
 void translator_reset_2wmf();
-int translator_set_gph(int eps);
-void translator_reset_gph(int eps);
+int translator_set_gph(int printer, int eps);
+void translator_reset_gph(int printer, int eps);
 
 }  // namespace dorir

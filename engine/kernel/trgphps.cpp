@@ -234,20 +234,35 @@ int tr_Graph2ps(const char* gname, const char* outname, int mode, gpsstatedf* st
 
 // ---- the translator command ----------------------------------------------------------------------
 
-int translator_query_gph(int eps) {
-    const gprnprefdf& p = eps ? gsch_eps : gsch_ps;
+// The preferences a graph translator's settings are: the printer's, the EPS or the PostScript.
+static gprnprefdf& gph_prefs(int printer, int eps) { return printer ? gsch_prn : eps ? gsch_eps : gsch_ps; }
+
+int translator_query_gph(int printer, int eps) {
+    gprnprefdf& p = gph_prefs(printer, eps);
     retval_clear();
     auto i = [](int v) { return std::to_string(v); };
     if (query_rule(QRULE_TOP2)) return 1;
-    query_out("scheme", gsch_keyword(p.scheme), "cmyk", onoff(p.prcmyk));
+    if (printer)
+        query_out("scheme", gsch_keyword(p.scheme), " ", " ");
+    else
+        query_out("scheme", gsch_keyword(p.scheme), "cmyk", onoff(p.prcmyk));
     query_out("fontface", p.fontface, "logo", onoff(p.prlogo));
+    // The EPS preview is drawn from a graph window, which only the window-system program has.
+    if (eps && !dorir_console) query_out("preview", onoff(p.preview), " ", " ");
+    if (printer) {
+        if (p.orientation < 2 || p.orientation > 4) p.orientation = 1;
+        static const char* const words[] = {"", "portrait", "landscape", "rportrait", "rlandscape"};
+        query_out("orientation", words[p.orientation], " ", " ");
+    }
     if (query_rule(QRULE_MID2)) return 1;
     query_out("usegphsize", onoff(p.usegphsize), "mag", i(p.mag).c_str());
     query_out("xsize", fmt2f(p.xsize).c_str(), "xmag", i(p.xmag).c_str());
     query_out("ysize", fmt2f(p.ysize).c_str(), "ymag", i(p.ymag).c_str());
     if (query_rule(QRULE_MID2)) return 1;
     const char* ort = p.orientation2 == 1 ? "landscape" : "portrait";
-    if (eps) {
+    if (printer) {
+        query_out("lmargin", fmt2f(p.lmargin).c_str(), "tmargin", fmt2f(p.tmargin).c_str());
+    } else if (eps) {
         query_out("orientation", ort, " ", " ");
     } else {
         query_out("lmargin", fmt2f(p.lmargin).c_str(), "tmargin", fmt2f(p.tmargin).c_str());
@@ -261,27 +276,48 @@ int translator_query_gph(int eps) {
     return 0;
 }
 
-int translator_set_gph(int eps) {
-    gprnprefdf& p = eps ? gsch_eps : gsch_ps;
+// The printer's orientation, a quoted word: portrait 1, landscape 2, rportrait 3, rlandscape 4;
+// another word is refused without a message.
+static int set_printer_orientation(int* out) {
+    char w[48];
+    if (int rc = set_text(w, static_cast<int>(sizeof w))) return rc;
+    std::string v = lower(w);
+    static const struct {
+        const char* word;
+        int min, code;
+    } words[] = {{"portrait", 1, 1}, {"landscape", 1, 2}, {"rportrait", 2, 3}, {"rlandscape", 2, 4}};
+    for (const auto& k : words)
+        if (cmdcmp(v.c_str(), k.word, k.min)) {
+            *out = k.code;
+            return 0;
+        }
+    return RC_SYNTAX;
+}
+
+int translator_set_gph(int printer, int eps) {
+    gprnprefdf& p = gph_prefs(printer, eps);
     std::string w = gettok(prsestd);
     if (w.empty()) return error(RC_SYNTAX);
     const char* c = w.c_str();
+    const bool page = !printer && !eps;  // PostScript has a page of its own
     if (cmdcmp(c, "scheme", 5)) return set_scheme_gph(&p.scheme);
     if (cmdcmp(c, "fontface", 8)) return set_text(p.fontface, sizeof p.fontface);
     if (cmdcmp(c, "usegphsize", 7)) return set_onoff(&p.usegphsize);
     if (cmdcmp(c, "logo", 4)) return set_onoff(&p.prlogo);
     if (cmdcmp(c, "korvifonts", 6)) return set_onoff(&p.korvifonts);
+    if (eps && !dorir_console && cmdcmp(c, "preview", 3)) return set_onoff(&p.preview);
     if (!eps && cmdcmp(c, "lmargin", 2)) return set_dnum(&p.lmargin, "lmargin", 0, 20);
     if (!eps && cmdcmp(c, "tmargin", 2)) return set_dnum(&p.tmargin, "tmargin", 0, 20);
+    if (printer && cmdcmp(c, "orientation", 3)) return set_printer_orientation(&p.orientation);
     if (cmdcmp(c, "xsize", 2)) return set_dnum(&p.xsize, "xsize", 0.5, 20);
     if (cmdcmp(c, "ysize", 2)) return set_dnum(&p.ysize, "ysize", 0.5, 20);
     if (cmdcmp(c, "mag", 3)) return set_inum(&p.mag);
     if (cmdcmp(c, "xmag", 4)) return set_inum(&p.xmag);
     if (cmdcmp(c, "ymag", 4)) return set_inum(&p.ymag);
-    if (cmdcmp(c, "cmyk", 4)) return set_onoff(&p.prcmyk);
-    if (cmdcmp(c, "orientation", 3)) return set_ort(&p.orientation2);
-    if (!eps && cmdcmp(c, "pagesize", 8)) return set_page(&p.pagesize, &p.pagewidth, &p.pageheight);
-    if (!eps && (cmdcmp(c, "pagewidth", 5) || cmdcmp(c, "pageheight", 5))) {
+    if (!printer && cmdcmp(c, "cmyk", 4)) return set_onoff(&p.prcmyk);
+    if (!printer && cmdcmp(c, "orientation", 3)) return set_ort(&p.orientation2);
+    if (page && cmdcmp(c, "pagesize", 8)) return set_page(&p.pagesize, &p.pagewidth, &p.pageheight);
+    if (page && (cmdcmp(c, "pagewidth", 5) || cmdcmp(c, "pageheight", 5))) {
         if (p.pagesize != 4) return errret("please set pagesize to custom first\n", RC_SYNTAX);
         bool width = cmdcmp(c, "pagewidth", 5);
         return set_dnum(width ? &p.pagewidth : &p.pageheight, width ? "pagewidth" : "pageheight", 1, 20);
@@ -289,8 +325,10 @@ int translator_set_gph(int eps) {
     return invalidopt(c);
 }
 
-void translator_reset_gph(int eps) {
-    if (eps) {
+void translator_reset_gph(int printer, int eps) {
+    if (printer) {
+        gsch_init_printer_prefs(&gsch_prn, 0);
+    } else if (eps) {
         gsch_init_eps_prefs(&gsch_eps);
     } else {
         gsch_init_ps_prefs(&gsch_ps);

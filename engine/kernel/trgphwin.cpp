@@ -1,7 +1,9 @@
-// The graph translators that need the graph windows (gph2pdf, Graph2pdf, Graph2png, Graph2tif,
-// Graph2jpg, Graph2gif) and the TIFF preview of EPS files. The pictures and the PDF are drawn
-// by the window-system front end (gwinhooks); these routines choose the graph, read the
-// options, refuse what cannot be written before anything is drawn, and report.
+// The graph translators that need the graph windows (gph2pdf, Graph2pdf, gph2prn, Graph2prn,
+// Graph2png, Graph2tif, Graph2jpg, Graph2gif) and the TIFF preview of EPS files. The pictures,
+// the PDF and the printed page are drawn by the window-system front end (gwinhooks); these
+// routines choose the graph, read the options, refuse what cannot be written before anything is
+// drawn, and report.
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include "engine/kernel/transl.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
+#include "engine/parse/tokenizer.h"
 
 namespace dorir {
 
@@ -40,14 +43,9 @@ int check_output(const char* outname, int mode) {
     return 0;
 }
 
-// The PDF options on the graph's pens and sizes (after the export preferences were copied in).
-int tr_2wmf_getopt(gipendf* p) {
-    char b[246];
-    findargn("fontface", 8, b, 246, 1);
-    if (b[0]) copyz(p->fontface, b);
-    if (int rc = tropt_onoff("usegphsize", 6, &p->usegphsize)) return rc;
-    if (int rc = tropt_int("resx", 4, &p->resx)) return rc;
-    if (int rc = tropt_int("resy", 4, &p->resy)) return rc;
+// The size, magnification, scheme and pen options of the PDF and printer readers, on the graph's
+// pens and sizes: a size given turns the graph's own size off.
+int size_pen_options(gipendf* p) {
     bool sized = false;
     if (int rc = tropt_num("xsize", 2, 0.5, 20, &p->xsize, &sized)) return rc;
     if (int rc = tropt_num("ysize", 2, 0.5, 20, &p->ysize, &sized)) return rc;
@@ -56,6 +54,18 @@ int tr_2wmf_getopt(gipendf* p) {
     if (int rc = tropt_int("xmag", 3, &p->xscale)) return rc;
     if (int rc = tropt_int("ymag", 3, &p->yscale)) return rc;
     if (int rc = scheme_pen_options(p->rpen, &p->ptmag, &p->usepens)) return rc;
+    return 0;
+}
+
+// The PDF options on the graph's pens and sizes (after the export preferences were copied in).
+int tr_2wmf_getopt(gipendf* p) {
+    char b[246];
+    findargn("fontface", 8, b, 246, 1);
+    if (b[0]) copyz(p->fontface, b);
+    if (int rc = tropt_onoff("usegphsize", 6, &p->usegphsize)) return rc;
+    if (int rc = tropt_int("resx", 4, &p->resx)) return rc;
+    if (int rc = tropt_int("resy", 4, &p->resy)) return rc;
+    if (int rc = size_pen_options(p)) return rc;
     if (int rc = chkopt()) return rc;
     // Resolutions and magnifications make the page; none may make it empty or absurd.
     for (int v : {p->resx, p->resy, p->scale, p->xscale, p->yscale})
@@ -75,30 +85,99 @@ int writepdf(ginfodf* gi, giodf* gio, const char* outname) {
     return filewritten(outname, "PDF");
 }
 
+// A graph file's display list and the record of its own it plays on, so that the graph in memory
+// keeps its registers; the input file is the caller's to close.
+struct gphfile {
+    std::unique_ptr<giodf> gio = std::make_unique<giodf>();
+    std::unique_ptr<ginfodf> gi = std::make_unique<ginfodf>();
+    ~gphfile() { gio->gio_is_on = 0; }
+};
+
+// Opens the display list of the graph file on infd into f; 0, or the code (reported). A graph
+// file begins 0x81 0x84; anything else is no display list of this program, refused before
+// anything is drawn or written.
+int open_gphfile(int infd, gphfile* f) {
+    f->gio->fd = infd;
+    f->gio->readonly = 1;
+    if (open_gio(f->gio.get())) return transerr(1);
+    const giodf& g = *f->gio;
+    if (g.gioend < 2 || g.giobuf[0] != 0x81 || g.giobuf[1] != 0x84) return graphreaderr(GDL_NOTLIST, nullptr);
+    gi_zap_ginfo(f->gi.get());
+    f->gi->gio.fd = -1;
+    return 0;
+}
+
+// The graph printer options on the graph's pens and sizes (after the printer preferences were
+// copied in).
+int tr_gph2prn_getopt(gipendf* p) {
+    if (int rc = tropt_onoff("logo", 4, &p->prlogo)) return rc;
+    name_t orient;
+    findargname("orientation", 3, orient);
+    if (orient[0]) {
+        std::string w = orient;
+        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        static const struct {
+            const char* word;
+            int min, code;
+        } words[] = {{"portrait", 1, 1}, {"landscape", 1, 2}, {"rportrait", 2, 3}, {"rlandscape", 2, 4}};
+        int code = 0;
+        for (const auto& k : words)
+            if (!code && cmdcmp(w.c_str(), k.word, k.min)) code = k.code;
+        if (!code) return invalidopt2("orientation", orient);
+        p->orientation = code;
+    }
+    if (int rc = tropt_onoff("usegphsize", 6, &p->usegphsize)) return rc;
+    if (int rc = tropt_num("lmargin", 2, 0, 20, &p->lmargin)) return rc;
+    if (int rc = tropt_num("tmargin", 2, 0, 20, &p->tmargin)) return rc;
+    if (int rc = size_pen_options(p)) return rc;
+    return chkopt();
+}
+
+// Prints gio on gi with the printer preferences and the options: to the printer, or into the
+// file outname (which must be writable, and is kept unless replace was asked).
+int printlist(ginfodf* gi, giodf* gio, const char* outname, int mode) {
+    if (*outname)
+        if (int rc = check_output(outname, mode)) return rc;
+    gi->printing = 1;
+    gi_copyscheme(gi);
+    if (int rc = tr_gph2prn_getopt(&gi->gipen)) {
+        gi->printing = 0;
+        return rc;
+    }
+    if (!gwinhooks.printlist) {
+        gi->printing = 0;
+        return transerr(4);
+    }
+    const std::string path = *outname ? pfilewcd(outname) : "";
+    if (gwinhooks.printlist(gi, gio, path.c_str())) return transerr(5);
+    return 0;
+}
+
 }  // namespace
 
+int tr_gph2prn(int infd, const char* outname, int mode) {
+    gphfile f;
+    if (int rc = open_gphfile(infd, &f)) return rc;
+    return printlist(f.gi.get(), f.gio.get(), outname, mode);
+}
+
+int tr_Graph2prn(const char* outname, int mode) {
+    ginfodf* gi = gwin_present() ? topgi() : nullptr;
+    if (!gi || !gi->controller || !gi->finished) return transerr(2);
+    if (rewind_gio(&gi->gio)) return transerr(3);
+    return printlist(gi, &gi->gio, outname, mode);
+}
+
 int tr_gph2pdf(int infd, const char* outname, int mode) {
-    auto gio = std::make_unique<giodf>();
-    gio->fd = infd;
-    gio->readonly = 1;
-    if (open_gio(gio.get())) return transerr(1);
-    struct detach {
-        giodf* g;
-        ~detach() { g->gio_is_on = 0; }   // the input file is the caller's to close
-    } keepfile{gio.get()};
-    // A graph file begins 0x81 0x84; anything else is no display list of this program, refused
-    // before anything is drawn or written.
-    if (gio->gioend < 2 || gio->giobuf[0] != 0x81 || gio->giobuf[1] != 0x84) return graphreaderr(GDL_NOTLIST, nullptr);
+    gphfile f;
+    if (int rc = open_gphfile(infd, &f)) return rc;
     if (!*outname) return errs("must specify output file", 198);
     if (int rc = check_output(outname, mode)) return rc;
-    // The file plays on a record of its own, so that the graph in memory keeps its registers.
-    auto gi = std::make_unique<ginfodf>();
-    gi_zap_ginfo(gi.get());
-    gi->gio.fd = -1;
+    ginfodf* gi = f.gi.get();
     gi->exporting = 1;
-    gi_copyscheme(gi.get());
+    gi_copyscheme(gi);
     if (int rc = tr_2wmf_getopt(&gi->gipen)) return rc;
-    return writepdf(gi.get(), gio.get(), outname);
+    return writepdf(gi, f.gio.get(), outname);
 }
 
 int tr_Graph2pdf(const char* outname, int mode) {

@@ -21,6 +21,7 @@
 #include "engine/files/urlpath.h"
 #include "engine/net/netsite.h"
 #include "engine/net/pkgfile.h"
+#include "engine/output/kdm.h"
 #include "engine/output/spout.h"
 #include "engine/output/viewroute.h"
 
@@ -55,9 +56,7 @@ void upderrline(const std::string& text) {
 void updtext(const std::string& s) { spout21(s.c_str()); }
 
 void updhitext(const std::string& s) {
-    std::string t = "{hilite:";
-    for (char c : s) t += c == '{' ? "{c -(}" : c == '}' ? "{c )-}" : std::string(1, c);
-    spoutkdm((t + "}").c_str());
+    spoutkdm(("{hilite:" + kdmliteral(s) + "}").c_str());
 }
 
 bool updinviewer() { return glasp != nullptr; }

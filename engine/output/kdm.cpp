@@ -369,6 +369,19 @@ void kdmsend_resend(kdmdf* kdm, const char* text, int n) {
     if (p < end) kdmsend_i(kdm, p, static_cast<int>(end - p));
 }
 
+std::string kdmliteral(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '{')
+            out += "{c -(}";
+        else if (c == '}')
+            out += "{c )-}";
+        else
+            out += c;
+    }
+    return out;
+}
+
 void kdmsendraw(kdmdf* kdm, const char* text, int n) {
     if (n <= 0 || kdm->off) return;
     if (kdm->mode == KDM_ASIS || kdm->mode == KDM_K6) {

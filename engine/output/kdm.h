@@ -181,6 +181,9 @@ void kdmsend(kdmdf* kdm, const char* text, int n);
 void kdmsend2(kdmdf* kdm, const char* text, int n);
 void kdmsend_i(kdmdf* kdm, const char* text, int n);
 void kdmsendraw(kdmdf* kdm, const char* text, int n);
+// text as zazi that shows it literally: each brace written as the character directive of it,
+// for text that goes inside a directive of the caller's ("{hilite:" + kdmliteral(name) + "}").
+std::string kdmliteral(const std::string& text);
 void kdmsend_genascii_begin(char* state, kdmdf* kdm);
 void kdmsend_genascii(char* state, kdmdf* kdm, const char* text, int n);
 void kdmsend_genascii_raw(char* state, kdmdf* kdm, const char* text, int n);

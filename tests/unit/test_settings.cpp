@@ -382,7 +382,7 @@ TEST_F(Settings, MoreSetsPagingOfTheStream) {
     EXPECT_EQ(run("set more 5"), Lines{});
     EXPECT_EQ(moretime, 5);
     EXPECT_EQ(kdm_cur->moreon, 1);
-    EXPECT_EQ(c("more"), "off");
+    EXPECT_EQ(c("more"), "on") << "c(more) tells that the old set more # pages";
     EXPECT_EQ(run("set more off"), Lines{});
     EXPECT_EQ(kdm_cur->moreon, 0);
     EXPECT_EQ(run("set more on"), Lines{});

@@ -54,6 +54,16 @@ program define failone, byable(recall)
 end
 by g, rc0: failone
 by g: failone
+* under by, a group ended with no or too few observations is no failure
+program define fewobs, byable(recall)
+    if _byindex() == 1 {
+        exit 2000 + `1'
+    }
+    display "group `=_byindex()' ran"
+end
+by g: fewobs 0
+by g: fewobs 1
+by g: fewobs 2
 * byable(onecall) is called once, and learns the by variables
 program define once, byable(onecall)
     display "by=`_byvars' rc0=`_byrc0' _by()=`=_by()'"

@@ -5,6 +5,11 @@ set Level 90
 set li 72
 query output
 set more 5, permanently
+* c(more) tells whether paging is on: the old "set more #" pages for every # but 1
+foreach v in 5 1 0 off on {
+    set more `v'
+    display "set more `v': c(more) " c(more) ", :set more `:set more'"
+}
 set httpproxypw secret
 query network
 assert 1==1
@@ -31,3 +36,18 @@ end
 set trace on
 setpw abc
 set trace off
+* the trace styles the highlight text (with word, only where it stands apart), and draws its
+* rules in the text colour
+program define hl
+    display "abc abcd xabc {abc}"
+end
+quietly log using trace.zazi, replace
+set trace on
+set tracehilite abc, word
+hl
+set tracehilite "{abc}"
+hl
+set tracehilite ""
+set trace off
+quietly log close
+type trace.zazi, asis

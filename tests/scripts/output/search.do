@@ -32,6 +32,8 @@ search grouped logit, using(test.key) or qbn
 search twice, using(test.key)
 search bad, using(test.key)
 search ending, using(test.key)
+search ending, using(noend.key)
+display r(matches) " " r(entries)
 * words that are all dropped match every record; with or none
 search of to, using(test.key) nodetail
 display r(matches)

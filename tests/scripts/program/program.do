@@ -35,6 +35,16 @@ program define owner.sub
     exit
 end
 program list owner.sub
+* exit takes any expression as the code it returns, truncated to an integer
+program define leave
+    gettoken code 0 : 0
+    capture error `code'
+    exit `0'
+end
+foreach args in "459 _rc" "459 _rc+1" "0 cond(1,12,13)" "0 =7.9" "0 -3.5" "0 0" "0 1, bogus" "0 x" {
+    capture noisily leave `args'
+    display "leave `args': " _rc
+}
 program drop owner.sub
 program drop nosuch
 program drop _all extra

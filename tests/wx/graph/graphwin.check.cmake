@@ -1,4 +1,5 @@
-# The files the graph windows wrote: a PDF page of 432 x 288 points, pictures of the asked size,
+# The files the graph windows wrote: a PDF page of 432 x 288 points, the printed pages, pictures
+# of the asked size,
 # an EPS file with its TIFF preview behind a DOS EPS header, and no temporary file left.
 macro(expect what)
   if(NOT (${ARGN}))
@@ -11,6 +12,13 @@ list(LENGTH found pages)
 expect("g.pdf: one page, not ${pages}" pages EQUAL 1)
 string(FIND "${boxes}" "/MediaBox [ 0 0 432 288 ]" at)
 expect("g.pdf: page of 432 x 288 points" at GREATER -1)
+# the graph printer translators' pages: one each
+foreach(f gp.pdf gpjob.pdf dp.pdf)
+  file(STRINGS ${WORKDIR}/${f} pboxes REGEX "/MediaBox")
+  string(REGEX MATCHALL "MediaBox" pfound "${pboxes}")
+  list(LENGTH pfound ppages)
+  expect("${f}: one page, not ${ppages}" ppages EQUAL 1)
+endforeach()
 # PNG: width and height are the big-endian words at bytes 16 and 20.
 foreach(pair "g.png;00000320;00000215" "h.png;0000012c;000000c8")
   list(GET pair 0 f)

@@ -51,6 +51,7 @@ translate @Graph p.eps, preview(on)
 translate @Graph q.eps, preview(off)
 _asis save d
 translate d.gph d.pdf
+translate d.gph dp.pdf, translator(gph2prn)
 * a damaged graph file and one that is no graph: the read error, no output; a
 * failed write leaves what was there
 translate bad.gph bad.pdf
@@ -64,6 +65,22 @@ translate @Graph __PRINT, translator(Graph2pdf)
 translate @Graph x.png, translator(Graph2pdf) resx(0)
 translator query Graph2pdf
 translator query Graph2png
+* the list of the translators; the graph printer translators print with the printer
+* preferences and the command's options: into the PDF file named, or to the printer (here the
+* file answered); the EPS preview is a setting where graphs have windows
+translator query
+translator set gph2prn orientation "rlandscape"
+translator set gph2prn orientation rlandscape
+translator query Graph2prn
+translator reset gph2prn
+translate @Graph gp.pdf, translator(Graph2prn) lmargin(0.5)
+translate @Graph gp.pdf, translator(Graph2prn)
+translate @Graph gq.pdf, translator(Graph2prn) orientation(up)
+_headless graph answer "gpjob.pdf"
+translate @Graph __PRINT
+translator set gph2eps preview on
+translator query gph2eps
+translator reset gph2eps
 * save panels answered by the test; none queued cancels
 _headless graph item "Save As..."
 _headless graph save "s.pdf" 1

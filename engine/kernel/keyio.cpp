@@ -336,6 +336,11 @@ int getcons_ring(int length, int nl) {
     // shown anew below it, as after a command's output.
     const bool silent = keys_waiting() && (keybuf[kbtail] & 0xff) >= 254;
     const bool prompted = !wassilent && !silent;
+    // The reader looks at the next key before it prompts, so no prompt was shown for the
+    // silent line itself: the line after one gets its prompt once its first key shows that it
+    // holds text (the empty line a menu pushes after its silent command gets none), or else
+    // the line would be echoed among the silent command's output as if it were output.
+    const bool aftersilent = wassilent && !silent;
     if (prompted && (!prompt_standing() || prompt_broken())) {
         prompt(prompt_broken() ? 1 : console[0] ? nl : 0);
         prompt_shown();
@@ -345,7 +350,7 @@ int getcons_ring(int length, int nl) {
     int n = 0;
     int k;
     {
-        keep wait(first_key_wait, prompted);
+        keep wait(first_key_wait, prompted || aftersilent);
         k = getvkey_ring();
     }
     if (k < 0) {
@@ -371,6 +376,12 @@ int getcons_ring(int length, int nl) {
         if (broken && k == 10) {
             console[0] = 0;
             return 0;
+        }
+        prompt_taken();
+    } else if (aftersilent && k != 10 && k != 13) {
+        if (!prompt_standing() || prompt_broken()) {
+            prompt(prompt_broken() ? 1 : console[0] ? nl : 0);
+            prompt_shown();
         }
         prompt_taken();
     }

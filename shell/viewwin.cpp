@@ -474,6 +474,9 @@ int whelp_gui() {
     return 0;
 }
 
+// A web address of a browse link, which goes to the desktop's browser at once: http:// and,
+// as pages are mostly served over it now, https:// too, in either case (a secure address taken
+// as a file path would ask about a file that is not there and then fail to open).
 bool pathisurl_any(const char* text) {
     auto starts = [text](const char* p) {
         size_t n = std::strlen(p);

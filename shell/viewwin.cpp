@@ -494,6 +494,8 @@ void browseropen(const char* text) {
         desktop_open(t);
         return;
     }
+    // Any other argument is a file, which the desktop opens by its type: a program or script
+    // named by a page's link would run, so the user sees the file and agrees first.
     if (shell::bigalert(3, "About to open the following file:", t.c_str(), "OK to continue, Cancel to abort", nullptr) != 0)
         return;
     desktop_open(t);

@@ -74,6 +74,12 @@ static void record(const std::string& text) {
 
 static std::string value_text(i32 v) { return std::to_string(v); }
 
+// A label as the recorded command writes it: between double quotes, or between compound quotes
+// when it holds a double quote itself, so that the record is the command that makes that label.
+static std::string label_text(const std::string& text) {
+    return text.find('"') == std::string::npos ? "\"" + text + "\"" : "`\"" + text + "\"'";
+}
+
 // The sets in the store's order, each followed by its values.
 static void reload(const std::string& select_set = "", int select_index = -2) {
     dlg.items.clear();
@@ -177,7 +183,7 @@ static void add_value() {
         stop(b);
         return;
     }
-    record("- label define " + set + " " + value_text(static_cast<i32>(x)) + " \"" + text + "\"" +
+    record("- label define " + set + " " + value_text(static_cast<i32>(x)) + " " + label_text(text) +
            (before > 0 ? ", add" : ""));
     s.field1->setText("");
     s.field2->setText("");
@@ -324,7 +330,7 @@ static void relabel() {
     if (pos < 0) return;
     p = vlrmlab(p, pos);
     if (!p || !vladdlab(p, pos, text.c_str(), v)) return;
-    record("- label define " + set + " " + value_text(v) + " \"" + text + "\", modify");
+    record("- label define " + set + " " + value_text(v) + " " + label_text(text) + ", modify");
     reload(set, index);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/data/checks.h"
 #include "engine/data/dm.h"
 #include "engine/data/vlabel.h"
+#include "engine/dialog/dlgpgm.h"
 #include "engine/dialog/dlgseam.h"
 #include "engine/output/spout.h"
 #include "shell/appglue.h"
@@ -73,12 +74,6 @@ static void record(const std::string& text) {
 }
 
 static std::string value_text(i32 v) { return std::to_string(v); }
-
-// A label as the recorded command writes it: between double quotes, or between compound quotes
-// when it holds a double quote itself, so that the record is the command that makes that label.
-static std::string label_text(const std::string& text) {
-    return text.find('"') == std::string::npos ? "\"" + text + "\"" : "`\"" + text + "\"'";
-}
 
 // The sets in the store's order, each followed by its values.
 static void reload(const std::string& select_set = "", int select_index = -2) {
@@ -183,7 +178,9 @@ static void add_value() {
         stop(b);
         return;
     }
-    record("- label define " + set + " " + value_text(static_cast<i32>(x)) + " " + label_text(text) +
+    // A label that holds a double quote goes in compound quotes, so that the record is the
+    // command that makes that label.
+    record("- label define " + set + " " + value_text(static_cast<i32>(x)) + " " + quotestr(text) +
            (before > 0 ? ", add" : ""));
     s.field1->setText("");
     s.field2->setText("");
@@ -330,7 +327,7 @@ static void relabel() {
     if (pos < 0) return;
     p = vlrmlab(p, pos);
     if (!p || !vladdlab(p, pos, text.c_str(), v)) return;
-    record("- label define " + set + " " + value_text(v) + " " + label_text(text) + ", modify");
+    record("- label define " + set + " " + value_text(v) + " " + quotestr(text) + ", modify");
     reload(set, index);
 }
 

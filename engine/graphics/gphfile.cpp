@@ -105,6 +105,15 @@ int _asis_save_wrk(const char* filename, int replace) {
     return 0;
 }
 
+int gph_file_release(const char* path) {
+    const int fd = kv_open2(path, KV_NOMSG);
+    if (fd < 0) return -1;
+    u8 head[4];
+    const bool ok = dorir_read(fd, head, 4) == 4 && head[0] == 0x81 && head[1] == 0x84;
+    kv_close(fd);
+    return ok ? head[2] : -1;
+}
+
 int getnxtfi(gphreplaydf* ctx) {
     if (gettokfn(filesp)) {
         ungettok();

@@ -65,9 +65,11 @@ int graphreaderr(int code, const char* name) {
         spoutkdm(" is from a newer release of Dorir{p_end}\n");
         return RC_BADFORMAT;
     case 6004:
+        // The command that opens an as-is file is named as this system has it: there is no
+        // graph use here, and _asis use is what replays such a file.
         spoutkdm("{p}");
         nm("gph file");
-        spoutkdm(" is an as-is file; use -graph use- to open it{p_end}\n");
+        spoutkdm(" is an as-is file; use -_asis use- to open it{p_end}\n");
         return RC_BADFORMAT;
     case 6005:
         spoutkdm("{p}");

@@ -92,6 +92,8 @@ static void browse_chosen(dctldf* v, const winsys::PanelSpec& spec, const std::s
         for (size_t i = 0; i < chosen.size() && i < 100; i++) text += (i ? " `\"" : "`\"") + chosen[i] + "\"'";
     } else {
         text = chosen.front();
+        // Only a name to save under gets the default extension: a file chosen to open exists
+        // under the name it has, and one without an extension would be named as another file.
         if (spec.save) browse_append_ext(&text, ext);
     }
     browse_setpath(v, text.substr(0, 498));

@@ -15,6 +15,7 @@
 #include "engine/data/checks.h"
 #include "engine/data/dm.h"
 #include "engine/data/vlabel.h"
+#include "engine/dialog/dlgpgm.h"
 #include "engine/dialog/dlgseam.h"
 #include "engine/output/spout.h"
 #include "shell/appglue.h"
@@ -177,7 +178,9 @@ static void add_value() {
         stop(b);
         return;
     }
-    record("- label define " + set + " " + value_text(static_cast<i32>(x)) + " \"" + text + "\"" +
+    // A label that holds a double quote goes in compound quotes, so that the record is the
+    // command that makes that label.
+    record("- label define " + set + " " + value_text(static_cast<i32>(x)) + " " + quotestr(text) +
            (before > 0 ? ", add" : ""));
     s.field1->setText("");
     s.field2->setText("");
@@ -324,7 +327,7 @@ static void relabel() {
     if (pos < 0) return;
     p = vlrmlab(p, pos);
     if (!p || !vladdlab(p, pos, text.c_str(), v)) return;
-    record("- label define " + set + " " + value_text(v) + " \"" + text + "\", modify");
+    record("- label define " + set + " " + value_text(v) + " " + quotestr(text) + ", modify");
     reload(set, index);
 }
 

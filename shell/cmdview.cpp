@@ -15,6 +15,7 @@
 #include "engine/base/reset.h"
 #include "engine/data/dataset.h"
 #include "engine/data/memory.h"
+#include "engine/graphics/gphfile.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/startup.h"
 #include "engine/parse/complete.h"
@@ -268,9 +269,10 @@ bool output_filename(const std::string& path, const char* cmd, const char* tail)
             }
             command = "use";
         } else if (ext == "gph") {
-            // The graph files this system writes are shown by graph7 (there is no graph
-            // command at this version).
-            command = "graph7 using";
+            // A graph file is shown by the command that reads its kind (there is no graph use
+            // at this version): an as-is file, as graph windows and _asis save write it, by
+            // _asis use; the legacy graph commands' files by graph7.
+            command = gph_file_release(path.c_str()) == 33 ? "_asis use" : "graph7 using";
         } else if (ext == "do") {
             command = "do";
         } else if (ext == "log" || ext == "zazi" || ext == "kvhlp" || ext == "hlp") {

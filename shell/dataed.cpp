@@ -28,6 +28,7 @@
 #include "engine/data/sort.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
+#include "engine/dialog/dlgpgm.h"
 #include "engine/expr/genrep.h"
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
@@ -96,7 +97,9 @@ void print_msgs(const editlogdf& log) {
         case 5: line("- drop in " + std::to_string(m.value) + "\n"); break;
         case 6:
             if (m.var > 0 && m.var <= nvar && is_strtype(typlist[m.var - 1]))
-                line("- drop if " + name + " == \"" + log.text + "\"\n");
+                // A value that holds a double quote goes in compound quotes, so that the echo
+                // is the command that drops those observations.
+                line("- drop if " + name + " == " + quotestr(log.text) + "\n");
             else
                 line("- drop if " + name + " == " + log.text + "\n");
             break;

@@ -420,7 +420,12 @@ int prepare(wininfodf* wi, int* kind, std::string* arg) {
     default: break;
     }
     switch (*kind) {
-    case 8: morebtnpush = 1; return 0;
+    case 8:
+        // The more button's flag answers a --more-- pause that waits now; set with none
+        // waiting it would stay and answer the next pause unseen (or type a blank into the
+        // next command line), so a clearmore request with no pause does nothing.
+        if (dorir_waiting) morebtnpush = 1;
+        return 0;
     case 9: browseropen(arg->c_str()); return 0;
     case 10:
         if (shell::bigalert(3, "Uninstall package?", nullptr, nullptr, nullptr) != 0) return 0;

@@ -474,6 +474,9 @@ int whelp_gui() {
     return 0;
 }
 
+// A web address of a browse link, which goes to the desktop's browser at once: http:// and,
+// as pages are mostly served over it now, https:// too, in either case (a secure address taken
+// as a file path would ask about a file that is not there and then fail to open).
 bool pathisurl_any(const char* text) {
     auto starts = [text](const char* p) {
         size_t n = std::strlen(p);
@@ -491,6 +494,8 @@ void browseropen(const char* text) {
         desktop_open(t);
         return;
     }
+    // Any other argument is a file, which the desktop opens by its type: a program or script
+    // named by a page's link would run, so the user sees the file and agrees first.
     if (shell::bigalert(3, "About to open the following file:", t.c_str(), "OK to continue, Cancel to abort", nullptr) != 0)
         return;
     desktop_open(t);

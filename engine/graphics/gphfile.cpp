@@ -65,9 +65,11 @@ int graphreaderr(int code, const char* name) {
         spoutkdm(" is from a newer release of Dorir{p_end}\n");
         return RC_BADFORMAT;
     case 6004:
+        // The command that opens an as-is file is named as this system has it: there is no
+        // graph use here, and _asis use is what replays such a file.
         spoutkdm("{p}");
         nm("gph file");
-        spoutkdm(" is an as-is file; use -graph use- to open it{p_end}\n");
+        spoutkdm(" is an as-is file; use -_asis use- to open it{p_end}\n");
         return RC_BADFORMAT;
     case 6005:
         spoutkdm("{p}");
@@ -103,6 +105,15 @@ int _asis_save_wrk(const char* filename, int replace) {
     if (!ok || kv_commit(&out)) return fierr(RC_DISKFULL, filename);
     fierr(697, filename);
     return 0;
+}
+
+int gph_file_release(const char* path) {
+    const int fd = kv_open2(path, KV_NOMSG);
+    if (fd < 0) return -1;
+    u8 head[4];
+    const bool ok = dorir_read(fd, head, 4) == 4 && head[0] == 0x81 && head[1] == 0x84;
+    kv_close(fd);
+    return ok ? head[2] : -1;
 }
 
 int getnxtfi(gphreplaydf* ctx) {

@@ -38,6 +38,11 @@ int graphreaderr(int code, const char* name);
 // Saves the current graph's display list as an as-is file; 0 or a return code (printed).
 int _asis_save_wrk(const char* filename, int replace);
 
+// The release byte in the head of the graph file at path (a local file): 33 for an as-is file,
+// 1-4 and 8 for the legacy graph commands' files; -1 when it cannot be read or has no graph
+// file's head. Nothing is printed.
+int gph_file_release(const char* path);
+
 // The legacy player's file step: the next file name opened and its head checked into ctx;
 // 0, -1 when there is no name, or a return code (printed).
 int getnxtfi(gphreplaydf* ctx);

@@ -331,21 +331,27 @@ void prompt(int nl) {
 
 int getcons_ring(int length, int nl) {
     keep busy(dorir_busy);
-    // A silent line gets no prompt, and neither does the line after one. A prompt still
-    // standing (a silent line before wrote nothing) serves again; one that output broke is
-    // shown anew below it, as after a command's output.
+    // A silent line gets no prompt. The reader looks at the next key before it prompts, so no
+    // prompt was shown for the silent line itself: the line after one gets its prompt once its
+    // first key shows that it holds text (the empty line a menu pushes after its silent command
+    // gets none), or else it would be echoed among the silent command's output as if it were
+    // output. A prompt still standing (the silent line wrote nothing) serves again; one that
+    // output broke is shown anew below it, as after a command's output.
     const bool silent = keys_waiting() && (keybuf[kbtail] & 0xff) >= 254;
     const bool prompted = !wassilent && !silent;
-    if (prompted && (!prompt_standing() || prompt_broken())) {
+    const bool aftersilent = wassilent && !silent;
+    auto prompt_due = [nl] {
+        if (prompt_standing() && !prompt_broken()) return;
         prompt(prompt_broken() ? 1 : console[0] ? nl : 0);
         prompt_shown();
-    }
+    };
+    if (prompted) prompt_due();
     wassilent = 0;
     dorir_busy = 0;
     int n = 0;
     int k;
     {
-        keep wait(first_key_wait, prompted);
+        keep wait(first_key_wait, prompted || aftersilent);
         k = getvkey_ring();
     }
     if (k < 0) {
@@ -372,6 +378,9 @@ int getcons_ring(int length, int nl) {
             console[0] = 0;
             return 0;
         }
+        prompt_taken();
+    } else if (aftersilent && k != 10 && k != 13) {
+        prompt_due();
         prompt_taken();
     }
     while (k >= 0 && k != 10 && k != 13) {

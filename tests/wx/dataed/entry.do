@@ -71,3 +71,14 @@ _headless click dataeditor OK
 _headless answer "Accept Changes"
 _headless close "Data Editor"
 describe, short
+* a text that holds a double quote goes in compound quotes
+drop _all
+set obs 3
+gen str5 s = cond(_n < 3, "a" + char(34) + "b", "c")
+edit
+_headless click dataeditor cell(1,1)
+_headless click dataeditor Delete
+_headless click dataeditor OK
+_headless answer "Accept Changes"
+_headless close "Data Editor"
+list

@@ -50,6 +50,18 @@ _headless type empty
 _headless click define OK
 _headless click add Done
 _headless dump labels
+* a label holding double quotes is recorded in compound quotes: the command that makes it
+_headless click labels Define...
+_headless focus define name
+_headless type pipes
+_headless click define OK
+_headless focus add value
+_headless type 12
+_headless focus add label
+_headless type 12" pipe
+_headless click add OK
+_headless click add Done
+label list pipes
 * all of them
 _headless answer ok
 _headless click labels "Drop All"

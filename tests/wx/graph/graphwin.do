@@ -86,6 +86,16 @@ _headless graph item "Save As..."
 _headless graph save "s.pdf" 1
 _headless graph item "Save As..."
 _headless graph save "s.gph" 0
+* Open shows a graph file by the command that reads its kind: an as-is file by _asis use, a
+* file of the legacy graph commands by graph7
+_asis save asis, replace
+_headless panel "asis.gph"
+_headless graph item "Open"
+file open fh using legacy.gph, write binary replace
+file write fh %1bu (129) %1bu (132) %1bu (8) %1bu (2) %1bu (15)
+file close fh
+_headless panel "legacy.gph"
+_headless graph item "Open"
 _headless graph item "Save"
 _headless graph answer "job.pdf"
 printgr

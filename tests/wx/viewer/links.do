@@ -34,3 +34,9 @@ _headless show windows
 _dialog show vwdlg
 _headless click vwdlg_dlg hlp1
 _headless show windows
+* a clearmore request while no --more-- pause waits does nothing: the do-file's first pause
+* still waits (unanswered, it breaks in after the first page)
+_headless resize results 578 200
+set more on
+do vwmore.do
+set more off

@@ -1,0 +1,4 @@
+view clearmore
+forvalues i = 1/40 {
+display `i'
+}

@@ -160,7 +160,9 @@ void gratio(double a, double x, double* ans, double* qans, int ind) {
         }
     };
     if (!(a >= 0) || !(x >= 0) || (a == 0 && x == 0)) return error();
-    if (a * x == 0) return step();
+    // a or x itself, not their product: a product of a small shape and a tiny x underflows to 0
+    // (1e-9 times 2e-315) although P there is close to 1, not 0.
+    if (a == 0 || x == 0) return step();
     int iop = ind == 0 ? 1 : ind == 1 ? 2 : 3;
     double acc = fifdmax1(acc0[iop - 1], e), e0 = e00[iop - 1], x0 = x00[iop - 1];
 

@@ -6,7 +6,7 @@
 // -1/540, ...) rounded to 15 significant digits, which tests/unit/test_distkern.cpp checks by
 // recomputing the expansion. Local changes: the Taylor series, the asymptotic series and the
 // continued fraction stop after 10000 terms and then report the error value 2; working values
-// are locals.
+// are locals; the case a x = 0 tests a and x for 0, not their product, which underflows.
 #include "engine/dist/gratio.h"
 
 #include <cmath>

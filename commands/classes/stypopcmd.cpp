@@ -38,7 +38,9 @@ static int stypopstylefile(const std::string& type, const std::string& name, con
         }
     }
     const std::string personal = prochome(mapdirname("PERSONAL"));
-    if (!dirwriteable(personal)) kv_mkdir(personal.c_str(), 0);
+    // The personal folder is made with its missing parents: in a fresh home none of them is
+    // there yet, and making the last one alone would never propose a place for a new file.
+    if (!dirwriteable(personal)) kv_r_mkdir(personal.c_str(), 0);
     if (dirwriteable(personal)) {
         rmacsave("filename", (personal + file).c_str());
         retval_set_scalar("exists", 0);

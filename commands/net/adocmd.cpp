@@ -28,10 +28,12 @@ namespace dorir {
 
 namespace {
 
-// The option's argument, or "" when it is absent or has maxlen characters or more.
-std::string optarg(const char* name, int minabbrev, size_t maxlen) {
+// The option's argument (a directory less its quotes), or "" when it is absent or has maxlen
+// characters or more.
+std::string optarg(const char* name, int minabbrev, size_t maxlen, bool dir) {
     char buf[1024] = "";
     findargasis(name, minabbrev, buf, sizeof buf);
+    if (dir) unquotearg(buf);
     std::string s = buf;
     return s.size() >= maxlen ? std::string() : s;
 }
@@ -41,10 +43,10 @@ int adooptions(std::string& dir, std::string* find) {
     cmdline line;
     if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL, .uable = ABLE_NOTALLOWED}, &line)) return rc;
     if (find) {
-        *find = optarg("find", 1, 80);
+        *find = optarg("find", 1, 80, false);
         for (char& c : *find) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    dir = optarg("from", 2, 499);
+    dir = optarg("from", 2, 499, true);
     if (int rc = chkopt()) return rc;
     dir = mapdirname(dir.empty() ? "PLUS" : dir.c_str());
     fixdirectoryorurl(dir);

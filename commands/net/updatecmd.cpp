@@ -110,7 +110,7 @@ int fromopt(std::string& source, bool* current) {
         source = updstate().fromdir;
         return 0;
     }
-    return mapupdsource(source, from);
+    return mapupdsource(source, unquotearg(from));
 }
 
 int validate(const std::string& source, bool current) {

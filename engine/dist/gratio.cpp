@@ -6,7 +6,7 @@
 // -1/540, ...) rounded to 15 significant digits, which tests/unit/test_distkern.cpp checks by
 // recomputing the expansion. Local changes: the Taylor series, the asymptotic series and the
 // continued fraction stop after 10000 terms and then report the error value 2; working values
-// are locals.
+// are locals; the case a x = 0 tests a and x for 0, not their product, which underflows.
 #include "engine/dist/gratio.h"
 
 #include <cmath>
@@ -160,7 +160,9 @@ void gratio(double a, double x, double* ans, double* qans, int ind) {
         }
     };
     if (!(a >= 0) || !(x >= 0) || (a == 0 && x == 0)) return error();
-    if (a * x == 0) return step();
+    // a or x itself, not their product: a product of a small shape and a tiny x underflows to 0
+    // (1e-9 times 2e-315) although P there is close to 1, not 0.
+    if (a == 0 || x == 0) return step();
     int iop = ind == 0 ? 1 : ind == 1 ? 2 : 3;
     double acc = fifdmax1(acc0[iop - 1], e), e0 = e00[iop - 1], x0 = x00[iop - 1];
 

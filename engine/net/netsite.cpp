@@ -136,7 +136,13 @@ int pkgword(std::string& site, std::string& name) {
     if (!path) {
         char from[500] = "";
         findargasis("from", 2, from, sizeof from);
-        site = from[0] ? from : fromdir;
+        if (!from[0]) {
+            site = fromdir;
+        } else if (!*unquotearg(from)) {
+            return error(RC_SYNTAX);
+        } else {
+            site = from;
+        }
     }
     return 0;
 }

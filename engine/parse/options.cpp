@@ -225,6 +225,20 @@ char* findargasis(const char* name, int minabbrev, char* dst, int size) {
     return dst;
 }
 
+char* unquotearg(char* arg) {
+    const char* p = arg;
+    while (*p == ' ') p++;
+    const char *s, *e, *rest;
+    if ((*p == '"' || (p[0] == '`' && p[1] == '"')) && parse_quoted_string(p, &s, &e, &rest) == 0) {
+        while (*rest == ' ') rest++;
+        if (!*rest) {
+            std::memmove(arg, s, static_cast<size_t>(e - s));
+            arg[e - s] = 0;
+        }
+    }
+    return arg;
+}
+
 int findusg(int minabbrev, std::span<char> dst, int saving) {
     copyz(dst, "");
     int i = workopt(saving ? "saving" : "using", minabbrev, 1);

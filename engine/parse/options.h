@@ -34,6 +34,10 @@ char* findargn(const char* name, int minabbrev, char* dst, int size, int maxword
 inline char* findargname(const char* name, int minabbrev, name_t& dst) { return findargn(name, minabbrev, dst, static_cast<int>(NAME_CAP), 1); }
 // The argument of name(...) exactly as typed (fewer than size characters); "" when absent.
 char* findargasis(const char* name, int minabbrev, char* dst, int size);
+// Removes one pair of quotes (plain or compound) around the whole of arg, in place: an argument
+// taken as typed that names a file, directory or site, so that name("a b") names what
+// name(a b) does.
+char* unquotearg(char* arg);
 // The file name of using(filename), or with saving set of saving(filename[, replace]), into
 // dst (cut to fit; 499 bytes hold every name): 1 a file name, 2 a file name and replace, 0
 // absent or malformed.

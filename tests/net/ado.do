@@ -18,6 +18,8 @@ net install onlyinst
 net install hello, from(`U'/site2)
 ado
 ado dir, find(ONLY)
+* a folder in quotes is the folder, and PLUS in quotes is still its system directory
+ado dir, from("PLUS")
 ado, find(second site)
 ado describe [1]
 ado d onlyinst

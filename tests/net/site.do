@@ -40,6 +40,8 @@ assert _rc == 601
 capture noisily net describe ab.
 assert _rc == 601
 net describe hello, from(`U'/site)
+* the site of from() in quotes is the site without them
+net describe hello, from("`U'/site")
 net describe `U'/site/hello
 capture noisily net describe hello, nosuchoption
 assert _rc == 198

@@ -18,6 +18,12 @@ return list
 update q, from(src) class
 update from src
 update from src extra
+* A source in quotes, plain or compound, is the word it quotes: the home
+* site, not a folder named DORIR.
+quietly update query, from("DORIR")
+display r(avbl_ado)
+quietly update query, from(`"DORIR"')
+display r(avbl_ado)
 
 * ---- sources that are refused ------------------------------------------
 * no dorir.upd: the copy's message and code

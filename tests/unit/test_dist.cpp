@@ -94,6 +94,25 @@ TEST(DistEdges, GammaChiSquaredPoisson) {
     EXPECT_NEAR(val("chi2tail(2,1400)"), std::exp(-700.0), 1e-13 * std::exp(-700.0));
 }
 
+// A small shape and a tiny point, whose product underflows: P(a, x) = x^a / Gamma(a + 1) there
+// (to a relative x), close to 1, not the 0 of a point at 0; and the quantile of a target below
+// every such P lies below the smallest double, so the search ends at 0.
+TEST(DistEdges, GammaAtATinyPointUnderASmallShape) {
+    // ln Gamma(1 + a) = -gamma a + zeta(2) a^2 / 2 - ..., exact to a^3 (std::lgamma near 1 is not)
+    auto lg1 = [](double a) { return -0.57721566490153286 * a + 0.82246703342411322 * a * a; };
+    auto p = [&](double a, double x) { return std::exp(a * std::log(x) - lg1(a)); };
+    auto q = [&](double a, double x) { return -std::expm1(a * std::log(x) - lg1(a)); };
+    expect_table({
+        {"gammap(1e-9,2e-315)", p(1e-9, 2e-315), 1e-14},
+        {"gammaptail(1e-9,2e-315)", q(1e-9, 2e-315), 1e-14},
+        {"gammap(1e-10,4.9406564584124654e-324)", p(1e-10, 4.9406564584124654e-324), 1e-14},
+        {"gammap(1e-9,1e-300)", p(1e-9, 1e-300), 1e-14},
+        {"chi2(2e-9,4e-315)", p(1e-9, 2e-315), 1e-14},
+        {"invgammap(1e-9,1e-300)", 0}, {"invgammap(1e-9,1e-20)", 0}, {"invchi2(2e-9,1e-300)", 0},
+        {"invgammaptail(1e-9,0.9999999999)", 0},
+    });
+}
+
 TEST(DistEdges, StudentAndF) {
     expect_table({
         {"ttail(10,0)", 0.5}, {"tprob(10,0)", 1}, {"ttail(1e-10,1)", M}, {"ttail(10,.)", M},

@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <xcb/xcb.h>
 #include <cstdio>
 #include <filesystem>
@@ -187,37 +186,44 @@ TEST(DataEditorRestoreQuestion, RestoreAsksWithTheQuestionIcon) {
     std::string text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     std::pair<int, int> colours{-1, -1};
-    QTimer::singleShot(200, [&] {
-        QWidget* top = wxt::top_titled("Data Editor");
-        ASSERT_NE(top, nullptr);
-        auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(shell::dataed_canvas()));
-        auto at = [](const char* title) {
-            const winsys::Point p = shell::dataed_button_point(title);
-            return QPoint(int(p.x), int(p.y));
-        };
-        wxt::x_click(canvas, at("Preserve"));
-        wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
-                        [&](QWidget* w) {
-                            auto* m = static_cast<QMessageBox*>(w);
-                            text = m->text().toStdString();
-                            icon = m->icon();
-                            colours = red_and_blue(m);
-                            for (QAbstractButton* b : m->buttons())
-                                if (b->text().remove('&') == "No") wxt::x_click(b, b->rect().center());
-                        });
-        // The button acts as it is pressed: the release follows at once, as a user's does, before
-        // the question's own loop runs.
-        wxt::x_move(canvas, at("Restore"));
+    // The editor is looked at once it is shown, however long a loaded machine takes to open it,
+    // and closed on every path, so that the command waiting in it ends.
+    auto look = [&](QWidget* top) {
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        ASSERT_NE(x11, nullptr);
-        wxt::x_fake_input(x11->connection(), 4, 1);
-        wxt::x_fake_input(x11->connection(), 5, 1);
-        ASSERT_TRUE(wxt::wait_for([&text] { return !text.empty(); }));
-        wxt::settle(50);
-        ran = true;
+        EXPECT_NE(x11, nullptr);
+        EXPECT_TRUE(wxt::wait_for([] { return shell::dataed_canvas() != nullptr; }, 30000));
+        if (x11 && shell::dataed_canvas()) {
+            wxt::settle(100);
+            auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(shell::dataed_canvas()));
+            auto at = [](const char* title) {
+                const winsys::Point p = shell::dataed_button_point(title);
+                return QPoint(int(p.x), int(p.y));
+            };
+            wxt::x_click(canvas, at("Preserve"));
+            wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                            [&](QWidget* w) {
+                                auto* m = static_cast<QMessageBox*>(w);
+                                text = m->text().toStdString();
+                                icon = m->icon();
+                                colours = red_and_blue(m);
+                                for (QAbstractButton* b : m->buttons())
+                                    if (b->text().remove('&') == "No") wxt::x_click(b, b->rect().center());
+                            },
+                            30000);
+            // The button acts as it is pressed: the release follows at once, as a user's does,
+            // before the question's own loop runs.
+            wxt::x_move(canvas, at("Restore"));
+            wxt::x_fake_input(x11->connection(), 4, 1);
+            wxt::x_fake_input(x11->connection(), 5, 1);
+            EXPECT_TRUE(wxt::wait_for([&text] { return !text.empty(); }, 30000));
+            wxt::settle(50);
+            ran = true;
+        }
         wxt::close_box(top);
-    });
+    };
+    wxt::when_shown([](QWidget* w) { return w->windowTitle().toStdString() == "Data Editor"; }, look, 60000);
     wxt::command("edit");
+    wxt::cancel_pending();
     EXPECT_TRUE(ran);
     EXPECT_EQ(text, "Restore data as it was before the last Preserve?");
     EXPECT_EQ(icon, QMessageBox::Question);

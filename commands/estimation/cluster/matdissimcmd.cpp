@@ -26,6 +26,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/parse/varlist.h"
 
 namespace dorir {
 
@@ -76,6 +77,10 @@ int matdissim() {
         keep<int> kind(dynmattype, DM_ESTRESULT);
         if (int rc = parse(parsespec{.vable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL}, &line)) return rc;
     }
+    // The measures read every value as a number: a string variable is refused by name here,
+    // where its values would otherwise all count as missing and empty the sample ("no
+    // observations") or the list of variables.
+    if (int rc = numvarlist()) return rc;
     dynmattype = DM_MATRIX;
     const int vars = findopt("variables", 3, 0) == 1;
     if (vars && findopt("observations", 3, 0) == 1) return error(RC_SYNTAX);

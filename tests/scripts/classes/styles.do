@@ -76,7 +76,17 @@ stypop
 stypop populate onlyone
 stypop populate a b c d
 stypop clear
+* found nowhere: the personal folder is made, with its parents in a fresh
+* home, and the file proposed there; where it cannot be made none is
 stypop stylefile kind zeta
 display "`r(exists)' `r(updateable)'"
+local personal : sysdir PERSONAL
+display "`personal'"
+file open fh using `"`r(filename)'"', write
+file close fh
+confirm file `"`personal'kind-zeta.style"'
+sysdir set PERSONAL "`c(pwd)'/kind-cwd.style/sub"
+stypop stylefile kind zeta
+display "`r(exists)' `r(updateable)' [`r(filename)']"
 stypop stylefile kind cwd
 display "`r(exists)' `r(updateable)' `: word count `r(filename)''"

@@ -94,6 +94,13 @@ capture noisily matrix dissimilarity T x y
 assert _rc == 198
 capture noisily matrix dissimilarity 1abc = x y
 assert _rc != 0
+* a string variable in the list is refused by name, whatever the mode or measure
+generate str1 s = "a"
+foreach o in "" ", variables" ", Gower" ", variables Gower" {
+    capture noisily matrix dissimilarity T = x s `o'
+    assert _rc == 109
+}
+drop s
 assert mreldif(T, keep) == 0
 * matsize: N = matsize - 1 is accepted, N = matsize refused
 preserve

@@ -36,7 +36,7 @@ int openhandle(const std::string& name, const std::string& file, const fhopendf&
             fd = kv_mustreopen(fname.c_str(), KV_WRITE);
             if (fd < 0) {
                 dmrm(h);
-                return errret(("file " + fname + " could not be opened for read/write\n").c_str(), 603);
+                return errret(("file " + fname + " could not be opened for read/write\n").c_str(), RC_FILEOPEN);
             }
         } else {
             fd = kv_open(fname.c_str(), KV_WRITE | KV_RDWR | (all ? KV_ALLREAD : 0));

@@ -1,7 +1,8 @@
 // The class commands: lines beginning with "." (class expressions, assignments, top-level
 // declarations), "_cls" with its subcommands or a block of them, "class" (a definition with its
-// body and superclasses, or a subcommand), "class exit" in class programs, and the logging of
-// changes. The class system's hooks into the kernel (clshooks.h) are engine/kernel/clskernel.cpp.
+// body and superclasses, or a subcommand) and "class exit" in class programs; the changes they
+// make are logged through cls_logline (engine/classes/clsapi.h). The class system's hooks into
+// the kernel (clshooks.h) are engine/kernel/clskernel.cpp.
 #include <cstdio>
 #include <cstring>
 #include <memory>

@@ -6,7 +6,6 @@ namespace dorir {
 
 // Installs the commands layer (commands/kernel/cmdtabcmds.cpp), once however often it is called:
 // the dispatcher's `commandtable`, and what the handler files fill in the floors below:
-//   commands/classes/clscmds.cpp: clshooks' kernel side
 //   commands/data/discardcmd.cpp: the steps of discard that the classes, results, programs,
 //     estimation and Vuro own
 //   commands/graphics/gedicmd.cpp: macrohooks' graph editor strings, gdiclshooks

@@ -23,7 +23,7 @@
 #include "engine/expr/exprsvc.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
-#include "engine/kernel/fhclose.h"
+#include "engine/kernel/fhandles.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/kernel.h"
 #include "engine/files/paths.h"

@@ -1,7 +1,8 @@
 // The class commands: lines beginning with "." (class expressions, assignments, top-level
 // declarations), "_cls" with its subcommands or a block of them, "class" (a definition with its
-// body and superclasses, or a subcommand), "class exit" in class programs, and the logging of
-// changes. This file also fills the class system's hooks into the kernel (clshooks.h).
+// body and superclasses, or a subcommand) and "class exit" in class programs; the changes they
+// make are logged through cls_logline (engine/classes/clsapi.h). The class system's hooks into
+// the kernel (clshooks.h) are engine/kernel/clskernel.cpp.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,7 +16,6 @@
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/classes/clsapi.h"
-#include "engine/classes/clsarray.h"
 #include "engine/classes/clsdecl.h"
 #include "engine/classes/clsexpr.h"
 #include "engine/classes/clshooks.h"
@@ -24,17 +24,12 @@
 #include "engine/classes/clspgm.h"
 #include "engine/classes/clstype.h"
 #include "engine/data/checks.h"
-#include "engine/data/dm.h"
 #include "engine/data/results.h"
 #include "engine/expr/expr.h"
-#include "engine/kernel/autoload.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/dofile.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"
 #include "engine/kernel/program.h"
-#include "engine/kernel/settings.h"
-#include "engine/kernel/trace.h"
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/tokenizer.h"
@@ -43,99 +38,6 @@ namespace dorir {
 
 int cls_clscmd_line(const char* line);
 static int parse_command();
-
-// ---- the kernel's services, as the class system reaches them ------------------------------------
-
-// Runs a class program with the rest of the tokenizer's line as its arguments; the command line,
-// the tokenizer and the command word of the caller come back afterwards.
-static int hook_runpgm(const char* name) {
-    const std::string savedconsole = console;
-    char savedcmd[sizeof cmd];
-    std::memcpy(savedcmd, cmd, sizeof cmd);
-    tokguard ts;
-    copyz(cmd, name);
-    int rc = godo(LEV_PROGRAM, 1);
-    copyz(console, static_cast<size_t>(conslen), savedconsole);
-    ts.restore();
-    std::memcpy(cmd, savedcmd, sizeof cmd);
-    return rc;
-}
-
-static int hook_autoload(const char* name) {
-    copyz(cmd, name);
-    return autoload("class", 0);
-}
-
-static int hook_dummypgm(const char* cls) {
-    char savedclass[sizeof sys_pgmclass];
-    std::memcpy(savedclass, sys_pgmclass, sizeof savedclass);
-    copyz(sys_pgmclass, cls);
-    int rc;
-    {
-        keep reading(reading_cls_pgm, u8{1});
-        keep lev(s_outlev, SHOW_NONE);
-        const std::string line = std::string("_a_cls_msg ") + cls;
-        rc = pgmdefine(cls, 0, 0, 0, "", line.c_str());
-    }
-    std::memcpy(sys_pgmclass, savedclass, sizeof savedclass);
-    return rc;
-}
-
-// Drops the program named like the class and every class program the class owns.
-static void hook_pgmdrop(const char* cls) {
-    for (bool again = true; again;) {
-        again = false;
-        char oname[40];
-        int len;
-        for (void* p = dmnext(nullptr, oname, DM_PROGRAM, &len); p; p = dmnext(p, oname, DM_PROGRAM, &len)) {
-            pgmdf* g = static_cast<pgmdf*>(p);
-            bool owned = g->clspgm && std::strcmp(g->owner, cls) == 0;
-            bool placeholder = !g->owner[0] && std::strcmp(oname, cls) == 0;
-            if ((owned || placeholder) && !g->inuse) {
-                dmrm(p);
-                again = true;
-                break;
-            }
-        }
-    }
-}
-
-static int hook_nextline() { return getreq(1, 0); }
-static bool hook_loading() { return not_autoload == 0; }
-static const char* hook_curscm() { return dorir_curscm; }
-
-void install_clscmds() {
-    clshooks.runpgm = hook_runpgm;
-    clshooks.autoload = hook_autoload;
-    clshooks.pgmfind = cls_pgmfind;
-    clshooks.dummypgm = hook_dummypgm;
-    clshooks.pgmdrop = hook_pgmdrop;
-    clshooks.nextline = hook_nextline;
-    clshooks.dispatch = selreq;
-    clshooks.savestate = save_cmd_state;
-    clshooks.restorestate = restore_cmd_state;
-    clshooks.cmdinit = cmdinit_plus_byvar;
-    clshooks.trace = tracepgm;
-    clshooks.loading = hook_loading;
-    clshooks.curscm = hook_curscm;
-}
-
-// ---- logging ------------------------------------------------------------------------------------------
-
-// Appends the line (after the object's name) to the "__LOG" array of the object it names.
-static void check_log(const char* line) {
-    if (!(stlog_level == 2 || (stlog_level == 1 && !runprog))) return;
-    const char* p = line;
-    while (*p == ' ' || *p == '.') p++;
-    const char* e = p;
-    while (*e && !std::strchr(".[= \n", *e)) e++;
-    if (e == p || e - p > CLS_NAMELEN) return;
-    const std::string path = std::string(p, e) + ".__LOG";
-    int t;
-    clskey log;
-    if (!cls_find_global(path.c_str(), &t, &log) || t != CLS_ARRAY) return;
-    if (int rc = cls_arr_push_str(log, e)) error2part("Log error", rc, 0);
-}
 
 // ---- class exit -----------------------------------------------------------------------------------------
 
@@ -262,19 +164,7 @@ static int cls_namefrom_clsarr() {
     while (*e == ' ') e++;
     if (*e) return error(RC_SYNTAX);
     settok(e);
-    clsinstdf* inst = instof(active_class_key);
-    clskey array = nullkey;
-    if (which == 0) {
-        if (clstypedf* t = typeof_(active_clstype_key ? active_clstype_key : classtypeof(active_class_key))) array = t->classarr;
-    } else if (which == 1) {
-        clskey t = classtypeof(active_class_key);
-        if (t)
-            if (clsinstdf* proto = instof(typeof_(t)->prototype)) array = proto->instarr;
-    } else if (inst) {
-        array = inst->dynarr;
-    }
-    clskey el = *cls_array_valuekey(array, i - 1);
-    return rmacsave("name", el ? nodenm(el).c_str() : "");
+    return rmacsave("name", cls_membername(which, i).c_str());
 }
 
 static int cmd_nameoflocal() {
@@ -334,7 +224,7 @@ static int parse_command() {
     if (w == "free") return cmd_free();
     if (w == "inspect") return cmd_inspect(1);
     if (w == "modify") {
-        check_log(wheretok());
+        cls_logline(wheretok());
         const std::string target = wheretok();
         int rc = cls_modify();
         if (rc == -1) {
@@ -347,7 +237,7 @@ static int parse_command() {
     if (w == "nameof") return cmd_nameof();
     if (w == "nameoflocal") return cmd_nameoflocal();
     if (w == "new") {
-        check_log(wheretok());
+        cls_logline(wheretok());
         return cmd_new();
     }
     if (w == "set") return cmd_set();
@@ -584,7 +474,7 @@ int stclass() {
 // ---- the commands -----------------------------------------------------------------------------------------
 
 int cls_clscmd_line(const char* line) {
-    check_log(line);
+    cls_logline(line);
     const char* p = line;
     while (*p == ' ' || *p == '.') p++;
     if (!*p) return 0;

@@ -23,14 +23,11 @@
 #include "engine/data/dm.h"
 #include "engine/data/langs.h"
 #include "engine/data/labfmt.h"
-#include "engine/data/numfmt.h"
 #include "engine/data/objnames.h"
 #include "engine/data/results.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
-#include "engine/files/fileio.h"
-#include "engine/files/kvnewfile.h"
 #include "engine/kernel/handlers.h"
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
@@ -95,13 +92,6 @@ int labdat() {
     return 0;
 }
 
-// Widens the formats of the variables that use the set name to its longest label.
-void fixvars(const char* name) {
-    const int len = vlmaxlen(vlfind(name));
-    for (int v = 1; v <= nvar; v++)
-        if (is_numtype(typlist[v - 1]) && std::strcmp(lbllist[v - 1], name) == 0) fixfmt(fmtlist[v - 1], len);
-}
-
 int labvls() {
     int v;
     if (int rc = getvar(&v)) return rc;
@@ -135,12 +125,6 @@ int labvls() {
     return 0;
 }
 
-// One pair of label define: the value and its text.
-struct pairdf {
-    double x;
-    std::string text;
-};
-
 int labgen() {
     tokposdf start;
     stattok(&start);
@@ -169,7 +153,7 @@ int labgen() {
     void* set = vlfind(name.c_str());
     if (set && !add && !modify) return errret(("label " + name + " already defined\n").c_str(), RC_DEFINED);
     // Validation: every pair before anything changes.
-    std::vector<pairdf> pairs;
+    std::vector<vlpairdf> pairs;
     const char* t = gettok(prsenum);
     if (!*t) return error(RC_SYNTAX);
     if (std::strcmp(t, ",") == 0 && !set) {
@@ -188,27 +172,8 @@ int labgen() {
         pairs.push_back({x, text});
         t = gettok(prsenum);
     }
-    // Application.
-    const bool created = !set;
-    if (!set && !(set = vlallocate(name.c_str(), 0, 0))) return vlwhy();
-    for (const pairdf& p : pairs) {
-        int at = vlfindval(set, nullptr, 0, p.x);
-        void* next = set;
-        if (at >= 0) {
-            next = vlrmlab(set, at);
-            if (next && !p.text.empty()) next = vladdlab(next, at, p.text.c_str(), p.x);
-        } else {
-            next = vladdlab(set, ~at, p.text.c_str(), p.x);
-        }
-        if (!next) {
-            int rc = vlwhy();
-            if (created)
-                if (void* s = vlfind(name.c_str())) dmrm(s);
-            return rc;
-        }
-        set = next;
-    }
-    if (fix) fixvars(name.c_str());
+    if (int rc = vldefine(name.c_str(), set, pairs)) return rc;
+    if (fix) fixsetfmts(name.c_str());
     return 0;
 }
 
@@ -319,106 +284,13 @@ int labsave() {
     if (int rc = chkopt()) return rc;
     dflttype("do");
     const std::string file = filesp;
-    // Every text must read back exactly from the file before anything is written.
-    for (const std::string& n : names) {
-        void* set = vlfind(n.c_str());
-        int bad = vlunsaveable(set);
-        if (bad < 0) continue;
-        double x;
-        std::string text;
-        vlgetmapping(set, bad, &x, &text);
-        char num[600];
-        safereforms(num, "%12.0g", x);
-        std::string v = trimblnk(num);
-        return errret(("value label " + n + ": the label of " + v +
-                       " has a line break, a control character, unmatched compound quotes or a backslash"
-                       " before $, ` or \\ and cannot be saved\n").c_str(), 198);
-    }
-    // Written beside its name, which it takes only when whole: a failure keeps the old file.
-    kvnewfiledf f;
-    if (int rc = kv_create(&f, file.c_str(), replace ? KV_REPLACE : 0)) return rc;
-    for (const std::string& n : names) {
-        int rc = vlwrite(f.fd, vlfind(n.c_str()));
-        if (rc == RC_WRITEERR) return fierr(RC_WRITEERR, file.c_str());
-        if (rc) return rc;
-    }
-    if (int rc = kv_commit(&f)) return rc;
+    if (int rc = vlsave(names, file, replace != 0)) return rc;
     keep lev(c_outlev, u8{LEV_TEXT});
     fierr(697, file.c_str());
     return 0;
 }
 
 // ---- label language ------------------------------------------------------------------------
-
-// "(language NAME now current language)"
-void note_newlang(const std::string& name) {
-    keep lev(c_outlev, u8{LEV_TEXT});
-    spout21("(language ");
-    c_outlev = LEV_RESULT;
-    spout21(name.c_str());
-    c_outlev = LEV_TEXT;
-    spout21(" now current language)\n");
-}
-
-int lablang_new(const std::string& name, int copy) {
-    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
-    if (mll_languages().size() >= MLL_MAXLANG) return errret("cannot create new language; too many languages\n", RC_SYSLIMIT);
-    const std::string cur = mll_current();
-    mll_addlanguage(name.c_str());
-    mlc_post(cur.c_str());
-    mlc_clear(name.c_str());
-    mll_setcurrent(name.c_str());
-    if (!copy) mlc_clear_current();
-    note_newlang(name);
-    return 0;
-}
-
-int lablang_rename(const std::string& name) {
-    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
-    const std::string cur = mll_current();
-    mll_langrename(cur.c_str(), name.c_str());
-    mll_setcurrent(name.c_str());
-    mlc_clear(name.c_str());
-    keep lev(c_outlev, u8{LEV_TEXT});
-    spout21(("(language " + cur + " renamed " + name + ")\n").c_str());
-    return 0;
-}
-
-// Makes language name current: the live labels go to the current language's characteristics
-// and name's come in.
-void switchto(const std::string& name) {
-    mlc_post(mll_current().c_str());
-    mlc_copy(name.c_str());
-    mlc_clear(name.c_str());
-    mll_setcurrent(name.c_str());
-}
-
-int lablang_delete(const std::string& name) {
-    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
-    if (mll_iscurrent(name.c_str())) {
-        std::string other;
-        if (mll_findnewlang(&other, name.c_str()))
-            return errret(("language " + name + " is the only language defined; it may not be deleted\n").c_str(), RC_OUTOFCONTEXT);
-        mlc_copy(other.c_str());
-        mlc_clear(other.c_str());
-        mll_setcurrent(other.c_str());
-        note_newlang(other);
-    }
-    mll_rmlanguage(name.c_str());
-    mlc_clear(name.c_str());
-    return 0;
-}
-
-int lablang_set(const std::string& name) {
-    if (mll_iscurrent(name.c_str())) {
-        keep lev(c_outlev, u8{LEV_TEXT});
-        spout21(("(" + name + " already current language)\n").c_str());
-        return 0;
-    }
-    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
-    switchto(name);
-    return 0;
-}
 
 int lablang_query() {
     retval_clear();
@@ -486,11 +358,11 @@ int lablang() {
               del = findopt("delete", 6, 0);
     if (int rc = chkopt()) return rc;
     if (ren + nw + del > 1) return errret("options -delete-, -new-, and -rename- may be not be combined\n", RC_SYNTAX);
-    if (nw) return lablang_new(name, copy);
+    if (nw) return mll_new(name, copy);
     if (copy) return errret("option -copy- may only be specified with option -new-\n", RC_SYNTAX);
-    if (ren) return lablang_rename(name);
-    if (del) return lablang_delete(name);
-    return lablang_set(name);
+    if (ren) return mll_rename(name);
+    if (del) return mll_delete(name);
+    return mll_set(name);
 }
 
 }  // namespace

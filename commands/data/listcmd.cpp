@@ -6,16 +6,14 @@
 //
 // Grammar: list [varlist] [if exp] [in range] [, options]   (flist: fast on by default)
 //
-// The display layout is computed once per listing: template lines of plain characters are
-// joined so that rules meet bars in the right junctions, each is compiled into a short byte
-// program, and the program is run once per observation (and per header box and summary row).
+// The handler reads the options and writes the rows; the layout (the cells' texts, the widths,
+// the display program, the constants and the sums) is engine/parse/listlayout.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/base/reset.h"
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"
@@ -33,6 +31,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
+#include "engine/parse/listlayout.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
 
@@ -40,193 +39,7 @@ namespace dorir {
 
 namespace {
 
-constexpr u8 SUM_MEAN = 1, SUM_SUM = 2, SUM_N = 4;  // summary codes of a column
-constexpr int MAXSEPBY = 10;                       // sepby() variables
-
-// The settings of one listing.
-struct listoptsdf {
-    cmdline line;        // the parsed command line: the list and the observation range
-    int separator = 5;   // a separator line every # observations; 0 none
-    int strlimit = 0;    // longest string column; 0 no limit
-    int abbrev = 8;      // names are abbreviated to no fewer characters
-    int hdrrep = 0;      // -1 header or noheader given as a word; # of header(#); 0 not given
-    int linesize = 79;   // width used for layout decisions
-    int alloc2 = 0;      // display-program area; 0 computed
-    int labvar = -1;     // column (in the main set) that carries the summary-row names, or -1
-    bool label = true, obs = true, dotz = true, header = true, divider = false, clean = false;
-    bool compress = true, subvarname = false, absolute = false, debug = false;
-    bool anysum = false;
-    int layout = -1;     // 0 table, 1 display, -1 automatic
-    int nsepby = 0;      // sepby() variables
-    int sepby[MAXSEPBY] = {};
-};
-
-// One column.
-struct listcoldf {
-    int var = 0;                 // the variable
-    const rcpdf* rcp = nullptr;  // its time-series operator, or null
-    int width = 1;               // 1..255
-    bool trunc = false;          // cut to the string limit: header (and string cells) left-justified
-    void* set = nullptr;         // the value-label set shown, or null
-    u8 sumcode = 0;              // SUM_MEAN | SUM_SUM | SUM_N
-    double sum = 0;              // accumulated sum of the shown values
-    int count = 0;               // non-missing values accumulated
-    std::string hdr;             // the header text
-};
-
-// One set of columns: the main list or the constant variables.
-struct listsetdf {
-    std::vector<listcoldf> cols;
-    int obswidth = 4;   // width of the observation column
-    bool single = false;    // only the first selected observation (the constant set)
-    bool numbered = true;   // observation numbers shown
-    char obsfmt[8] = "%3d.";
-};
-
-const listoptsdf* O = nullptr;  // the settings of the listing being printed
-
-const resetter reset_here({O});
-
-int firstobs() {
-    for (int j = O->line.first; j <= O->line.last; j++)
-        if (selobs(j)) return j;
-    return O->line.last + 1;
-}
-
-double value(const listcoldf& c, int j) { return c.rcp ? rcpxeq(c.rcp, c.var, j) : dorir_data(c.var, j); }
-
-bool isstr(const listcoldf& c) { return is_strtype(typlist[c.var - 1]); }
-bool fmtleft(int v) { return fmtlist[v - 1][0] == '%' && fmtlist[v - 1][1] == '-'; }
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
-// The text of column c at observation j, untrimmed of nothing and uncut.
-std::string rawvalue(const listcoldf& c, int j) {
-    if (isstr(c)) {
-        char b[256];
-        return skorvi_data(c.var, j, b);
-    }
-    double x = value(c, j);
-    if (!O->dotz && x == extmisval(26)) return "";
-    return trim(sreforml(fmtlist[c.var - 1], c.set, x));
-}
-
-std::string justify(const std::string& t, int w, bool left) {
-    if (static_cast<int>(t.size()) >= w) return t;
-    std::string pad(static_cast<size_t>(w) - t.size(), ' ');
-    return left ? t + pad : pad + t;
-}
-
-std::string fitcell(const listcoldf& c, std::string t) {
-    if (static_cast<int>(t.size()) > c.width) t = t.substr(0, static_cast<size_t>(std::max(0, c.width - 2))) + "..";
-    if (static_cast<int>(t.size()) > c.width) t.resize(static_cast<size_t>(c.width));
-    return justify(t, c.width, (isstr(c) && c.trunc) || fmtleft(c.var));
-}
-
-std::string getvalue(const listcoldf& c, int j) { return fitcell(c, rawvalue(c, j)); }
-
-std::string getname(const listcoldf& c) {
-    std::string t = c.hdr.substr(0, static_cast<size_t>(c.width));
-    return justify(t, c.width, c.trunc || fmtleft(c.var));
-}
-
-// Summary row k (1 Mean, 2 Sum, 3 N) of column index i: its text (raw, untrimmed).
-std::string rawsum(const listsetdf& s, int i, int k) {
-    const listcoldf& c = s.cols[static_cast<size_t>(i)];
-    const u8 want = k == 1 ? SUM_MEAN : k == 2 ? SUM_SUM : SUM_N;
-    if (!(c.sumcode & want)) return "";
-    char b[600];
-    if (k == 3) return trim(safereforms(b, "%20.0gc", c.count));
-    double x = k == 2 ? c.sum : c.count ? c.sum / c.count : misval;
-    return trim(safereforms(b, fmtlist[c.var - 1], x));
-}
-
-const char* sumname(int k) { return k == 1 ? "Mean" : k == 2 ? "Sum" : "N"; }
-
-// The header text of column c abbreviated to w.
-std::string header(const listcoldf& c, int w) {
-    if (O->subvarname && !c.rcp) {
-        char b[40];
-        charloadshort(varlist[c.var - 1], "varname", b, 33);
-        if (b[0]) return w >= 1 && w <= 32 ? std::string(b).substr(0, static_cast<size_t>(w)) : b;
-    }
-    std::string n = c.rcp ? rcpvarname(c.rcp, c.var) : varlist[c.var - 1];
-    return abvar(n.c_str(), w);
-}
-
-void getobsfmt(listsetdf* s, int last, bool sums) {
-    int w;
-    if (last < 1000) w = 4;
-    else if (last <= 9999) w = 5;
-    else if (last <= 99999) w = 6;
-    else if (last <= 999999) w = 7;
-    else if (last <= 9999999) w = 8;
-    else w = 9;
-    if (sums && O->labvar < 0 && w < 5) w = 5;
-    std::snprintf(s->obsfmt, sizeof s->obsfmt, "%%%dd.", w - 1);
-    s->obswidth = w;
-    if (!s->numbered && !(sums && O->labvar < 0)) s->obswidth = 1;
-}
-
-// Column widths, headers and label sets; with compress measured from the data.
-int setdesc(listsetdf* s) {
-    int limit = O->strlimit;
-    if (!O->clean) {
-        int room = O->linesize - s->obswidth - 5;
-        if (room <= 2) {
-            if (limit == 0 || limit > 3) limit = 3;
-        } else if (room <= 245 && (limit == 0 || room < limit)) {
-            limit = room;
-        }
-    }
-    for (size_t i = 0; i < s->cols.size(); i++) {
-        listcoldf& c = s->cols[i];
-        int w = strfmtwid(fmtlist[c.var - 1]);
-        if (static_cast<int>(i) == O->labvar && !s->single) w = std::max(w, 4);
-        c.set = O->label && !isstr(c) ? vlfind(lbllist[c.var - 1]) : nullptr;
-        if (isstr(c) && limit && w > limit) {
-            w = limit;
-            c.trunc = true;
-        }
-        if (O->compress) {
-            int m = 1;
-            for (int j = O->line.first; j <= O->line.last; j++) {
-                if (int rc = pollbreak()) return rc;
-                if (!selobs(j)) continue;
-                m = std::max(m, static_cast<int>(rawvalue(c, j).size()));
-                if (s->single) break;
-            }
-            if (!s->single)
-                for (int k = 1; k <= 3; k++) m = std::max(m, static_cast<int>(rawsum(*s, static_cast<int>(i), k).size()));
-            if (static_cast<int>(i) == O->labvar && !s->single) m = std::max(m, 4);
-            c.trunc = false;
-            if ((isstr(c) || c.set) && limit && m > limit) {
-                m = limit;
-                c.trunc = true;
-            }
-            w = m;
-        }
-        c.hdr = header(c, std::max(w, O->abbrev));
-        c.width = std::clamp(std::max(w, static_cast<int>(c.hdr.size())), 1, 255);
-    }
-    return 0;
-}
-
-int selmethod(const listsetdf& s) {
-    if (O->layout == 0 || s.cols.empty()) return 1;
-    if (O->layout == 1) return 2;
-    int w = s.obswidth + 2;
-    for (const listcoldf& c : s.cols) w += c.width + 3;
-    return w <= O->linesize ? 1 : 2;
-}
-
-// The observation number of j as shown.
-int shownobs(int j) { return byvar && !O->absolute ? j - O->line.first + 1 : j; }
+using namespace listing;
 
 void obscolumn(const listsetdf& s, int j, int sumk) {
     c_outlev = LEV_TEXT;
@@ -321,20 +134,6 @@ int header1(const listsetdf& s) {
     return output_hline(s, RULE_MID);
 }
 
-// Whether a sepby variable changes between observations a and b.
-bool sepby_ch(int a, int b) {
-    for (int k = 0; k < O->nsepby; k++) {
-        const int v = O->sepby[k];
-        if (is_strtype(typlist[v - 1])) {
-            if (!sametext(dtaptr(v, a), dtaptr(v, b), typlist[v - 1])) return true;
-        } else {
-            double x = dorir_data(v, a), y = dorir_data(v, b);
-            if (!(x == y)) return true;
-        }
-    }
-    return false;
-}
-
 int display1(const listsetdf& s) {
     if (int rc = header1(s)) return rc;
     int printed = 0, since = 0, group = 0;
@@ -373,166 +172,6 @@ int display1(const listsetdf& s) {
         }
     }
     return output_hline(s, RULE_BOT);
-}
-
-// ---- the display layout --------------------------------------------------------------------
-
-// A display program: one-byte operations, two of which take a count byte.
-struct dipgmdf {
-    std::vector<u8> code;  // the operations
-    size_t cap = 0;        // the area's capacity
-    bool over = false;     // the program grew beyond the area
-};
-
-void addop(dipgmdf* p, u8 op) {
-    if (p->code.size() >= p->cap) {
-        p->over = true;
-        return;
-    }
-    p->code.push_back(op);
-}
-
-// The template pair used while building.
-struct dilinesdf {
-    int a = 0;        // observation width
-    int L = 0;        // line length
-    std::string up;   // upper template line
-    std::string down; // lower template line
-};
-
-// The first column after the row starting at k, and that row's width.
-size_t topci(const listsetdf& s, size_t k, int a, int W, int* rowwidth) {
-    int w = a + s.cols[k].width + 5;
-    size_t e = k + 1;
-    while (e < s.cols.size() && w + s.cols[e].width + 3 <= W) w += s.cols[e++].width + 3;
-    *rowwidth = w;
-    return e;
-}
-
-void init_line(dilinesdf* d, std::string* line, int kind) {
-    *line = std::string(static_cast<size_t>(d->L), ' ');
-    (*line)[0] = '%';
-    const size_t l = static_cast<size_t>(d->a + 1), r = static_cast<size_t>(d->L - 1);
-    static const char edges[4][3] = {{'|', '|', ' '}, {'(', ')', '-'}, {'<', '>', '-'}, {'[', ']', '-'}};
-    (*line)[l] = edges[kind][0];
-    (*line)[r] = edges[kind][1];
-    if (kind)
-        for (size_t p = l + 1; p < r; p++) (*line)[p] = '-';
-}
-
-bool joinable_lft(char c) { return std::strchr("(+-<=T[", c) && c; }
-bool joinable_rgt(char c) { return std::strchr(")+-=>T]", c) && c; }
-
-void join_lines(dilinesdf* d) {
-    for (size_t i = 0; i < d->up.size(); i++) {
-        char& U = d->up[i];
-        char& D = d->down[i];
-        if (D == '-') {
-            if (U == '(') D = '[';
-            else if (U == ')') D = ']';
-            else if (std::strchr("+<>T|", U)) D = '=';
-        }
-        if (U == '=' && std::strchr("=[]|", D)) U = '+';
-        else if (U == '-' && std::strchr("+<=>|", D)) U = 'T';
-        else if (U == '-' && D == '[') U = '(';
-        else if (U == '-' && D == ']') U = ')';
-    }
-}
-
-void fill_line1_adj0(dilinesdf* d, const listsetdf& s, size_t first, size_t end, int rowwidth) {
-    init_line(d, &d->down, 0);
-    int c = d->L - rowwidth;
-    int e = static_cast<int>(end - first);
-    size_t p = static_cast<size_t>(d->a + 2);
-    for (size_t k = first; k < end; k++) {
-        int f = c / e;
-        c -= f;
-        e--;
-        const int w = s.cols[k].width;
-        for (int i = 0; i < f / 2 + 1; i++) d->down[p++] = '_';
-        d->down[p++] = 'B';
-        p += static_cast<size_t>(w - 1);
-        for (int i = 0; i < f - f / 2 + 1; i++) d->down[p++] = '_';
-        d->down[p++] = '|';
-    }
-    join_lines(d);
-}
-
-int trans_line0(dipgmdf* p, const std::string& line, char kind) {
-    for (size_t i = 0; i < line.size();) {
-        const char ch = line[i];
-        if (ch == ' ') {
-            i++;
-        } else if (std::strchr("#%()+<=>T[]", ch)) {
-            addop(p, static_cast<u8>(ch));
-            i++;
-        } else if (ch == '-' || ch == '_') {
-            size_t n = 0;
-            while (i + n < line.size() && line[i + n] == ch) n++;
-            if (ch == '_' && n == 1) {
-                addop(p, 'c');
-            } else {
-                addop(p, ch == '-' ? 'd' : 'e');
-                addop(p, static_cast<u8>(n));
-            }
-            i += n;
-        } else if (ch == 'B') {
-            if (kind == 'f') return 91002;
-            addop(p, static_cast<u8>(kind));
-            i++;
-        } else if (ch == '|') {
-            const bool l = i > 0 && joinable_lft(line[i - 1]);
-            const bool r = i + 1 < line.size() && joinable_rgt(line[i + 1]);
-            addop(p, l && r ? '+' : l ? '>' : r ? '<' : '|');
-            i++;
-        } else {
-            return 91001;
-        }
-    }
-    addop(p, 'a');
-    return 0;
-}
-
-int distrategy(const listsetdf& s, dipgmdf* p) {
-    if (s.cols.empty()) {
-        addop(p, 'b');
-        return 0;
-    }
-    dilinesdf d;
-    d.a = s.obswidth;
-    std::vector<std::pair<size_t, int>> rows;  // end column and width of each row
-    for (size_t k = 0; k < s.cols.size();) {
-        int w;
-        size_t e = topci(s, k, d.a, O->linesize, &w);
-        rows.emplace_back(e, w);
-        d.L = std::max(d.L, std::min(w, 255));
-        k = e;
-    }
-    init_line(&d, &d.down, 1);
-    size_t k = 0;
-    for (size_t r = 0; r < rows.size(); r++) {
-        d.up = d.down;
-        fill_line1_adj0(&d, s, k, rows[r].first, std::min(rows[r].second, d.L));
-        if (r == 0) d.down[0] = '#';
-        if (int rc = trans_line0(p, d.up, 'f')) return rc;
-        d.up = d.down;
-        d.down[0] = '%';
-        if (O->hdrrep == 0) {
-            if (int rc = trans_line0(p, d.up, 'V')) return rc;
-            d.up = d.down;
-        }
-        init_line(&d, &d.down, r + 1 == rows.size() ? 3 : 2);
-        join_lines(&d);
-        if (int rc = trans_line0(p, d.up, 'D')) return rc;
-        k = rows[r].first;
-    }
-    if (int rc = trans_line0(p, d.down, 'f')) return rc;
-    addop(p, 'b');
-    if (O->debug) {
-        keep lev(c_outlev, u8{LEV_RESULT});
-        spoutf("using %d for dipgm\n", static_cast<int>(p->code.size()) + 1);
-    }
-    return 0;
 }
 
 // Runs the program for observation obs (> 0), the header box (0) or summary row -k.
@@ -680,20 +319,6 @@ int findsumopt(const char* name, int minabbrev, u8 code, listsetdf* s, listoptsd
     return 0;
 }
 
-bool varisconstant(const listcoldf& c) {
-    int first = firstobs();
-    for (int j = first + 1; j <= O->line.last; j++) {
-        if (!selobs(j)) continue;
-        if (isstr(c)) {
-            if (!sametext(dtaptr(c.var, j), dtaptr(c.var, first), typlist[c.var - 1])) return false;
-        } else {
-            double x = value(c, j), y = value(c, first);
-            if (!(x == y)) return false;
-        }
-    }
-    return true;
-}
-
 int listcmd_u(int fast_default) {
     listoptsdf o;
     if (int rc = parse({.opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &o.line)) return rc;
@@ -798,30 +423,9 @@ int listcmd_u(int fast_default) {
     }
     // Automatic constants move out of the main list.
     if (autoconst) {
-        std::vector<listcoldf> keepcols;
-        int lv = o.labvar;
-        for (size_t i = 0; i < main.cols.size(); i++) {
-            listcoldf& c = main.cols[i];
-            if (int rc = pollbreak()) return rc;
-            if (!c.rcp && !c.sumcode && varisconstant(c)) {
-                cons.cols.push_back(c);
-                if (static_cast<int>(i) < o.labvar) lv--;
-            } else {
-                keepcols.push_back(c);
-            }
-        }
-        o.labvar = lv;
-        main.cols = keepcols;
+        if (int rc = moveconstants(&main, &cons, &o)) return rc;
     } else {
-        for (const listcoldf& c : cons.cols) {
-            for (int j = first; j <= o.line.last; j++) {
-                if (int rc = pollbreak()) return rc;
-                if (!selobs(j)) continue;
-                bool same = isstr(c) ? sametext(dtaptr(c.var, j), dtaptr(c.var, first), typlist[c.var - 1])
-                                     : dorir_data(c.var, j) == dorir_data(c.var, first);
-                if (!same) return errret((std::string(varlist[c.var - 1]) + " not constant\n").c_str(), RC_DATANOTTRUE);
-            }
-        }
+        if (int rc = checkconstants(cons, first, o)) return rc;
     }
     const int lastshown = byvar && !o.absolute ? o.line.last - o.line.first + 1 : o.line.last;
     main.numbered = o.obs;
@@ -844,20 +448,8 @@ int listcmd_u(int fast_default) {
             return 0;
         }
     }
-    if (o.anysum) {
-        for (int j = o.line.first; j <= o.line.last; j++) {
-            if (int rc = pollbreak()) return rc;
-            if (!selobs(j)) continue;
-            for (listcoldf& c : main.cols) {
-                if (!c.sumcode) continue;
-                double x = value(c, j);
-                if (x < misval) {
-                    c.sum += x;
-                    c.count++;
-                }
-            }
-        }
-    }
+    if (o.anysum)
+        if (int rc = sumcolumns(&main, o)) return rc;
     getobsfmt(&main, lastshown, o.anysum);
     return listset(&main);
 }
@@ -870,3 +462,4 @@ int listcmd(int flag) {
 }
 
 }  // namespace dorir
+

@@ -14,6 +14,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/classes/clssvc.h"
+#include "engine/data/binvalue.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/memory.h"
@@ -27,7 +28,7 @@
 #include "engine/graphics/serblock.h"
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/dofile.h"
-#include "engine/kernel/fhclose.h"
+#include "engine/kernel/fhandles.h"
 #include "engine/base/tmpnames.h"
 #include "engine/base/errors.h"
 #include "engine/base/limits.h"
@@ -109,41 +110,9 @@ int stfile_open() {
     }
     if (wt) all = findopt("all", 3, 0);
     if (int rc = chkopt()) return rc;
-    fhandledf* h = static_cast<fhandledf*>(dmadd(name.c_str(), DM_FILEHANDLE, 0, sizeof(fhandledf)));
-    if (!h) return error(RC_STOREMEM);
-    std::memset(h, 0, sizeof *h);
     dfltprfx(filesp);
-    const std::string fname = filesp;
-    int fd;
-    if (rd && !wt) {
-        fd = kv_open(fname.c_str(), 0);
-    } else if (wt && !rd) {
-        fd = kv_open(fname.c_str(), KV_WRITE | (replace ? KV_REPLACE : 0) | (append ? KV_APPEND : 0) |
-                                        (all ? KV_ALLREAD : 0));
-    } else {
-        fd = kv_open(fname.c_str(), KV_NOMSG);
-        if (fd >= 0) {
-            kv_close(fd);
-            fd = kv_mustreopen(fname.c_str(), KV_WRITE);
-            if (fd < 0) {
-                dmrm(h);
-                return errmsg("file " + fname + " could not be opened for read/write", 603);
-            }
-        } else {
-            fd = kv_open(fname.c_str(), KV_WRITE | KV_RDWR | (all ? KV_ALLREAD : 0));
-        }
-    }
-    if (fd < 0) {
-        dmrm(h);
-        return -fd;
-    }
-    h->fd = fd;
-    h->mode = static_cast<u8>(rd && wt ? 3 : rd ? 1 : 2);
-    h->type = static_cast<u8>(binary ? 1 : 0);
-    h->border = 2;
-    h->append = static_cast<u8>(append ? 1 : 0);
-    if (name.compare(0, 2, "__") == 0) hastmp_fhopened = 1;
-    return 0;
+    return openhandle(name, filesp, {.read = rd != 0, .write = wt != 0, .binary = binary != 0, .replace = replace != 0,
+                                     .append = append != 0, .all = all != 0});
 }
 
 int stfile_close() {
@@ -437,14 +406,6 @@ int stfile_write_txt(fhandledf* h, itemsdf* it, outlist* out) {
     return 0;
 }
 
-// A binary format "%" count letter(s).
-struct binfmtdf {
-    int length;   // bytes of the value
-    char kind;    // 's' string, 'z' floating point, 'b' integer
-    bool sign;    // "b" and "bs"
-    bool missing; // plain "b": the dataset's missing codes
-};
-
 int getbinfmt(const std::string& tok, binfmtdf* f) {
     auto bad = [&] { return errmsg(tok + ":  invalid binary format", 198); };
     if (tok.size() < 3 || tok[0] != '%') return bad();
@@ -471,73 +432,6 @@ int getbinfmt(const std::string& tok, binfmtdf* f) {
         return 0;
     }
     return bad();
-}
-
-// The bytes of a number in a binary format, in the machine's order.
-void binvalue(const binfmtdf& f, double x, unsigned char (&out)[8]) {
-    if (f.kind == 'z') {
-        if (f.length == 8) {
-            std::memcpy(out, &x, 8);
-        } else {
-            float fl;
-            stfloat(&fl, x);
-            std::memcpy(out, &fl, 4);
-        }
-        return;
-    }
-    i64 v;
-    if (f.missing) {
-        if (f.length == 1)
-            v = stbyte_of_stdouble(x);
-        else if (f.length == 2)
-            v = stint_of_stdouble(x);
-        else
-            v = stlong_of_stdouble(x);
-    } else {
-        const double hi = f.sign ? (f.length == 1 ? 127 : f.length == 2 ? 32767 : 2147483647)
-                                 : (f.length == 1 ? 255 : f.length == 2 ? 65535 : 4294967295.0);
-        const double lo = f.sign ? -hi : 0;
-        if (x != x || x >= misval || x > hi)
-            v = static_cast<i64>(hi);
-        else if (x < lo)
-            v = static_cast<i64>(lo);
-        else
-            v = static_cast<i64>(std::trunc(x));
-    }
-    u32 u = static_cast<u32>(v);
-    std::memcpy(out, &u, static_cast<size_t>(f.length));
-}
-
-// A number read in a binary format (bytes in the machine's order).
-double binread(const binfmtdf& f, const unsigned char* in) {
-    if (f.kind == 'z') {
-        if (f.length == 8) {
-            double d;
-            std::memcpy(&d, in, 8);
-            return d;
-        }
-        float fl;
-        std::memcpy(&fl, in, 4);
-        return stdouble_of_stfloatp(&fl);
-    }
-    if (f.length == 1) {
-        if (!f.sign) return in[0];
-        return f.missing ? stdouble_of_stbyte(static_cast<signed char>(in[0])) : static_cast<signed char>(in[0]);
-    }
-    if (f.length == 2) {
-        u16 u;
-        std::memcpy(&u, in, 2);
-        if (!f.sign) return u;
-        return f.missing ? stdouble_of_stint(static_cast<i16>(u)) : static_cast<i16>(u);
-    }
-    u32 u;
-    std::memcpy(&u, in, 4);
-    if (!f.sign) return u;
-    return f.missing ? stdouble_of_stlong(static_cast<i32>(u)) : static_cast<i32>(u);
-}
-
-void reverse(unsigned char* p, int n) {
-    for (int i = 0, j = n - 1; i < j; i++, j--) std::swap(p[i], p[j]);
 }
 
 int stfile_write_bin(fhandledf* h, itemsdf* it, outlist* out) {
@@ -581,7 +475,7 @@ int stfile_write_bin(fhandledf* h, itemsdf* it, outlist* out) {
             if (pgm->restype != 0) return error(RC_TYPEMISMATCH);
             unsigned char b[8];
             binvalue(f, xeq(pgm.get(), nobs1), b);
-            if (h->border == 1) reverse(b, f.length);
+            if (h->border == 1) binreverse(b, f.length);
             out->put(std::string(reinterpret_cast<const char*>(b), static_cast<size_t>(f.length)), dup);
         }
         dup = 1;
@@ -659,7 +553,7 @@ int stfile_read_bin(fhandledf* h) {
             }
             double x = misval;
             if (got == f.length) {
-                if (h->border == 1) reverse(b, f.length);
+                if (h->border == 1) binreverse(b, f.length);
                 x = binread(f, b);
             }
             rc = sclrsv(name.c_str(), &x);

@@ -28,7 +28,6 @@ static const oldworddf olds[] = {
 #undef OLD
 
 // The install functions of the handler files, in the order of their paths.
-void install_clscmds();
 void install_discardcmd();
 void install_gedicmd();
 void install_gprefscmd();
@@ -48,7 +47,6 @@ void install_commands() {
     if (installed) return;
     installed = true;
     commandtable = {rows, olds, command, cls_clscmd};
-    install_clscmds();
     install_discardcmd();
     install_gedicmd();
     install_gprefscmd();

@@ -1,13 +1,6 @@
-// What the update command's handler file (commands/net/updatecmd.cpp) gives the start-up: the
-// check of DorirWX, which reaches it through stupdate_startup_hook (engine/net/update.h).
+// The start-up check of DorirWX that the update command's handler file (commands/net/updatecmd.cpp)
+// hands the start-up through stupdate_startup_hook (engine/net/update.h): stupdate_startup_query,
+// a service of the kernel (engine/kernel/updsteps.h), brought in here for those that reach it by
+// the update command.
 #pragma once
-
-namespace dorir {
-
-// The start-up check of DorirWX (nothing in batch mode, with -q or in the terminal program):
-// with a counter, the start-up note of an update seen at a source and not installed; without,
-// after the start-up profiles, the check of the current source at the interval, asking first
-// when update_prompt is on.
-void stupdate_startup_query(int* counter);
-
-}  // namespace dorir
+#include "engine/kernel/updsteps.h"

@@ -8,6 +8,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
 #include "engine/base/limits.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/base/strutil.h"
 #include "engine/classes/clsarray.h"
@@ -354,6 +355,22 @@ int cls_nullout_attrib(clskey inst, const char* path) {
     }
     if (container && nodetype(container) == CLS_ARRAY && pos >= 0) return cls_add_to_array(container, pos, nullkey);
     return error(RC_CLSTARGETGONE);
+}
+
+
+// Appends the line (after the object's name) to the "__LOG" array of the object it names.
+void cls_logline(const char* line) {
+    if (!(stlog_level == 2 || (stlog_level == 1 && !runprog))) return;
+    const char* p = line;
+    while (*p == ' ' || *p == '.') p++;
+    const char* e = p;
+    while (*e && !std::strchr(".[= \n", *e)) e++;
+    if (e == p || e - p > CLS_NAMELEN) return;
+    const std::string path = std::string(p, e) + ".__LOG";
+    int t;
+    clskey log;
+    if (!cls_find_global(path.c_str(), &t, &log) || t != CLS_ARRAY) return;
+    if (int rc = cls_arr_push_str(log, e)) error2part("Log error", rc, 0);
 }
 
 }  // namespace dorir

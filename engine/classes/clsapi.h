@@ -54,4 +54,9 @@ int cls_construct(clskey t, clskey* out);
 // A top-level reference named name to value (depth 0), counted once.
 int cls_make_top(const char* name, clskey value, clskey* out);
 
+// ---- logging --------------------------------------------------------------------------------
+// Under set logging on (outside programs) or allon, appends the line (after the object's name)
+// to the "__LOG" array of the object it names, when that object has one.
+void cls_logline(const char* line);
+
 }  // namespace dorir

@@ -1,8 +1,8 @@
 // What the class system asks of the interpreter kernel, which stands above it: running a class
 // program, loading a class file along the ado path, defining and dropping programs, reading the
 // next line of the running program or do-file, dispatching a command, and the per-command parse
-// state. The class commands (commands/classes/clscmds.cpp) fill the record when the program is
-// loaded.
+// state. The kernel fills the record (engine/kernel/clskernel.cpp, from its install function)
+// when the program is loaded.
 #pragma once
 #include "engine/base/base.h"
 #include "engine/base/loopstate.h"

@@ -475,4 +475,21 @@ int cls_debug(int top, int summary, int type) {
     return 0;
 }
 
+
+std::string cls_membername(int which, long i) {
+    clsinstdf* inst = instof(active_class_key);
+    clskey array = nullkey;
+    if (which == 0) {
+        if (clstypedf* t = typeof_(active_clstype_key ? active_clstype_key : classtypeof(active_class_key))) array = t->classarr;
+    } else if (which == 1) {
+        clskey t = classtypeof(active_class_key);
+        if (t)
+            if (clsinstdf* proto = instof(typeof_(t)->prototype)) array = proto->instarr;
+    } else if (inst) {
+        array = inst->dynarr;
+    }
+    clskey el = *cls_array_valuekey(array, i - 1);
+    return el ? nodenm(el) : "";
+}
+
 }  // namespace dorir

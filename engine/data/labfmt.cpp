@@ -100,4 +100,10 @@ void fixfmts(int first, int last) {
     }
 }
 
+void fixsetfmts(const char* name) {
+    const int len = vlmaxlen(vlfind(name));
+    for (int v = 1; v <= nvar; v++)
+        if (is_numtype(typlist[v - 1]) && std::strcmp(lbllist[v - 1], name) == 0) fixfmt(fmtlist[v - 1], len);
+}
+
 }  // namespace dorir

@@ -33,5 +33,7 @@ void fixfmt(std::span<char> fmt, int n);
 // Widens the formats of the labelled numeric variables first .. last (1-based) to their sets'
 // longest labels.
 void fixfmts(int first, int last);
+// Widens the formats of the numeric variables that use the set name to its longest label.
+void fixsetfmts(const char* name);
 
 }  // namespace dorir

@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "engine/base/errors.h"
+#include "engine/base/guards.h"
+#include "engine/base/textout.h"
 #include "engine/base/strutil.h"
 #include "engine/data/chars.h"
 #include "engine/data/checks.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vlabel.h"
+#include "engine/output/spout.h"
 
 namespace dorir {
 
@@ -169,6 +172,82 @@ void mlc_clear_current() {
         lbllist[v - 1][0] = 0;
     }
     datalbl[0] = 0;
+}
+
+// ---- the language subcommands ----------------------------------------------------------------
+
+namespace {
+
+// "(language NAME now current language)"
+void note_newlang(const std::string& name) {
+    keep lev(c_outlev, u8{LEV_TEXT});
+    spout21("(language ");
+    c_outlev = LEV_RESULT;
+    spout21(name.c_str());
+    c_outlev = LEV_TEXT;
+    spout21(" now current language)\n");
+}
+
+// Makes language name current: the live labels go to the current language's characteristics
+// and name's come in.
+void switchto(const std::string& name) {
+    mlc_post(mll_current().c_str());
+    mlc_copy(name.c_str());
+    mlc_clear(name.c_str());
+    mll_setcurrent(name.c_str());
+}
+
+}  // namespace
+
+int mll_new(const std::string& name, int copy) {
+    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
+    if (mll_languages().size() >= MLL_MAXLANG) return errret("cannot create new language; too many languages\n", RC_SYSLIMIT);
+    const std::string cur = mll_current();
+    mll_addlanguage(name.c_str());
+    mlc_post(cur.c_str());
+    mlc_clear(name.c_str());
+    mll_setcurrent(name.c_str());
+    if (!copy) mlc_clear_current();
+    note_newlang(name);
+    return 0;
+}
+
+int mll_rename(const std::string& name) {
+    if (mll_langexists(name.c_str())) return errret(("language " + name + " already exists\n").c_str(), RC_DEFINED);
+    const std::string cur = mll_current();
+    mll_langrename(cur.c_str(), name.c_str());
+    mll_setcurrent(name.c_str());
+    mlc_clear(name.c_str());
+    keep lev(c_outlev, u8{LEV_TEXT});
+    spout21(("(language " + cur + " renamed " + name + ")\n").c_str());
+    return 0;
+}
+
+int mll_delete(const std::string& name) {
+    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
+    if (mll_iscurrent(name.c_str())) {
+        std::string other;
+        if (mll_findnewlang(&other, name.c_str()))
+            return errret(("language " + name + " is the only language defined; it may not be deleted\n").c_str(), RC_OUTOFCONTEXT);
+        mlc_copy(other.c_str());
+        mlc_clear(other.c_str());
+        mll_setcurrent(other.c_str());
+        note_newlang(other);
+    }
+    mll_rmlanguage(name.c_str());
+    mlc_clear(name.c_str());
+    return 0;
+}
+
+int mll_set(const std::string& name) {
+    if (mll_iscurrent(name.c_str())) {
+        keep lev(c_outlev, u8{LEV_TEXT});
+        spout21(("(" + name + " already current language)\n").c_str());
+        return 0;
+    }
+    if (!mll_langexists(name.c_str())) return errret(("language " + name + " not defined\n").c_str(), RC_NOTFOUND);
+    switchto(name);
+    return 0;
 }
 
 }  // namespace dorir

@@ -43,4 +43,15 @@ void mlc_clear(const char* L);
 // Removes every live label: variable labels, attachments and the data label.
 void mlc_clear_current();
 
+// The subcommands of label language, each with its messages; 0 or a code after its message.
+// A new language name, made current (with copy keeping the live labels, else without labels):
+int mll_new(const std::string& name, int copy);
+// The current language renamed name:
+int mll_rename(const std::string& name);
+// Language name removed (another made current first when it is the current one):
+int mll_delete(const std::string& name);
+// Language name made current: the live labels go to the current language's characteristics and
+// name's come in.
+int mll_set(const std::string& name);
+
 }  // namespace dorir

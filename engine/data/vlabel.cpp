@@ -25,6 +25,8 @@
 #include "engine/data/objnames.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
+#include "engine/files/fileio.h"
+#include "engine/files/kvnewfile.h"
 #include "engine/output/spout.h"
 
 namespace dorir {
@@ -321,6 +323,29 @@ void* vlrmlab(void* set, int p) {
     return q;
 }
 
+int vldefine(const char* name, void* set, const std::vector<vlpairdf>& pairs) {
+    const bool created = !set;
+    if (!set && !(set = vlallocate(name, 0, 0))) return vlwhy();
+    for (const vlpairdf& p : pairs) {
+        int at = vlfindval(set, nullptr, 0, p.x);
+        void* next = set;
+        if (at >= 0) {
+            next = vlrmlab(set, at);
+            if (next && !p.text.empty()) next = vladdlab(next, at, p.text.c_str(), p.x);
+        } else {
+            next = vladdlab(set, ~at, p.text.c_str(), p.x);
+        }
+        if (!next) {
+            int rc = vlwhy();
+            if (created)
+                if (void* s = vlfind(name)) dmrm(s);
+            return rc;
+        }
+        set = next;
+    }
+    return 0;
+}
+
 int vladdcode(const char* name, const char* text) {
     int added;
     return vladdcodes(name, {std::string_view(text)}, &added);
@@ -462,6 +487,34 @@ int vlwrite(int fd, const void* set) {
         if (dorir_write(fd, line.data(), line.size()) != static_cast<long>(line.size())) return RC_WRITEERR;
         if (stopflag) return stopflag;
     }
+    return 0;
+}
+
+int vlsave(const std::vector<std::string>& names, const std::string& file, bool replace) {
+    // Every text must read back exactly from the file before anything is written.
+    for (const std::string& n : names) {
+        void* set = vlfind(n.c_str());
+        int bad = vlunsaveable(set);
+        if (bad < 0) continue;
+        double x;
+        std::string text;
+        vlgetmapping(set, bad, &x, &text);
+        char num[600];
+        safereforms(num, "%12.0g", x);
+        std::string v = trimblnk(num);
+        return errret(("value label " + n + ": the label of " + v +
+                       " has a line break, a control character, unmatched compound quotes or a backslash"
+                       " before $, ` or \\ and cannot be saved\n").c_str(), 198);
+    }
+    // Written beside its name, which it takes only when whole: a failure keeps the old file.
+    kvnewfiledf f;
+    if (int rc = kv_create(&f, file.c_str(), replace ? KV_REPLACE : 0)) return rc;
+    for (const std::string& n : names) {
+        int rc = vlwrite(f.fd, vlfind(n.c_str()));
+        if (rc == RC_WRITEERR) return fierr(RC_WRITEERR, file.c_str());
+        if (rc) return rc;
+    }
+    if (int rc = kv_commit(&f)) return rc;
     return 0;
 }
 

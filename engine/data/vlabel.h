@@ -110,6 +110,15 @@ int vladdcodes(const char* setname, const std::vector<std::string_view>& texts, 
 void* vlbuild(const char* name, const std::vector<std::pair<double, std::string>>& entries);
 // Removes the entry at position p; the new set, or null with vlrc set.
 void* vlrmlab(void* set, int p);
+// One pair of label define: the value and its text (empty: the value's label is removed).
+struct vlpairdf {
+    double x;
+    std::string text;
+};
+// Applies the pairs of label define to set name, set (made when null): each value's label is
+// replaced, removed (an empty text) or added. 0, or vlwhy()'s code after a change that failed
+// (a set made here is removed again).
+int vldefine(const char* name, void* set, const std::vector<vlpairdf>& pairs);
 // Appends text under the code after the set's largest value (1 for a new or empty set, or when
 // the largest is negative), creating the set when needed; the code, or 0 on failure (vlrc set;
 // a set created here is removed again). An empty set name labels nothing (0, vlrc 0).
@@ -128,6 +137,11 @@ int vlunsaveable(const void* set);
 // Writes the set as label define lines (one per entry, ascending); 0, the Break code, or 693
 // when a write fails.
 int vlwrite(int fd, const void* set);
+// Writes the sets names as label define lines into the do-file file (replacing an old one only
+// with replace), beside it until whole, so that a failure keeps the old file: nothing is written
+// when a text of one of them could not be read back exactly (198, naming the set and value).
+// 0 or a code after its message.
+int vlsave(const std::vector<std::string>& names, const std::string& file, bool replace);
 // Prints the entries (value in 12 columns, a blank, the text); 0 or the Break code.
 int vllist(const void* set);
 

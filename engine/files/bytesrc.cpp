@@ -2,6 +2,7 @@
 #include "engine/files/bytesrc.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
@@ -61,6 +62,50 @@ int analyze(bytesrc* s, i64 to, analysisdf* a) {
     for (i64 c : a->counts) total += c;
     if (total == 0) a->eoleof = false;
     return 0;
+}
+
+byteclassesdf classify(const analysisdf& a) {
+    const i64* c = a.counts;
+    auto sum = [&](int lo, int hi) {
+        i64 s = 0;
+        for (int i = lo; i <= hi; i++) s += c[i];
+        return s;
+    };
+    i64 total = sum(0, 255);
+    i64 lf = c[10], cr = c[13];
+    i64 lines = lf + cr - a.pairs + (total > 0 && !a.eoleof ? 1 : 0);
+    i64 ctl = sum(1, 31) - c[9] - c[10] - c[13];
+    i64 extctl = sum(128, 159) + c[255];
+    i64 uc = sum('A', 'Z'), lc = sum('a', 'z'), dg = sum('0', '9');
+    i64 special = sum(0, 127) - c[0] - ctl - c[9] - c[10] - c[13] - c[32] - c[44] - c[127] - uc - lc - dg;
+    i64 ext = sum(160, 254);
+    bool binary = total == 0 || c[0] || c[127] || extctl;
+    for (int i = 1; i < 32 && !binary; i++)
+        if (i != 9 && i != 10 && i != 12 && i != 13 && c[i]) binary = true;
+    const char* format = binary ? "BINARY" : ext ? "EXTENDED ASCII" : "ASCII";
+    return {total, lines, ctl, extctl, uc, lc, dg, special, ext, format};
+}
+
+char showchar(int b, bool extended) {
+    if (b < 32) return '.';
+    if (!extended && b > 126) return '.';
+    if (extended && ((b >= 127 && b <= 160) || b == 255)) return '.';
+    return static_cast<char>(b);
+}
+
+std::string extprform(int b, bool extended) {
+    if (b == 0) return "\\0";
+    if (b == 9) return "\\t";
+    if (b == 10) return "\\n";
+    if (b == 13) return "\\r";
+    if ((b >= 1 && b <= 8) || b == 11 || b == 12 || (b >= 14 && b <= 26)) return std::string("^") + static_cast<char>(b + 64);
+    if (b == 27) return "Esc";
+    if (b == 32) return "blank";
+    if (b >= 33 && b <= 126) return std::string(1, static_cast<char>(b));
+    if (b == 127) return "DEL";
+    if (b >= 129 && b <= 154) return std::string("E^") + static_cast<char>(b - 64);
+    if (b >= 161 && b <= 254 && extended) return std::string(1, static_cast<char>(b));
+    return std::to_string(b);
 }
 
 }  // namespace dorir

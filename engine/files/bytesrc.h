@@ -1,10 +1,12 @@
 // The bytes of a file or of a stored object's payload as hexdump reads them: a source read in
-// blocks of 64 KB, so that memory stays flat, and the analysis of line ends, line lengths and
-// byte values over the first to bytes (the handler, commands/output/hexdumpcmd.cpp, dumps and
-// reports them). Offsets and counts are 64-bit.
+// blocks of 64 KB, so that memory stays flat, the analysis of line ends, line lengths and
+// byte values over the first to bytes and the classes of the bytes counted, and the printed
+// forms of a byte (the handler, commands/output/hexdumpcmd.cpp, dumps and reports them).
+// Offsets and counts are 64-bit.
 #pragma once
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "engine/base/base.h"
 #include "engine/base/platform.h"
@@ -62,5 +64,25 @@ struct analysisdf {
 
 // Reads up to to bytes of s into a; 0, 1 after Break, or RC_IO for a failed read.
 int analyze(bytesrc* s, i64 to, analysisdf* a);
+
+// The classes of the bytes counted, as the report of the analysis gives them.
+struct byteclassesdf {
+    i64 total;          // bytes
+    i64 lines;          // lines (a last line without its end counted)
+    i64 ctl;            // control characters but tab, line feed and carriage return
+    i64 extctl;         // 128-159 and 255
+    i64 uc, lc, dg;     // A-Z, a-z, 0-9
+    i64 special;        // other printable ASCII, blank and comma excluded
+    i64 ext;            // 160-254
+    const char* format; // the guess: "BINARY", "EXTENDED ASCII" or "ASCII"
+};
+byteclassesdf classify(const analysisdf& a);
+
+// Byte b as a dump's character column shows it ("." for what does not print; with extended
+// the bytes 161-254 print).
+char showchar(int b, bool extended);
+// Byte b as the report's lists name it: \0, \t, \n, \r, ^X, Esc, blank, DEL, E^X, the
+// character itself or its number.
+std::string extprform(int b, bool extended);
 
 }  // namespace dorir

@@ -1,7 +1,7 @@
 // File handles of the file command: the handle record and the 512-byte buffer that every
 // transfer goes through (one buffer serves both directions of a read-write handle), the runs of
 // a write line and the reading of a text line. The serset reader and writer use the same
-// operations. Closing handles is the kernel's (engine/kernel/fhclose.h).
+// operations. Closing handles is the kernel's (engine/kernel/fhandles.h).
 #pragma once
 #include <climits>
 #include <string>

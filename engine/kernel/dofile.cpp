@@ -23,7 +23,7 @@
 #include "engine/kernel/autoload.h"
 #include "engine/kernel/control.h"
 #include "engine/kernel/dispatch.h"
-#include "engine/kernel/fhclose.h"
+#include "engine/kernel/fhandles.h"
 #include "engine/base/errors.h"
 #include "engine/kernel/handlers.h"
 #include "engine/kernel/kernel.h"

@@ -41,6 +41,7 @@ std::span<const seamdf> seams_kernel() {
 
 // The install functions of the files, in the order of their paths.
 void install_bihooks();
+void install_clskernel();
 void install_creturn();
 void install_keyio();
 void install_macfcn();
@@ -54,6 +55,7 @@ void install_kernel() {
     if (installed) return;
     installed = true;
     install_bihooks();
+    install_clskernel();
     install_creturn();
     install_keyio();
     install_macfcn();

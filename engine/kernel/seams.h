@@ -44,6 +44,7 @@ std::span<const seamdf> seams_kernel();
 
 // Fills, once however often it is called:
 //   engine/kernel/bihooks.cpp: bikernelhooks of Vuro's engine built-ins
+//   engine/kernel/clskernel.cpp: clshooks' kernel side
 //   engine/kernel/creturn.cpp: cvalue of the base floor
 //   engine/kernel/keyio.cpp: the console's and key ring's fixed tables
 //   engine/kernel/macfcn.cpp: macrohooks.exfcn

@@ -35,6 +35,7 @@
 #include "vuro/compiler/vlib.h"
 #include "vuro/compiler/vlibpath.h"
 #include "vuro/compiler/vm.h"
+#include "vuro/compiler/vodescribe.h"
 #include "vuro/compiler/vomem.h"
 #include "vuro/compiler/vosettings.h"
 #include "vuro/compiler/vuro.h"
@@ -63,47 +64,6 @@ static std::string commas(double x, int width) {
 
 // ---- object lists -----------------------------------------------------------------------------
 
-struct mparsedf {
-    u8 namesreq;                // names required
-    u8 nofcns;                  // functions not allowed
-    u8 nomats;                  // matrices not allowed
-    int capacity;               // objects plus 1000
-    std::vector<mmatdf*> list;  // matrices and functions, in the order named
-};
-
-static void mparseinit(mparsedf* r, bool namesreq, bool nofcns, bool nomats) {
-    r->namesreq = namesreq;
-    r->nofcns = nofcns;
-    r->nomats = nomats;
-    r->capacity = vo_cnt() + 1000;
-    r->list.clear();
-}
-
-static int addkey(mparsedf* r, mmatdf* m) {
-    if (std::find(r->list.begin(), r->list.end(), m) != r->list.end()) return 0;
-    if (static_cast<int>(r->list.size()) >= r->capacity) {
-        outlev(LEV_ERROR, "too many list elements\n");
-        return RC_SYSLIMIT;
-    }
-    r->list.push_back(m);
-    return 0;
-}
-
-static bool visiblefcn(const mfcndf* f) { return f->flags != 1 && f->name[0]; }
-
-static int expandlist(mparsedf* r, const std::string& prefix, bool functions) {
-    if (functions) {
-        for (mfcndf* f = vo_nextfcn(nullptr); f; f = vo_nextfcn(f))
-            if (visiblefcn(f) && std::strncmp(f->name, prefix.c_str(), prefix.size()) == 0)
-                if (int rc = addkey(r, f)) return rc;
-    } else {
-        for (mmatdf* m = vo_nextmat(nullptr); m; m = vo_nextmat(m))
-            if (m_isvisible(m) && std::strncmp(m->name, prefix.c_str(), prefix.size()) == 0)
-                if (int rc = addkey(r, m)) return rc;
-    }
-    return 0;
-}
-
 static bool endswith(const std::string& s, const char* tail) {
     const size_t n = std::strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -118,7 +78,7 @@ static int keyel(mparsedf* r, const std::string& el) {
             outlev(LEV_ERROR, fcn ? "functions not allowed\n" : "matrices not allowed\n");
             return RC_SYNTAX;
         }
-        return expandlist(r, el.substr(0, el.size() - (fcn ? 3 : 1)), fcn);
+        return mparse_expand(r, el.substr(0, el.size() - (fcn ? 3 : 1)), fcn);
     }
     if (endswith(el, ")")) {
         if (!endswith(el, "()")) return experr(el.c_str(), 1, "list element", 0);
@@ -139,7 +99,7 @@ static int keyel(mparsedf* r, const std::string& el) {
         outlev(LEV_ERROR, name + sfx + "not found\n");
         return RC_NOTFOUND;
     }
-    return addkey(r, m);
+    return mparse_add(r, m);
 }
 
 // list [, options]: the elements up to the end or a comma, then the options.
@@ -163,9 +123,9 @@ static int mparse(mparsedf* r) {
             return RC_SYNTAX;
         }
         if (!r->nomats)
-            if (int rc = expandlist(r, "", false)) return rc;
+            if (int rc = mparse_expand(r, "", false)) return rc;
         if (!r->nofcns)
-            if (int rc = expandlist(r, "", true)) return rc;
+            if (int rc = mparse_expand(r, "", true)) return rc;
     }
     if (*p == ',') {
         settok(p + 1);
@@ -247,66 +207,6 @@ int vuro_rename() {
 
 // ---- vuro_describe ------------------------------------------------------------------------------
 
-static const char* fcneltypestr(int code) {
-    switch (code) {
-    case 0: return "transmorphic";
-    case 1: return "real";
-    case 2: return "string";
-    case 3: return "complex";
-    case 4: return "numeric";
-    case 5: return "pointer";
-    case 6: return "struct";
-    case -1: return "structdef";
-    default: return "unknown";
-    }
-}
-
-static const char* orgword(int org) {
-    switch (org) {
-    case 0: return "matrix";
-    case 1: return "scalar";
-    case 2: return "vector";
-    case 3: return "rowvector";
-    case 4: return "colvector";
-    default: return "?";
-    }
-}
-
-// The type of a function: its result element type and organisation.
-static std::string fgettype2(int kind, int org) {
-    if (org == 5) return "void";
-    return std::string(fcneltypestr(kind)) + " " + orgword(org);
-}
-
-static std::string gettype(const mmatdf* m) {
-    if (vo_isfcn(m)) return (m->view ? "auto " : "") + fgettype2(m->cols, m->eltype);
-    std::string s = m->level != -1 ? "local " : "";
-    s += mateltypestr(m->eltype);
-    s += " ";
-    if (m->rows == 1 && m->cols == 1)
-        s += "scalar";
-    else if (m->rows == 1)
-        s += "rowvector";
-    else if (m->cols == 1)
-        s += "colvector";
-    else
-        s += "matrix";
-    return s;
-}
-
-static std::string extent(const mmatdf* m) {
-    if (vo_isfcn(m)) return "()";
-    char b[48];
-    if (m->rows == 1 && m->cols == 1) return "";
-    if (m->rows == 1)
-        std::snprintf(b, sizeof b, "[%d]", m->cols);
-    else if (m->cols == 1)
-        std::snprintf(b, sizeof b, "[%d]", m->rows);
-    else
-        std::snprintf(b, sizeof b, "[%d,%d]", m->rows, m->cols);
-    return b;
-}
-
 static void deschdr(bool linkcount) {
     outlev(LEV_TEXT, "\n");
     outkdm(1, std::string("      ") + (linkcount ? "linkcnt" : "# bytes") + "   type" + std::string(24, ' ') +
@@ -348,9 +248,9 @@ static int vemodesc_u() {
             else
                 std::snprintf(num, sizeof num, "%s", commas(static_cast<double>(m_objsize(m)), 13).c_str());
             outlev(LEV_RESULT, num);
-            outlev(LEV_TEXT, "   " + padtype(gettype(m)));
+            outlev(LEV_TEXT, "   " + padtype(vo_typetext(m)));
             outlev(LEV_RESULT, m->name);
-            outlev(LEV_TEXT, extent(m) + "\n");
+            outlev(LEV_TEXT, vo_extent(m) + "\n");
         }
     }
     outkdm(1, "{hline 79}\n");
@@ -385,7 +285,7 @@ static int vemodescusing() {
     for (const vlibmbrdf& m : mbrs) {
         if (stopflag) return 1;
         outlev(LEV_RESULT, commas(static_cast<double>(m.nbytes), 13));
-        outlev(LEV_TEXT, "   " + padtype("auto " + fgettype2(m.kind, m.org)));
+        outlev(LEV_TEXT, "   " + padtype("auto " + vo_fcntypetext(m.kind, m.org)));
         outlev(LEV_RESULT, m.name);
         outlev(LEV_TEXT, "()");
         outlev(LEV_RESULT, m.codever < VLIB_OLDEST ? "*" : m.codever > VLIB_NEWEST ? "**" : "");

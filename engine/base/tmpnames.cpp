@@ -36,13 +36,16 @@ static constexpr const char* OWNER_FILE = "owner";
 static constexpr const char* PRIVDIR_PREFIX = "dorir-";
 static constexpr size_t PRIVDIR_NAMELEN = 12;  // "dorir-" and the six characters of mkdtemp
 
-// Removes every entry of the open folder dirfd (none is a folder) and then the folder, entry
-// name of parent.
-static void rmfolder(int parent, const char* name, int dirfd) {
+// Removes every entry of the open folder dirfd and then the folder, entry name of parent. A
+// program may make a folder at a temporary name (tempfile d, then mkdir `d'): such folders go
+// with their contents, a few levels deep; a symbolic link goes as a link, never followed.
+static void rmfolder(int parent, const char* name, int dirfd, int depth = 0) {
     if (DIR* d = ::fdopendir(::dup(dirfd))) {
         while (struct dirent* e = ::readdir(d)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-            ::unlinkat(dirfd, e->d_name, 0);
+            if (::unlinkat(dirfd, e->d_name, 0) == 0 || errno != EISDIR || depth >= 16) continue;
+            fdguard sub(::openat(dirfd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.open()) rmfolder(dirfd, e->d_name, sub.get(), depth + 1);
         }
         ::closedir(d);
     }

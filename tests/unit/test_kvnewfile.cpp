@@ -716,3 +716,31 @@ TEST(TempFiles, APrivateFolderThatCannotBeMadeIsTriedAgain) {
     rmtmpfdir();
     tmpdir = saved;
 }
+
+// A program may make a folder at a temporary name and fill it: the private folder still goes at
+// the end, with those folders and their contents; a link in it goes as a link, and what it leads
+// to stays.
+TEST(TempFiles, FoldersMadeAtTemporaryNamesGoWithThePrivateFolder) {
+    testkit::boot();
+    const std::string saved = tmpdir;
+    rmtmpfdir();
+    const std::string dir = freshdir("tmpfolders");
+    tmpdir = dir + "/tmp";
+    ASSERT_EQ(::mkdir(tmpdir.c_str(), 0700), 0);
+    const std::string outside = dir + "/outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+    put(outside + "/keep.txt", "kept");
+    char path[TMPFN_LEN];
+    mktmpfn(path);
+    const std::string made = path;
+    ASSERT_EQ(::mkdir(made.c_str(), 0700), 0);
+    put(made + "/dorir.upd", "1010 u");
+    ASSERT_EQ(::mkdir((made + "/deeper").c_str(), 0700), 0);
+    put(made + "/deeper/x.dta", "x");
+    ASSERT_EQ(::symlink(outside.c_str(), (made + "/there").c_str()), 0);
+    const std::string priv = tmpfdir();
+    rmtmpfdir();
+    EXPECT_FALSE(testkit::pathexists(priv));
+    EXPECT_EQ(testkit::readfile(outside + "/keep.txt"), "kept");
+    tmpdir = saved;
+}

@@ -9,6 +9,11 @@ display _rc
 _headless panel cancel
 capture noisily net from DISKETTE
 display _rc
-_headless panel "`c(pwd)'/upd"
+* An update source's name may have at most 127 characters, which the working folder of a test
+* run from a deep clone can pass: the folder chosen for update lies in the temporary folder.
+tempfile upd
+mkdir "`upd'"
+copy upd/dorir.upd "`upd'/dorir.upd"
+_headless panel "`upd'"
 capture quietly update query, from(CD)
 display _rc

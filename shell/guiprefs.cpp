@@ -6,8 +6,11 @@
 #include "shell/guiprefs.h"
 #include "shell/prefswin.h"
 #include "shell/dataedprefs.h"
+#include "shell/doeditdoc.h"
 #include "shell/graphview.h"
 #include "shell/recent.h"
+#include "shell/resultswin.h"
+#include "shell/viewerwin.h"
 
 #include <cstring>
 #include <filesystem>
@@ -128,6 +131,8 @@ void gprefs_save(bool with_secret) {
         // No protected form could be made: the stored one is left as it was.
     }
     for (WindowController* c : WindowController::all()) c->savePreferences();
+    // The viewers' own settings, also while none is open.
+    ViewerWindowController::saveClassPreferences();
     if (doedit_class().savePreferences) doedit_class().savePreferences();
     save_recentfiles(RECENT_SECTION);
     prefsavenint("Graph", "showBrowser", gPrefs.showBrowser);
@@ -150,6 +155,17 @@ void reset_windows_using_defaults(bool factory) {
         c->windowSettingsApplied();
     }
     GraphWindowController::resetUsingDefaults();
+    if (factory) {
+        // The settings of each kind of window besides its frames: the viewers' font, the text
+        // windows' colour schemes and line gaps, the editors' fonts and the data editor's
+        // options.
+        ViewerWindowController::resetUsingDefaults(true);
+        ResultsWindowController::resetUsingDefaults(true);
+        dataed_setup_defaults();
+        class_set_font(doedit_class(), {WindowController::defaultFixedFontName(), WindowController::defaultFontSize()});
+    } else {
+        class_set_font(doedit_class(), doedit_class().font);
+    }
     if (key && key->visible())
         for (WindowController* c : WindowController::all())
             if (c->window() == key) a->makeKeyAndFront(key);
@@ -206,6 +222,9 @@ int load_prefs(const char* name) {
     if (!swap_in(dir, file)) return 1;
     sprefs_load();
     read_all(false);
+    // The settings of the kinds of window, whether or not one is open.
+    ViewerWindowController::readClassPreferences();
+    de_read_preferences();
     for (WindowController* c : WindowController::all()) c->readPreferences();
     close_prefs();
     reset_windows_using_defaults(false);

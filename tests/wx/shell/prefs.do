@@ -33,5 +33,27 @@ _headless prefs loadset nosuchset
 * factory settings put the windows back
 _headless prefs defaults
 _headless show windows
+* and the Results window's colour scheme and the fonts of the viewers and the data editor
+_headless pref Results schemetype = 2
+_headless pref Viewer fontsize = 20
+_headless pref "Data Editor" fontsize = 20
+_headless prefs read
+help help
+_headless prefs save
+_headless pref Results schemetype
+_headless pref Viewer fontsize
+_headless pref "Data Editor" fontsize
+_headless prefs saveset Big
+window manage prefs default
+_headless prefs save
+_headless pref Results schemetype
+_headless pref Viewer fontsize
+_headless pref "Data Editor" fontsize
+* a set loaded with no viewer open still gives the viewers its font
+window manage close viewer
+window manage prefs load Big
+_headless prefs save
+_headless pref Viewer fontsize
+window manage prefs default
 _headless close Nosuch
 _headless move Results a b c d

@@ -12,6 +12,7 @@
 #include "shell/resultswin.h"
 #include "shell/viewerwin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -215,7 +216,10 @@ int load_prefs(const char* name) {
     if (!set_name_ok(name)) return 1;
     std::string dir = gui_prefs_path();
     if (dir.empty()) return 1;
-    std::string file = std::string(name) + ".rc";
+    return load_prefs_file(dir, std::string(name) + ".rc");
+}
+
+int load_prefs_file(const std::string& dir, const std::string& file) {
     std::error_code ec;
     if (file.size() > 32 || !std::filesystem::is_regular_file(dir + file, ec)) return 1;
     write_prefs();
@@ -242,6 +246,8 @@ std::vector<std::string> preference_sets() {
         std::string n = it->path().filename().string();
         if (n.size() > 3 && n.ends_with(".rc") && n != "dorir10.rc") out.push_back(n.substr(0, n.size() - 3));
     }
+    // In the order of their names, whatever order the file system lists them in.
+    std::sort(out.begin(), out.end());
     return out;
 }
 

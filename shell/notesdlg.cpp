@@ -79,6 +79,8 @@ std::string expand_time_stamps(const std::string& text) {
     return expand_time_stamps(text, d, t);
 }
 
+// The dialog keeps the notes' characteristics itself (the system has no notes command to run),
+// and says in the results what it added, changed or dropped.
 int add_note(const std::string& owner, const std::string& text) {
     if (text.empty()) return 0;
     char b[64];

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDir>
 #include <QBrush>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -493,6 +494,9 @@ QStringList setup_panel(PanelDialog& d, const PanelSpec& spec) {
         filters << QStringLiteral("Files (") + pats.trimmed() + QStringLiteral(")");
     }
     if (!filters.isEmpty()) {
+        // A type lists the names with its extension in its letter case only: the file systems
+        // here tell B.LOG from B.log, so "*.log" does not list B.LOG.
+        d.setFilter(d.filter() | QDir::CaseSensitive);
         d.setNameFilters(filters);
         if (spec.selected >= 0 && spec.selected < filters.size()) d.selectNameFilter(filters[spec.selected]);
     }

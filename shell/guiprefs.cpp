@@ -6,9 +6,13 @@
 #include "shell/guiprefs.h"
 #include "shell/prefswin.h"
 #include "shell/dataedprefs.h"
+#include "shell/doeditdoc.h"
 #include "shell/graphview.h"
 #include "shell/recent.h"
+#include "shell/resultswin.h"
+#include "shell/viewerwin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -128,6 +132,8 @@ void gprefs_save(bool with_secret) {
         // No protected form could be made: the stored one is left as it was.
     }
     for (WindowController* c : WindowController::all()) c->savePreferences();
+    // The viewers' own settings, also while none is open.
+    ViewerWindowController::saveClassPreferences();
     if (doedit_class().savePreferences) doedit_class().savePreferences();
     save_recentfiles(RECENT_SECTION);
     prefsavenint("Graph", "showBrowser", gPrefs.showBrowser);
@@ -150,6 +156,17 @@ void reset_windows_using_defaults(bool factory) {
         c->windowSettingsApplied();
     }
     GraphWindowController::resetUsingDefaults();
+    if (factory) {
+        // The settings of each kind of window besides its frames: the viewers' font, the text
+        // windows' colour schemes and line gaps, the editors' fonts and the data editor's
+        // options.
+        ViewerWindowController::resetUsingDefaults(true);
+        ResultsWindowController::resetUsingDefaults(true);
+        dataed_setup_defaults();
+        class_set_font(doedit_class(), {WindowController::defaultFixedFontName(), WindowController::defaultFontSize()});
+    } else {
+        class_set_font(doedit_class(), doedit_class().font);
+    }
     if (key && key->visible())
         for (WindowController* c : WindowController::all())
             if (c->window() == key) a->makeKeyAndFront(key);
@@ -199,13 +216,19 @@ int load_prefs(const char* name) {
     if (!set_name_ok(name)) return 1;
     std::string dir = gui_prefs_path();
     if (dir.empty()) return 1;
-    std::string file = std::string(name) + ".rc";
+    return load_prefs_file(dir, std::string(name) + ".rc");
+}
+
+int load_prefs_file(const std::string& dir, const std::string& file) {
     std::error_code ec;
     if (file.size() > 32 || !std::filesystem::is_regular_file(dir + file, ec)) return 1;
     write_prefs();
     if (!swap_in(dir, file)) return 1;
     sprefs_load();
     read_all(false);
+    // The settings of the kinds of window, whether or not one is open.
+    ViewerWindowController::readClassPreferences();
+    de_read_preferences();
     for (WindowController* c : WindowController::all()) c->readPreferences();
     close_prefs();
     reset_windows_using_defaults(false);
@@ -223,6 +246,8 @@ std::vector<std::string> preference_sets() {
         std::string n = it->path().filename().string();
         if (n.size() > 3 && n.ends_with(".rc") && n != "dorir10.rc") out.push_back(n.substr(0, n.size() - 3));
     }
+    // In the order of their names, whatever order the file system lists them in.
+    std::sort(out.begin(), out.end());
     return out;
 }
 

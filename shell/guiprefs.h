@@ -50,7 +50,9 @@ bool gprefs_saving_set();
 // "/", not starting with "."); 0 on success, 1 on failure.
 [[nodiscard]] int save_prefs(const char* folder, const char* name);
 int load_prefs(const char* name);
-// The named sets of the preference folder, in listing order, without ".rc".
+// A set loaded from a folder of the user's choosing ("/" at the end) and the name of its file.
+int load_prefs_file(const std::string& folder, const std::string& file);
+// The named sets of the preference folder, in the order of their names, without ".rc".
 std::vector<std::string> preference_sets();
 // Factory settings for everything: the engine's stored settings, this record, every window.
 void restore_defaults();

@@ -438,7 +438,10 @@ static int hl_bigalert() {
 }
 
 static int hl_pref() {
-    std::string sec = gettok(prsestd), key = gettok(prsestd);
+    // A section whose name holds a blank is written in double quotes.
+    std::string sec = gettok(prsestd);
+    if (sec[0] == '"') sec.erase(0, 1);
+    std::string key = gettok(prsestd);
     if (sec.empty() || key.empty()) return fail("_headless: pref SECTION KEY [= TEXT]");
     if (*peektok_chr() == '=') {
         gettok(prsestd);

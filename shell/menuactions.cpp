@@ -505,6 +505,9 @@ void setup_menu_actions() {
             if (windowactions.print) windowactions.print("results");
         };
         c->button(4)->menu = log_menu;
+        windowactions.log_popup = [] {
+            if (MainToolbarController* t = toolbar_controller()) t->popUpMenu(4);
+        };
         c->button(6)->action = show_results;
         c->button(9)->action = [] { data_window("edit"); };
         c->button(10)->action = [] { data_window("browse"); };

@@ -79,6 +79,8 @@ std::string expand_time_stamps(const std::string& text) {
     return expand_time_stamps(text, d, t);
 }
 
+// The dialog keeps the notes' characteristics itself (the system has no notes command to run),
+// and says in the results what it added, changed or dropped.
 int add_note(const std::string& owner, const std::string& text) {
     if (text.empty()) return 0;
     char b[64];
@@ -124,7 +126,19 @@ public:
         edit = p.add(nullptr, ControlKind::edit, {20, 210, 480, 24}, "edit");
         add = p.add(nullptr, ControlKind::pushbutton, {20, 250, 80, 28}, "add", "Add");
         remove = p.add(nullptr, ControlKind::pushbutton, {110, 250, 80, 28}, "remove", "Drop");
-        p.add(nullptr, ControlKind::pushbutton, {420, 250, 80, 28}, "close", "Close")->onAction = [this] { p.stop(1); };
+        Control* close = p.add(nullptr, ControlKind::pushbutton, {420, 250, 80, 28}, "close", "Close");
+        close->onAction = [this] {
+            leaveField();
+            p.stop(1);
+        };
+        // Leaving the field for another control (Tab, a click) ends its editing as Return does,
+        // and so does the close box: what the user typed is kept.
+        edit->onFocus = [this] { editing = true; };
+        for (Control* c : {view, add, remove, close}) c->onFocus = [this] { leaveField(); };
+        p.onCloseBox = [this] {
+            leaveField();
+            p.stop(0);
+        };
         view->onAction = [this] { selectionChanged(); };
         add->onAction = [this] { addAction(); };
         remove->onAction = [this] { dropAction(); };
@@ -145,6 +159,13 @@ private:
     PanelWindow p;
     Control *view = nullptr, *edit = nullptr, *add = nullptr, *remove = nullptr;
     bool adding = false;
+    bool editing = false;   // the field took the keyboard and has not been left since
+
+    void leaveField() {
+        if (!editing) return;
+        editing = false;
+        textDidEndEditing();
+    }
 
     void reload() {
         const int n = notes_max(owner);

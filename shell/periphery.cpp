@@ -1,9 +1,11 @@
 // The periphery's hooks and menu items (periphery.h).
 #include "shell/periphery.h"
 
+#include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/doedit.h"
 #include "shell/graphview.h"
+#include "shell/guiprefs.h"
 #include "shell/notesdlg.h"
 #include "shell/printwin.h"
 #include "shell/translatedlg.h"
@@ -13,6 +15,7 @@
 #include "shell/usermenu.h"
 #include "shell/variables.h"
 #include "shell/windowcmds.h"
+#include "winsys/shellui.h"
 
 namespace dorir::shell {
 
@@ -101,6 +104,71 @@ static void fill_print_menu(Menu& m) {
         });
 }
 
+// The Saved Preferences submenu: a set opened from a file or saved to one, then one item per set
+// of the preference folder, then the factory settings of everything or of the windows alone,
+// each after a question.
+static void open_preference_set() {
+    winsys::PanelSpec spec;
+    spec.title = "Open Preferences";
+    spec.directory = gui_prefs_path();
+    spec.types = {"rc"};
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok || a.paths.empty()) return;
+    const std::string& path = a.paths[0];
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || load_prefs_file(path.substr(0, slash + 1), path.substr(slash + 1)))
+        show_alert(0, "Preferences could not be read from \"" + path + "\".", "");
+}
+
+static void save_preference_set() {
+    const std::string folder = gui_prefs_path();
+    if (folder.empty()) return;
+    winsys::PanelSpec spec;
+    spec.save = true;
+    spec.title = "Save Preferences";
+    spec.directory = folder;
+    spec.name = "Untitled";
+    spec.filters = {{"Preferences", "rc"}};
+    winsys::PanelAnswer a = winsys::run_panel(spec);
+    if (!a.ok || a.paths.empty()) return;
+    const std::string& path = a.paths[0];
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.ends_with(".rc")) name.resize(name.size() - 3);
+    // A set that could not be written is said so (the store's names are at most 32 bytes).
+    if (slash == std::string::npos || save_prefs(path.substr(0, slash + 1).c_str(), name.c_str()))
+        show_alert(0, "Preferences could not be saved as \"" + path + "\".", "");
+    refresh_dynamic_menus();
+}
+
+static void fill_preference_sets(Menu& m) {
+    auto not_modal = [] { return !is_dorir_modal(); };
+    m.addItem("&Open Preferences...", open_preference_set, not_modal);
+    m.addItem("&Save Preferences...", save_preference_set, not_modal);
+    m.addSeparator();
+    const std::vector<std::string> sets = preference_sets();
+    for (const std::string& name : sets) {
+        auto e = std::make_unique<MenuEntry>();
+        e->title = name;
+        e->run = [name] {
+            if (load_prefs(name.c_str())) show_alert(0, "Preferences \"" + name + "\" could not be read.", "");
+        };
+        e->enabled = not_modal;
+        m.add(std::move(e));
+    }
+    if (!sets.empty()) m.addSeparator();
+    m.addItem("&Restore Default Preferences...", [] {
+        if (show_alert(3, "Are you sure you want to restore all preferences to their defaults?",
+                       "This will restore all Dorir settings and window preferences to their factory settings.") == 0)
+            restore_defaults();
+    }, not_modal);
+    m.addItem("Restore Default &Windows...", [] {
+        if (show_alert(3, "Are you sure you want to restore window preferences to their defaults?",
+                       "This will restore all visual window settings and locations to their factory settings.") == 0)
+            reset_windows_using_defaults(true);
+    }, not_modal);
+}
+
 void setup_periphery_menus() {
     Menu* file = nullptr;
     for (Menu* m : menubar_menus())
@@ -127,6 +195,16 @@ void setup_periphery_menus() {
         at = file->items.insert(at, std::move(e)) + 1;
     }
     item("Prefere&nces...", [] { run_preferences(PREFS_GENERAL); });
+    {
+        auto e = std::make_unique<MenuEntry>();
+        e->title = getmacmenuname("Sa&ved Preferences", &e->mnemonic);
+        e->submenu = std::make_unique<Menu>();
+        e->submenu->title = e->title;
+        e->submenu->mnemonic = e->mnemonic;
+        e->submenu->needsUpdate = fill_preference_sets;
+        fill_preference_sets(*e->submenu);
+        at = file->items.insert(at, std::move(e)) + 1;
+    }
     item("A&bout DorirWX", run_about_box);
     for (auto& e : file->items)
         if (e->submenu && e->submenu->title == "Log") {

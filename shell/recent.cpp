@@ -86,6 +86,8 @@ std::string cleanup_path(const std::string& src) {
 
 bool local_realfileexists(const std::string& path) { return local_isurl(path) || realfileexists(path); }
 
+// Letter case counts: the file systems here tell names apart by case, so d1.dta and D1.dta are
+// two files, each with its own entry.
 bool compare_paths(const std::string& a, const std::string& b) { return a.substr(0, 498) == b.substr(0, 498); }
 
 // ---- Open Recent -------------------------------------------------------------------------------

@@ -205,6 +205,12 @@ bool ReviewView::typeSelection(bool focus, bool enter) {
     if (list_->selection().empty()) return false;
     CommandView* cv = command_view();
     if (!cv) return false;
+    // Lines run each as its own command line, in row order: the Command window sends no text
+    // that holds a line end.
+    if (enter && list_->selection().size() > 1) {
+        doSelected();
+        return true;
+    }
     cv->enterCommand(selectedText(false), enter);
     if (focus && list_->selection().size() == 1) show_command_window(1);
     return true;

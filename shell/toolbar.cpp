@@ -17,6 +17,7 @@
 #include "shell/appglue.h"
 #include "shell/guiprefs.h"
 #include "shell/kvutil.h"
+#include "shell/mainwindows.h"
 #include "winsys/painter.h"
 
 namespace dorir::shell {
@@ -413,6 +414,18 @@ MainToolbarController::~MainToolbarController() {
 }
 
 // The menu opens just below the button's lower-left corner.
+void MainToolbarController::popUpMenu(int tag) {
+    MenuButton* b = button(tag);
+    if (!b || !b->menu || !b->enabled) return;
+    winsys::Window* w = window();
+    if (w && w->visible()) {
+        const winsys::Rect r = shownButtonRect(tag);
+        winsys::popup_menu(b->menu(), w, r.x - 1, r.y + r.h + 2);
+    } else if (ResultsWindowController* c = results_controller(); c && c->window()) {
+        winsys::popup_menu(b->menu(), c->window(), 0, 0);
+    }
+}
+
 void MainToolbarController::openMenu(int tag) {
     MenuButton* b = button(tag);
     winsys::MenuSpec m;

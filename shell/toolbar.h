@@ -58,6 +58,9 @@ public:
     void setProgressValue(double v);
     MenuButton* button(int tag);
     void setEnabled(int tag, bool on);
+    // The button's menu opened below it, as holding the button opens it (log_dlg: the log
+    // button's); over the Results window when the toolbar is hidden.
+    void popUpMenu(int tag);
     // A button's rectangle on the canvas while the row is not scrolled.
     static winsys::Rect buttonRect(int tag);
     // The panel's regions on the canvas (y down): the close widget at the top of the title

@@ -8,8 +8,10 @@
 // window manage forward; a maximised window stays on the screen and gets its old size back;
 // the data editor's and browser's scroll bar follows a million rows; a sort in the browser is
 // echoed; the Preferences window, password fields and the Review list read as a Linux user
-// expects; a batch job ends with an alert unless it was started with -e; a termination signal
-// ends the program at once, also while the update question of its first start is open.
+// expects; a command that ends while another program has the keyboard asks for the user's
+// attention, briefly unless asked to keep asking; a batch job ends with an alert unless it was
+// started with -e; a termination signal ends the program at once, also while the update
+// question of its first start is open.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -43,6 +45,8 @@
 #include <xcb/xcbext.h>
 
 #include "dialogs/dlgrt.h"
+#include "shell/appglue.h"
+#include "shell/guiprefs.h"
 #include "engine/dialog/dlgdefaults.h"
 #include "shell/dataedgrid.h"
 #include "shell/dataedwin.h"
@@ -640,6 +644,57 @@ TEST_F(Desktop, TheReviewListsColumnFillsItsPane) {
     const int right = table->horizontalHeader()->sectionViewportPosition(last) + table->horizontalHeader()->sectionSize(last);
     EXPECT_EQ(right, table->viewport()->width()) << "the command column fills the pane";
     EXPECT_FALSE(table->wordWrap()) << "a command is one line";
+}
+
+// ---- notices ----------------------------------------------------------------------------------------------
+
+// A window of the program is in the window manager's demands-attention state.
+bool asks_attention() {
+    const xcb_atom_t state = atom(xc(), "_NET_WM_STATE"), wants = atom(xc(), "_NET_WM_STATE_DEMANDS_ATTENTION");
+    for (QWidget* w : other_windows(nullptr)) {
+        const std::vector<uint32_t> v = property(xc(), xid(w), state, XCB_ATOM_ATOM);
+        if (std::find(v.begin(), v.end(), wants) != v.end()) return true;
+    }
+    return false;
+}
+
+// With "Notify when a command ends in the background" on, a command that ends while another
+// program's window has the keyboard asks for attention: for a moment with "Keep asking for
+// attention" off, until the program comes forward with it on.
+TEST_F(Desktop, ACommandEndingInTheBackgroundAsksForAttentionBrieflyUnlessToldToKeepAsking) {
+    const shell::gprefsdf before = shell::gPrefs;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t other = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, other, s->root, 700, 500, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      s->root_visual, 0, nullptr);
+    xcb_map_window(c, other);
+    xcb_flush(c);
+    auto to_the_other = [&] {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return wxt::wait_for([] { return shell::bInBackground == 1; }, 3000);
+    };
+    wxt::settle(300);
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "keep asking" : "ask once");
+        ASSERT_TRUE(to_the_other()) << "the program is in the background";
+        shell::gPrefs.notifyuser = 1;
+        shell::gPrefs.multiBounce = keep;
+        shell::gPrefs.playsnd = 0;
+        wxt::command("display 1");
+        EXPECT_TRUE(wxt::wait_for(asks_attention, 2000)) << "the end of the command asks for attention";
+        wxt::settle(2500);
+        EXPECT_EQ(asks_attention(), keep);
+        // The program comes forward: no request stands.
+        wm_click(results_top(), QPoint(200, 200));
+        EXPECT_TRUE(wxt::wait_for([] { return shell::bInBackground == 0; }, 3000));
+        EXPECT_TRUE(wxt::wait_for([] { return !asks_attention(); }, 3000));
+    }
+    shell::gPrefs = before;
+    xcb_destroy_window(c, other);
+    xcb_disconnect(c);
 }
 
 // ---- a batch job --------------------------------------------------------------------------------------------

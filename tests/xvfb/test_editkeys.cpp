@@ -3,12 +3,14 @@
 // the Command window; in the Review and Variables windows Ctrl+C copies the selected rows
 // (commands one a line, variable names as they are typed), Ctrl+A selects every row, Ctrl+V
 // pastes into the Command window, and a Ctrl key that means nothing there types nothing into
-// the Command window.
+// the Command window; the rows that the arrow keys select are those that Return and Delete
+// then take.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -192,6 +194,84 @@ TEST_F(EditKeys, TheReviewAndVariablesWindowsCopySelectAndPasteByTheirKeys) {
         wxt::x_key('e', true, wxt::XMOD_CTRL);
         EXPECT_EQ(command_line(), "");
         EXPECT_EQ(wxt::take_keys(), "");
+    }
+    wxt::command("drop _all");
+}
+
+// A row clicked, then the keyboard moves the selection: Up or Down selects the next row, Shift
+// with it adds that row. Return then takes the rows selected now (the Review window types and
+// submits their lines, each as a command line of its own, the Variables window their names),
+// and Delete asks about dropping the variables selected now.
+TEST_F(EditKeys, TheRowsTheArrowKeysSelectAreTheRowsReturnAndDeleteTake) {
+    wxt::command("drop _all");
+    wxt::command("set obs 2");
+    for (const char* v : {"price", "weight", "turn"}) wxt::command(std::string("generate ") + v + " = _n");
+    for (const char* d : {"first", "second", "third"}) wxt::command(std::string("display \"") + d + "\"");
+    auto review_row = [](const std::string& text) {
+        const auto& items = shell::review_view()->model().items;
+        for (size_t i = 0; i < items.size(); i++)
+            if (items[i].command == text) return static_cast<int>(i);
+        return -1;
+    };
+    auto variable_row = [](const std::string& name) {
+        winsys::ListView* l = shell::variables_view()->list();
+        for (int r = 0; r < l->rowCount(); r++)
+            if (l->cell(r, "name") == name) return r;
+        return -1;
+    };
+    struct keycase {
+        const char* what;
+        const char* forward;
+        std::function<winsys::ListView*()> list;
+        std::function<int(const std::string&)> row;
+        const char* clicked;
+        uint32_t arrow;       // X key symbol: 0xff52 Up, 0xff54 Down
+        unsigned mods;        // held with the arrow
+        uint32_t then;        // 0xff0d Return, 0xffff Delete
+        const char* typed;    // what reaches the key ring (Return)
+        const char* asked;    // the question asked (Delete)
+    };
+    const keycase cases[] = {
+        {"Review, Up, Return", "window manage forward review", [] { return shell::review_view()->list(); }, review_row,
+         "display \"third\"", 0xff52, 0, 0xff0d, "display \"second\"\r", ""},
+        {"Review, Shift+Up, Return", "window manage forward review", [] { return shell::review_view()->list(); },
+         review_row, "display \"third\"", 0xff52, wxt::XMOD_SHIFT, 0xff0d, "display \"second\"\rdisplay \"third\"\r", ""},
+        {"Variables, Down, Return", "window manage forward variables", [] { return shell::variables_view()->list(); },
+         variable_row, "price", 0xff54, 0, 0xff0d, "weight\r", ""},
+        {"Variables, Shift+Down, Delete", "window manage forward variables",
+         [] { return shell::variables_view()->list(); }, variable_row, "weight", 0xff54, wxt::XMOD_SHIFT, 0xffff, "",
+         "Are you sure you want to drop 2 variables?"},
+    };
+    for (const keycase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.list()->setSelection({});
+        wxt::command(c.forward);
+        QTableView* table = table_of(c.list());
+        QWidget* top = table->window();
+        ASSERT_TRUE(wxt::wait_for([top] { return QApplication::activeWindow() == top; }));
+        click_row(table, c.row(c.clicked), 0);
+        // The click typed its line or name into the Command window, which came forward.
+        command_text()->clear();
+        wxt::command(c.forward);
+        ASSERT_TRUE(wxt::wait_for([top] { return QApplication::activeWindow() == top; }));
+        wxt::x_key(c.arrow, true, c.mods);
+        std::string asked = "(none)";
+        if (*c.asked)
+            wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                            [&asked](QWidget* w) {
+                                asked = static_cast<QMessageBox*>(w)->text().toStdString();
+                                wxt::x_key(0xff1b, false);   // No
+                            });
+        wxt::x_key(c.then);
+        if (*c.asked) {
+            ASSERT_TRUE(wxt::wait_for([&asked] { return asked != "(none)"; }));
+            wxt::settle(50);
+            EXPECT_EQ(asked, c.asked);
+            EXPECT_EQ(wxt::take_keys(), "") << "No drops nothing";
+        } else {
+            EXPECT_EQ(wxt::take_keys(), c.typed);
+        }
+        command_text()->clear();
     }
     wxt::command("drop _all");
 }

@@ -1,7 +1,8 @@
 // The menus and the keyboard on a real display: every main window carries the menu bar, whose
 // menus and items have mnemonics that Alt reaches; Ctrl+O, Ctrl+S and Ctrl+Q act; the Edit
 // menu copies, pastes and selects; Exit with unsaved data saves through a panel that starts in
-// the dataset's own folder with its name; an item whose dialog is not there is disabled.
+// the dataset's own folder with its name; an item whose dialog is not there is disabled; the
+// log_dlg command opens the toolbar's log menu below its button, and its items act.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include "shell/graphview.h"
 #include "shell/mainwindows.h"
 #include "shell/review.h"
+#include "shell/toolbar.h"
 #include "shell/usermenu.h"
 #include "shell/variables.h"
 #include "shell/viewer.h"
@@ -226,6 +228,35 @@ TEST(Menus, AnItemWhoseDialogIsNotThereIsDisabled) {
     close_popups();
     fs::remove(wxt::workdir() + "/notthere.dlg");
     wxt::command("window menu clear");
+}
+
+// log_dlg opens the toolbar's log menu just below the log button, as holding the button does,
+// and the item clicked in it acts: Begin... asks for the new log's name.
+TEST(Menus, LogDlgOpensTheLogButtonsMenuBelowIt) {
+    shell::MainToolbarController* tb = shell::toolbar_controller();
+    ASSERT_NE(tb, nullptr);
+    if (!tb->window()->visible()) tb->showWindow(true);
+    auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(tb->canvas));
+    ASSERT_TRUE(wxt::wait_for([canvas] { return canvas->isVisible(); }));
+    std::string panel;
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                    [&panel](QWidget* w) {
+                        panel = w->windowTitle().toStdString();
+                        static_cast<QFileDialog*>(w)->reject();
+                    });
+    wxt::command("log_dlg");
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu popped up";
+    const winsys::Rect r = tb->shownButtonRect(4);
+    const QPoint below = canvas->mapToGlobal(QPoint(int(r.x), int(r.y + r.h)));
+    EXPECT_LE(std::abs(menu->geometry().top() - below.y()), 4);
+    EXPECT_LE(std::abs(menu->geometry().left() - below.x()), 4);
+    QAction* begin = wxt::action_in(menu, "Begin...");
+    ASSERT_NE(begin, nullptr);
+    wxt::x_click(menu, menu->actionGeometry(begin).center());
+    EXPECT_TRUE(wxt::wait_for([&panel] { return !panel.empty(); }));
+    EXPECT_EQ(panel, "Create New Log");
+    EXPECT_EQ(wxt::take_keys(), "") << "cancelled: no log command";
 }
 
 }  // namespace

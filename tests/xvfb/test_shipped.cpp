@@ -4,7 +4,7 @@
 // expression builder puts what is typed, its buttons, functions and variables at the caret;
 // Data > Clear data asks about changed data first; the Variables window's contextual menu renames,
 // relabels and formats a variable through its dialogs and stores the notes typed into the
-// notes dialog.
+// notes dialog, also when its field is left without Return.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -416,6 +416,48 @@ TEST(ShippedDialogs, DefineNotesStoresTheNoteTyped) {
     }
     EXPECT_TRUE(added);
     EXPECT_TRUE(dropped);
+    wxt::command("drop _all");
+}
+
+// A note typed into the notes dialog's field is kept however the user leaves the field: for
+// another control by Tab, by a click on Close, or by the window's close box.
+TEST(ShippedDialogs, ANoteTypedIsKeptWhenTheFieldIsLeftWithoutReturn) {
+    make_data();
+    wxt::command("window manage forward variables");
+    enum { tab, close_button, close_box };
+    const struct {
+        const char* what;
+        int leave;
+    } cases[] = {{"Tab", tab}, {"Close", close_button}, {"close box", close_box}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxt::command("char x[note0]");
+        wxt::command("char x[note1]");
+        bool done = false;
+        wxt::when_shown(
+            [](QWidget* w) { return w->windowTitle() == "Define notes for variable 'x'"; },
+            [&done, &c](QWidget* top) {
+                shell::PanelWindow* p = shell::panel_window("notes");
+                ASSERT_NE(p, nullptr);
+                auto widget = [p](const char* name) { return static_cast<QWidget*>(winsys::qt_widget_of(p->find(name))); };
+                wxt::x_click(widget("add"), widget("add")->rect().center());
+                wxt::x_type("counted by hand");
+                if (c.leave == tab) {
+                    wxt::x_key(0xff09);
+                    wxt::x_click(widget("close"), widget("close")->rect().center());
+                } else if (c.leave == close_button) {
+                    wxt::x_click(widget("close"), widget("close")->rect().center());
+                } else {
+                    wxt::close_box(top);
+                }
+                done = true;
+            },
+            8000);
+        context_item(1, "Define Notes...");
+        EXPECT_TRUE(wxt::wait_for([&done] { return done; }));
+        wxt::take_keys();
+        EXPECT_EQ(wxt::command("display \"`: char x[note0]'|`: char x[note1]'\"").back(), "1|counted by hand");
+    }
     wxt::command("drop _all");
 }
 

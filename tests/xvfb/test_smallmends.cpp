@@ -2,7 +2,8 @@
 // Results window takes what its search said (and a link's request) out of the status line when
 // it closes, and shows its last phrase selected when it opens again; undo that brings a
 // do-file back to its saved text takes the edited mark off the title; the data editor's Restore
-// question shows the question icon; File > Open lists the dataset files first.
+// question shows the question icon; File > Open lists the dataset files first, and a type lists
+// only the names with its extension in its own letter case.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -290,6 +291,42 @@ TEST(MenusOpenPanel, TheDatasetTypeComesFirstAndEachKindHasItsType) {
     EXPECT_FALSE(all.count("opened.txt")) << "a file the program cannot open is listed";
     EXPECT_EQ(wxt::take_keys(), "");
     for (const char* n : {"opened.dta", "opened.do", "opened.txt", "opened.log"}) fs::remove(here / n);
+}
+
+// Letter case counts in a file type: Log > Begin's "*.log" lists a.log but not B.LOG, and the
+// open panel's datasets c.dta but not D.DTA.
+TEST(MenusOpenPanel, ATypeListsItsExtensionInItsOwnLetterCaseOnly) {
+    const fs::path here = fs::current_path();
+    for (const char* n : {"a.log", "B.LOG", "c.dta", "D.DTA"}) std::ofstream(here / n) << "x\n";
+    struct row {
+        const char* item;
+        const char* filter;   // the type chosen in the panel
+        const char* shown;
+        const char* hidden;
+    };
+    for (const row& r : {row{"File>Log>Begin...", "Dorir Log (*.log)", "a.log", "B.LOG"},
+                         row{"File>Open...", "Dorir Data (*.dta)", "c.dta", "D.DTA"}}) {
+        SCOPED_TRACE(r.item);
+        std::set<std::string> names;
+        bool seen = false;
+        wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                        [&](QWidget* w) {
+                            auto* d = static_cast<QFileDialog*>(w);
+                            d->setDirectory(QString::fromStdString(here.string()));
+                            d->selectNameFilter(r.filter);
+                            wxt::wait_for([&] { return listed(d).count(r.shown) > 0; }, 3000);
+                            wxt::settle(200);
+                            names = listed(d);
+                            seen = true;
+                            d->reject();
+                        });
+        ASSERT_TRUE(wxt::choose(wxt::widget_of(shell::results_controller()->window()), r.item));
+        ASSERT_TRUE(wxt::wait_for([&seen] { return seen; }));
+        EXPECT_TRUE(names.count(r.shown));
+        EXPECT_FALSE(names.count(r.hidden)) << "a name whose extension differs in letter case is listed";
+    }
+    EXPECT_EQ(wxt::take_keys(), "");
+    for (const char* n : {"a.log", "B.LOG", "c.dta", "D.DTA"}) fs::remove(here / n);
 }
 
 }  // namespace

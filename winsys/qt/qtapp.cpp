@@ -782,10 +782,21 @@ public:
         canvases_.push_back(std::make_unique<QtCanvas>(static_cast<QtWindow*>(w)));
         return canvases_.back().get();
     }
+    // The request is made at the next pass of the pump, so that a cancel right after it (the
+    // user asked not to be asked again and again) makes it a short one: the window manager's
+    // urgency hint, set and cleared at once, would show nothing at all.
     void requestAttention(bool cancel) override {
-        if (cancel) return;
-        if (Window* k = keyWindow() ? keyWindow() : (windows().empty() ? nullptr : windows().front()))
-            QApplication::alert(static_cast<QtWindow*>(k)->widget(), 0);
+        if (cancel) {
+            attention_brief_ = true;
+            return;
+        }
+        attention_brief_ = false;
+        Window* k = keyWindow() ? keyWindow() : (windows().empty() ? nullptr : windows().front());
+        if (!k) return;
+        QPointer<QWidget> w = static_cast<QtWindow*>(k)->widget();
+        QTimer::singleShot(0, qapp_.get(), [this, w] {
+            if (w) QApplication::alert(w, attention_brief_ ? ATTENTION_BRIEF_MS : 0);
+        });
     }
     void refuseInput() override {
         beep();
@@ -857,6 +868,8 @@ protected:
     }
 
 private:
+    static constexpr int ATTENTION_BRIEF_MS = 1500;   // how long a request taken back lasts
+    bool attention_brief_ = false;
     // The application's activation: its state changes arrive as events of the application.
     class ActivityFilter : public QObject {
     public:

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDir>
 #include <QBrush>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "engine/base/guards.h"
 #include "engine/base/reset.h"
 #include "winsys/qt/qtapp.h"
 #include "winsys/qt/qtstrings.h"
@@ -239,6 +241,11 @@ public:
         view_->setWordWrap(false);
         view_->setShowGrid(false);
         view_->setContextMenuPolicy(Qt::CustomContextMenu);
+        // The rows the user selects with the keys (the arrows, Shift with them) are the rows the
+        // shell acts on, as those a click selects are.
+        QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
+            if (!pushing_) syncFromQt();
+        });
         QObject::connect(view_, &QTableView::clicked, [this](const QModelIndex& i) { clicked(i.row(), 1); });
         QObject::connect(view_, &QTableView::doubleClicked, [this](const QModelIndex& i) { clicked(i.row(), 2); });
         QObject::connect(view_, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
@@ -266,7 +273,14 @@ public:
     }
     // Once the window's widgets are gone (the model with them), only the record changes.
     void reload() override {
-        if (view_) model_->resetAll();
+        if (view_) {
+            keep quiet(pushing_, true);
+            // The row the keys move from stays where it was.
+            const int current = view_->currentIndex().row();
+            model_->resetAll();
+            if (current >= 0 && current < model_->rowCount({}))
+                view_->selectionModel()->setCurrentIndex(model_->index(current, 0), QItemSelectionModel::NoUpdate);
+        }
         ListView::reload();
         applyWidths();
         syncToQt();
@@ -325,6 +339,7 @@ private:
         if (!view_) return;
         QItemSelection sel;
         for (int r : sel_) sel.select(model_->index(r, 0), model_->index(r, std::max(0, model_->columnCount({}) - 1)));
+        keep quiet(pushing_, true);
         view_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     }
     void applyWidths() {
@@ -333,6 +348,7 @@ private:
     }
     CallbackModel* model_ = nullptr;   // owned by the view
     QPointer<QTableView> view_;
+    bool pushing_ = false;             // the shell's selection is being put into the table
     KeyFilter* filter_ = nullptr;
 };
 
@@ -478,6 +494,9 @@ QStringList setup_panel(PanelDialog& d, const PanelSpec& spec) {
         filters << QStringLiteral("Files (") + pats.trimmed() + QStringLiteral(")");
     }
     if (!filters.isEmpty()) {
+        // A type lists the names with its extension in its letter case only: the file systems
+        // here tell B.LOG from B.log, so "*.log" does not list B.LOG.
+        d.setFilter(d.filter() | QDir::CaseSensitive);
         d.setNameFilters(filters);
         if (spec.selected >= 0 && spec.selected < filters.size()) d.selectNameFilter(filters[spec.selected]);
     }

@@ -33,5 +33,63 @@ _headless prefs loadset nosuchset
 * factory settings put the windows back
 _headless prefs defaults
 _headless show windows
+* and the Results window's colour scheme and the fonts of the viewers and the data editor
+_headless pref Results schemetype = 2
+_headless pref Viewer fontsize = 20
+_headless pref "Data Editor" fontsize = 20
+_headless prefs read
+help help
+_headless prefs save
+_headless pref Results schemetype
+_headless pref Viewer fontsize
+_headless pref "Data Editor" fontsize
+_headless prefs saveset Big
+window manage prefs default
+_headless prefs save
+_headless pref Results schemetype
+_headless pref Viewer fontsize
+_headless pref "Data Editor" fontsize
+* a set loaded with no viewer open still gives the viewers its font
+window manage close viewer
+window manage prefs load Big
+_headless prefs save
+_headless pref Viewer fontsize
+window manage prefs default
+* the File menu's Saved Preferences: a set saved from its panel is listed at once and loads from
+* its item or from a file chosen; one that cannot be written is said so; the factory settings
+* are asked about first
+_headless menu "Saved Preferences"
+_headless pref general tabcopy = 2
+_headless prefs read
+_headless panel "`: environment HOME'/.dorir10/console/Office.rc"
+_headless choose "Saved Preferences" "Save Preferences..."
+_headless menu "Saved Preferences"
+_headless pref general tabcopy = 3
+_headless prefs read
+_headless choose "Saved Preferences" "Office"
+_headless prefs save
+_headless pref general tabcopy
+_headless pref general tabcopy = 1
+_headless prefs read
+_headless panel "`: environment HOME'/.dorir10/console/Office.rc"
+_headless choose "Saved Preferences" "Open Preferences..."
+_headless prefs save
+_headless pref general tabcopy
+_headless panel "/nonexistent/folder/x.rc"
+_headless choose "Saved Preferences" "Save Preferences..."
+_headless pref Results schemetype = 2
+_headless prefs read
+_headless answer no
+_headless choose "Saved Preferences" "Restore Default Preferences..."
+_headless prefs save
+_headless pref Results schemetype
+_headless answer yes
+_headless choose "Saved Preferences" "Restore Default Preferences..."
+_headless prefs save
+_headless pref Results schemetype
+_headless move Results 100 100 300 300
+_headless answer yes
+_headless choose "Saved Preferences" "Restore Default Windows..."
+_headless show windows
 _headless close Nosuch
 _headless move Results a b c d

@@ -15,6 +15,10 @@ _headless choose Window "Show Status"
 _headless toolbar
 * the log button opens its menu at once
 _headless toolbar press 4
+* log_dlg opens the log button's menu; what is chosen from it runs
+log_dlg
+_headless panel cancel
+_headless popup "Begin..."
 * File > Save with a name: asked once; No saves nothing, Yes replaces the file
 set obs 1
 generate x = 1

@@ -115,24 +115,34 @@ void click_row(QTableView* t, int row, unsigned mods) {
     wxt::x_click(t->viewport(), t->visualRect(t->model()->index(row, 0)).center(), mods);
 }
 
-TEST_F(EditKeys, TheReviewAndVariablesWindowsCopySelectAndPasteByTheirKeys) {
-    if (std::system("command -v xclip > /dev/null") != 0) GTEST_SKIP() << "xclip is not installed";
+// Variables price, weight and turn, and the lines display "first", "second" and "third" in the
+// Review window.
+void three_variables_three_lines() {
     wxt::command("drop _all");
     wxt::command("set obs 2");
     for (const char* v : {"price", "weight", "turn"}) wxt::command(std::string("generate ") + v + " = _n");
     for (const char* d : {"first", "second", "third"}) wxt::command(std::string("display \"") + d + "\"");
-    auto review_row = [](const std::string& text) {
-        const auto& items = shell::review_view()->model().items;
-        for (size_t i = 0; i < items.size(); i++)
-            if (items[i].command == text) return static_cast<int>(i);
-        return -1;
-    };
-    auto variable_row = [](const std::string& name) {
-        winsys::ListView* l = shell::variables_view()->list();
-        for (int r = 0; r < l->rowCount(); r++)
-            if (l->cell(r, "name") == name) return r;
-        return -1;
-    };
+}
+
+// The row of the Review window that holds the line text, and of the Variables window that holds
+// the variable name (-1 where none does).
+int review_row(const std::string& text) {
+    const auto& items = shell::review_view()->model().items;
+    for (size_t i = 0; i < items.size(); i++)
+        if (items[i].command == text) return static_cast<int>(i);
+    return -1;
+}
+
+int variable_row(const std::string& name) {
+    winsys::ListView* l = shell::variables_view()->list();
+    for (int r = 0; r < l->rowCount(); r++)
+        if (l->cell(r, "name") == name) return r;
+    return -1;
+}
+
+TEST_F(EditKeys, TheReviewAndVariablesWindowsCopySelectAndPasteByTheirKeys) {
+    if (std::system("command -v xclip > /dev/null") != 0) GTEST_SKIP() << "xclip is not installed";
+    three_variables_three_lines();
     const listcase cases[] = {
         {"Review", "window manage forward review", [] { return shell::review_view()->list(); }, review_row,
          "display \"first\"", "display \"third\"", "display \"first\"\ndisplay \"third\"",
@@ -203,22 +213,7 @@ TEST_F(EditKeys, TheReviewAndVariablesWindowsCopySelectAndPasteByTheirKeys) {
 // submits their lines, each as a command line of its own, the Variables window their names),
 // and Delete asks about dropping the variables selected now.
 TEST_F(EditKeys, TheRowsTheArrowKeysSelectAreTheRowsReturnAndDeleteTake) {
-    wxt::command("drop _all");
-    wxt::command("set obs 2");
-    for (const char* v : {"price", "weight", "turn"}) wxt::command(std::string("generate ") + v + " = _n");
-    for (const char* d : {"first", "second", "third"}) wxt::command(std::string("display \"") + d + "\"");
-    auto review_row = [](const std::string& text) {
-        const auto& items = shell::review_view()->model().items;
-        for (size_t i = 0; i < items.size(); i++)
-            if (items[i].command == text) return static_cast<int>(i);
-        return -1;
-    };
-    auto variable_row = [](const std::string& name) {
-        winsys::ListView* l = shell::variables_view()->list();
-        for (int r = 0; r < l->rowCount(); r++)
-            if (l->cell(r, "name") == name) return r;
-        return -1;
-    };
+    three_variables_three_lines();
     struct keycase {
         const char* what;
         const char* forward;

@@ -60,6 +60,7 @@
 #include "shell/toolbar.h"
 #include "shell/variables.h"
 #include "shell/viewerwin.h"
+#include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
 
@@ -242,11 +243,16 @@ void type_text(const std::string& text) {
 }
 
 // The toolbar's Break button, clicked; false while the toolbar is hidden.
-bool click_break() {
+// The engine waits for a line typed in the session's line reader (read_line_kept, below); an
+// empty line makes it wait for the next.
+bool reading_line = false;
+
+// A click on a button of the toolbar (11 More, 12 Break); false when the toolbar is hidden.
+bool click_toolbar_button(int tag) {
     shell::MainToolbarController* tb = shell::toolbar_controller();
     if (!tb || !tb->window()->visible()) return false;
     auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(tb->canvas));
-    const winsys::Rect r = tb->shownButtonRect(12);
+    const winsys::Rect r = tb->shownButtonRect(tag);
     const QPoint g = canvas->mapToGlobal(QPoint(int(r.x + r.w / 2), int(r.y + r.h / 2)));
     raise_and_focus(canvas->window());
     fake(6, 0, g.x(), g.y());
@@ -271,7 +277,8 @@ bool perform(const std::string& line) {
         type_text(w.rest_after(1));
         return true;
     }
-    if (what == "break") return click_break();
+    if (what == "break") return click_toolbar_button(12);
+    if (what == "more") return click_toolbar_button(11);
     if (what == "command") {
         QWidget* editor = wxt::command_editor();
         if (!editor || !editor->isVisible()) return false;
@@ -467,10 +474,11 @@ public:
     std::string wind_down() {
         winding_++;
         if (QWidget* p = QApplication::activePopupWidget()) {
-            // Tools > Break, opened below for a command that runs while the toolbar is hidden.
-            if (auto* m = qobject_cast<QMenu*>(p); m && dorir_busy)
+            // Tools > Break or More, opened below while the toolbar is hidden.
+            if (auto* m = qobject_cast<QMenu*>(p); m && (dorir_busy || wi_more_waiting()))
                 for (QAction* a : m->actions())
-                    if (a->isEnabled() && a->text().remove('&') == "Break") return click_at(m, m->actionGeometry(a).center());
+                    if (a->isEnabled() && a->text().remove('&') == (dorir_busy ? "Break" : "More"))
+                        return click_at(m, m->actionGeometry(a).center());
             return "key Escape";
         }
         for (QWidget* w : shown_windows()) {
@@ -486,14 +494,20 @@ public:
         // The data editor and browser run a loop of their own until they are closed.
         for (QWidget* w : shown_windows())
             if (title_of(w) == "Data Editor" || title_of(w) == "Browse") return "close " + quoted(title_of(w));
-        if (dorir_busy) {
+        // A command that runs is broken off; output that waits at --more-- (set more on, typed
+        // earlier) is let go on: the toolbar's button, or Tools > More, or Break, under the
+        // Results window's Tools menu while the toolbar is hidden.
+        if (dorir_busy || wi_more_waiting()) {
             shell::MainToolbarController* tb = shell::toolbar_controller();
-            if (tb && tb->window()->visible()) return "break";
+            if (tb && tb->window()->visible()) return dorir_busy ? "break" : "more";
             QWidget* results = wxt::widget_of(shell::results_controller()->window());
             if (auto* bar = results->findChild<QMenuBar*>())
                 for (QAction* a : bar->actions())
                     if (a->text().remove('&') == "Tools") return click_at(results, bar->mapTo(results, bar->actionGeometry(a).center()));
         }
+        // The engine read an empty line (or one the user does not run) and waits for the next
+        // one: a line typed brings it back.
+        if (reading_line) return "command display";
         return "key Escape";
     }
 
@@ -629,7 +643,9 @@ bool leaves_folder(const std::string& line) {
 // leaves_folder, and such a line is read as an empty one.
 int (*read_line_before)(int, int) = nullptr;
 int read_line_kept(int length, int newline) {
+    reading_line = true;
     const int n = read_line_before(length, newline);
+    reading_line = false;
     if (n > 0 && leaves_folder(console)) {
         std::fprintf(stderr, "monkey: the line \"%s\" is not run\n", console);
         console[0] = 0;
@@ -757,6 +773,15 @@ TEST(Monkey, RandomInput) {
         if (done && since_done.elapsed() > 60000) {
             std::fprintf(stderr, "monkey: FAILED: the windows could not be brought back to the command line in 60 seconds; shown:\n");
             for (QWidget* w : shown_windows()) std::fprintf(stderr, "  %s \"%s\"\n", w->metaObject()->className(), title_of(w).c_str());
+            if (QWidget* p = QApplication::activePopupWidget()) {
+                std::fprintf(stderr, "  the pop-up %s \"%s\"", p->metaObject()->className(), p->objectName().toStdString().c_str());
+                if (auto* m = qobject_cast<QMenu*>(p))
+                    for (QAction* act : m->actions()) std::fprintf(stderr, " [%s]", act->text().toStdString().c_str());
+                std::fprintf(stderr, "\n");
+            }
+            if (QWidget* m = QApplication::activeModalWidget()) std::fprintf(stderr, "  the modal window \"%s\"\n", title_of(m).c_str());
+            std::fprintf(stderr, "  busy %d, waiting for a modal window %d, at --more-- %d\n", static_cast<int>(dorir_busy),
+                         winsys::app() && winsys::app()->waitsForModal() ? 1 : 0, wi_more_waiting() ? 1 : 0);
             std::fflush(stderr);
             std::_Exit(6);
         }

@@ -19,6 +19,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/kernel/wxhooks.h"
 #include "engine/net/pkgfile.h"
+#include "engine/net/stsio.h"
 #include "engine/net/update.h"
 #include "engine/output/spout.h"
 #include "engine/output/viewroute.h"
@@ -89,10 +90,7 @@ int stupdate_ado_u(const std::string& source, bool current, const std::string& d
         if (newer) *newer = true;
         if (checkonly) return 0;
         if (int rc = lockdir(directory.c_str(), 1)) return rc;
-        struct unlock {
-            const std::string& dir;
-            ~unlock() { unlockdir(dir.c_str()); }
-        } release{directory};
+        const dirunlock release{directory};
         return updinstall_ado(directory, lettered, installed, date);
     }
     updtext("ado-files already up to date\n");
@@ -115,10 +113,7 @@ int stupdate_exec_u(const std::string& cls, const std::string& name, const std::
     }
     if (mapdate(date) > installed) {
         if (int rc = lockdir(target.c_str(), 0)) return rc;
-        struct unlock {
-            const std::string& dir;
-            ~unlock() { unlockdir(dir.c_str()); }
-        } release{target};
+        const dirunlock release{target};
         return updinstall_exec(cls, name, target, instructions);
     }
     updtext("executable already up to date\n");

@@ -48,6 +48,11 @@ int dirwriteable(const char* dir, int verbose);
 // create, a directory that is not writeable is made first.
 int lockdir(const char* dir, int create);
 void unlockdir(const char* dir);
+// Gives back the lock of a directory taken with lockdir when it goes out of scope.
+struct dirunlock {
+    std::string dir;
+    ~dirunlock() { unlockdir(dir.c_str()); }
+};
 // Renames from to to (with removetarget the target is erased first); 0 or 699.
 int renamefile(const char* from, const char* to, int removetarget, int verbose);
 

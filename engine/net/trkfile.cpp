@@ -239,10 +239,7 @@ int rmcomponents(pkgdescdf& pkg, const char* dir) {
     // Uninstalling rewrites the tracking file as an installation does, so it takes the same
     // lock: an installation running meanwhile would otherwise lose its entry, or this one.
     if (int rc = lockdir(dir, 0)) return rc;
-    struct unlock {
-        const char* d;
-        ~unlock() { unlockdir(d); }
-    } unlocker{dir};
+    const dirunlock unlocker{dir};
     discard_step(DISCARD_PROGRAMS);
     setfilestatus(pkg, dir);
     const std::string trk = pathjoin(dir, default_trkname), next = pathjoin(dir, next_trkname),

@@ -1,56 +1,21 @@
-// The cells of a rendered line (see wicells.h). The widths of characters follow the terminals'
-// rule of the East Asian Width property (wide and full-width characters two cells) and of the
-// combining marks (none), for the blocks a statistics package's text meets.
+// The cells of a rendered line (see wicells.h); the widths of characters are those of the
+// output floor's text widths (engine/output/textwidth.h).
 #include "shell/wicells.h"
 
 #include <algorithm>
 
 #include "engine/base/strutil.h"
 #include "engine/output/kdm.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
-namespace {
-
-struct rangedf {
-    char32_t lo, hi;
-};
-
-// Combining marks and the characters of no width: drawn with the character before them.
-constexpr rangedf zero_width[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
-};
-// Wide and full-width characters: two cells.
-constexpr rangedf wide[] = {
-    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
-    {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
-
-template <size_t N>
-bool in(const rangedf (&table)[N], char32_t c) {
-    for (const rangedf& r : table)
-        if (c >= r.lo && c <= r.hi) return true;
-    return false;
-}
-
-}  // namespace
-
 int wi_utf8char(const unsigned char* p, int n, char32_t* c) {
-    const size_t k = n > 0 ? utf8_char_length(p, static_cast<size_t>(n)) : 0;
-    if (k == 0) return 0;
-    char32_t v = k == 1 ? p[0] : p[0] & (0x7F >> k);
-    for (size_t i = 1; i < k; i++) v = (v << 6) | (p[i] & 0x3F);
-    *c = v;
-    return static_cast<int>(k);
+    if (n <= 0 || utf8_char_length(p, static_cast<size_t>(n)) == 0) return 0;
+    return tw_char(p, static_cast<size_t>(n), c);
 }
 
-int wi_charcells(char32_t c) {
-    if (in(zero_width, c)) return 0;
-    return in(wide, c) ? 2 : 1;
-}
+int wi_charcells(char32_t c) { return tw_cells(c); }
 
 void wi_linecells(const u8* pieces, const char* text, int n, wilinecellsdf* out) {
     out->clusters.clear();

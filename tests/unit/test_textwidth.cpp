@@ -1,0 +1,98 @@
+// The columns of shown text: widths, cuts between characters and padding, over ASCII, letters
+// of two, three and four bytes, wide and combining characters and bytes that are no UTF-8.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/output/textwidth.h"
+
+using namespace dorir;
+
+namespace {
+
+struct widthcase {
+    const char* what;
+    std::string text;
+    int width;   // columns the text takes
+};
+
+const widthcase width_cases[] = {
+    {"empty", "", 0},
+    {"ASCII", "Zurich 1", 8},
+    {"two-byte letters", "caf\xC3\xA9 Z\xC3\xBCrich", 11},
+    {"three-byte letter", "\xE2\x82\xAC" "5", 2},
+    {"four-byte character outside the wide blocks", "\xF0\x9D\x9C\x8B", 1},
+    {"wide East Asian", "\xE6\x97\xA5\xE6\x9C\xAC", 4},
+    {"combining mark takes none", "e\xCC\x81t\xC3\xA9", 3},
+    {"Latin-1 bytes are a column each", "caf\xE9 M\xFCller", 11},
+    {"stray continuation byte", "a\x80" "b", 3},
+    {"truncated sequence at the end", "ab\xC3", 3},
+    {"overlong form is bytes", "\xC0\xAF", 2},
+    {"surrogate is bytes", "\xED\xA0\x80", 3},
+};
+
+}  // namespace
+
+TEST(TextWidth, WidthCountsColumnsShown) {
+    for (const widthcase& k : width_cases) EXPECT_EQ(tw_width(k.text), k.width) << k.what;
+}
+
+TEST(TextWidth, CutEndsBetweenCharacters) {
+    struct cutcase {
+        const char* what;
+        std::string text;
+        int cols;
+        std::string kept;
+        int used;
+    };
+    const cutcase cases[] = {
+        {"ASCII", "abcdef", 4, "abcd", 4},
+        {"wider than the text", "ab", 9, "ab", 2},
+        {"no columns", "abc", 0, "", 0},
+        {"negative columns", "abc", -3, "", 0},
+        {"after a two-byte letter", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9", 2},
+        {"a wide character that does not fit", "a\xE6\x97\xA5", 2, "a", 1},
+        {"a mark stays with its letter", "e\xCC\x81x", 1, "e\xCC\x81", 1},
+        {"a letter that does not fit keeps its mark", "ab\xCC\x81", 1, "a", 1},
+        {"Latin-1 byte", "caf\xE9!", 4, "caf\xE9", 4},
+    };
+    for (const cutcase& k : cases) {
+        int used = -1;
+        const size_t n = tw_cut(k.text, k.cols, &used);
+        EXPECT_EQ(k.text.substr(0, n), k.kept) << k.what;
+        EXPECT_EQ(used, k.used) << k.what;
+    }
+    // A label of 23 letters of two bytes cut at any width keeps whole letters.
+    std::string e23;
+    for (int i = 0; i < 23; i++) e23 += "\xC3\xA9";
+    for (int cols = 0; cols <= 25; cols++) {
+        const size_t n = tw_cut(e23, cols);
+        EXPECT_EQ(n % 2, 0u) << cols;
+        EXPECT_EQ(static_cast<int>(n / 2), std::min(cols, 23)) << cols;
+    }
+}
+
+TEST(TextWidth, SkipIsTheRestOfACut) {
+    const std::string texts[] = {"plain text", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC z", "e\xCC\x81\xCC\x82x\xE9y", ""};
+    for (const std::string& t : texts) {
+        for (int cols = 0; cols <= tw_width(t) + 1; cols++) {
+            int used = 0;
+            const size_t cut = tw_cut(t, cols, &used);
+            // Where the cut falls between characters exactly, the rest starts there.
+            if (used == cols) {
+                EXPECT_EQ(tw_skip(t, cols), cut) << t << " at " << cols;
+            }
+            EXPECT_GE(tw_skip(t, cols), cut) << t << " at " << cols;
+            EXPECT_EQ(tw_width(t.substr(0, cut)) + tw_width(t.substr(cut)), tw_width(t));
+        }
+    }
+}
+
+TEST(TextWidth, PadAlignsByColumns) {
+    EXPECT_EQ(tw_pad("caf\xC3\xA9", 6, -1), "caf\xC3\xA9  ");
+    EXPECT_EQ(tw_pad("caf\xC3\xA9", 6, 1), "  caf\xC3\xA9");
+    EXPECT_EQ(tw_pad("\xC3\xA9", 4, 0), " \xC3\xA9  ");
+    EXPECT_EQ(tw_pad("[\xC3\xA9]", 8, 1), "     [\xC3\xA9]");
+    EXPECT_EQ(tw_pad("toolong", 3, 1), "toolong");
+    EXPECT_EQ(tw_pad("\xE6\x97\xA5", 3, -1), "\xE6\x97\xA5 ");
+}

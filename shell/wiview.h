@@ -90,8 +90,8 @@ public:
     long redraws() const { return redraws_; }
     long scrollChecks() const { return scroll_checks_; }
     // The text primitive: len bytes (-1: up to a NUL) at (x, y) in the current colour and style,
-    // its characters in the cells that wicells.h gives them (a byte of no character as the
-    // replacement character, control characters as blanks); an underline spans `cells` cells
+    // its characters in the cells that wicells.h gives them (a byte of no character as its
+    // Latin-1 letter, control characters as blanks); an underline spans `cells` cells
     // (-1: one a character).
     void drawText(winsys::Painter& p, const char* text, int len, double x, double y, int cells = -1);
     int setStyle(int bits);

@@ -26,9 +26,11 @@ WinInfoView::WinInfoView(winsys::Canvas* canvas) : canvas_(canvas) {
     canvas_->onMouse = [this](const MouseEvent& m) { mouse(m); };
     canvas_->onResize = [this] {
         if (!wi_) return;
+        const int cols = wi_->cols;
         wi_winreinit(wi_, visibleHeight(), visibleWidth());
         setupDocumentBounds();
         setNeedsDisplay();
+        if (wi_->cols != cols && columnsChanged) columnsChanged();
     };
 }
 

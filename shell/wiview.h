@@ -5,6 +5,7 @@
 // by keys, the wheel and the scroll bar, copies, and keeps the record's metrics in step with its
 // font.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "shell/wininfo.h"
@@ -99,6 +100,10 @@ public:
     void setFgColor(unsigned r, unsigned g, unsigned b) { fg_ = {r, g, b}; }
     rgb8df fgColor() const { return fg_; }
     int yadjust() const { return yadjust_; }
+
+    // Called after a resize of the view gave the record other columns (the owner's, may be
+    // empty).
+    std::function<void()> columnsChanged;
 
     // Status fields: 0 the link and request field, 1 the log, 2 the command log.
     void setStatusCString(const char* text, int pos);

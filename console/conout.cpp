@@ -114,14 +114,11 @@ static void writeline(const tpldf* line) {
         int end = tpl_renpiece(pieces, col, &attr);
         if (end <= col) break;
         rdrsetren(attr & static_cast<u8>(~ATTR_CHARSET));
-        if (attr & ATTR_CHARSET) {
-            // The system's own letters go to the terminal in UTF-8, one column each.
-            utf8.clear();
-            tpl_append_utf8(utf8, text + col, end - col, attr);
-            consout(utf8.data(), static_cast<int>(utf8.size()));
-        } else {
-            consout(text + col, end - col);
-        }
+        // The terminal takes UTF-8: the system's own letters, and the bytes of text that is no
+        // UTF-8, go to it as the characters they show, one column each.
+        utf8.clear();
+        tpl_append_utf8(utf8, text + col, end - col, attr);
+        consout(utf8.data(), static_cast<int>(utf8.size()));
         col = end;
     }
 }

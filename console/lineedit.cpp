@@ -439,7 +439,11 @@ int console_getcons(int capacity, int nl) {
     std::string shown = console;
     std::string masked;
     if (secret_mask(console, &masked)) shown = masked;
-    if (nokbrd) consout(shown.data(), static_cast<int>(shown.size()));
+    if (nokbrd) {
+        // The echo as the renderer shows the line (a byte that is no UTF-8 as its letter).
+        const std::string echo = shown_utf8(shown.data(), shown.size());
+        consout(echo.data(), static_cast<int>(echo.size()));
+    }
     kdmuserrtn2(kdm_cur, 10);
     kdmsendraw(kdm_cur, shown.data(), static_cast<int>(shown.size()));
     kdmsendraw(kdm_cur, "\n", 1);

@@ -639,8 +639,9 @@ void do_copy() {
     winsys::App* a = winsys::app();
     if (!a) return;
     if (G().selected == SEL_NONE) {
-        // No selection: the entry field's text, as a text field copies.
-        if (!ed->entry.empty()) a->setClipboardText(ed->entry);
+        // No selection: the entry field's text, as a text field copies. The clipboard takes
+        // the text as it is shown (a byte that is no UTF-8 as its Latin-1 letter).
+        if (!ed->entry.empty()) a->setClipboardText(shown_utf8(ed->entry.data(), ed->entry.size()));
         return;
     }
     std::string eol = eolchar[0] == '\r' && eolchar[1] == 0 ? "\r" : "\n";
@@ -649,7 +650,7 @@ void do_copy() {
         bigalert(0, "The Clipboard will not accept the amount of data you are trying to copy!", nullptr, nullptr, nullptr);
         return;
     }
-    a->setClipboardText(t);
+    a->setClipboardText(shown_utf8(t.data(), t.size()));
 }
 
 // The clipboard reader over the application's clipboard: a snapshot taken at open.

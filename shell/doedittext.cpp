@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/output/kdm.h"
 #include "shell/doedit.h"
 
 namespace dorir::shell {
@@ -210,17 +211,13 @@ textrangedf te_runrange(const std::string& t, textrangedf sel, int tag) {
     return te_wholelines(t, sel);
 }
 
+// Each byte is the letter the outputs show it as (latin1_char, beside the outputs' latin1_shown
+// in engine/output/kdm.h), but that the control codes 0x80-0x9F stay themselves, so that saving
+// writes the same bytes back.
 std::string te_latin1_to_utf8(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (unsigned char c : bytes) append_utf8(out, latin1_char(c));
     return out;
 }
 

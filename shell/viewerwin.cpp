@@ -79,6 +79,7 @@ ViewerWindowController::~ViewerWindowController() {
         if (relayout_timer_) a->cancelTimer(relayout_timer_);
     }
     removeFromList(this);
+    if (view_) view_->columnsChanged = nullptr;
     root_.reset();
     if (winsys::Window* w = window()) {
         w->willClose = nullptr;
@@ -107,6 +108,7 @@ void ViewerWindowController::build() {
     winsys::Window* w = window();
     wi_->keyfield = nullptr;
     view_->setWinInfo(wi_, vc.font);
+    view_->columnsChanged = [this] { followColumns(); };
     root_ = winsys::createRootControl(w);
     struct buttondf {
         const char* name;
@@ -207,14 +209,17 @@ void ViewerWindowController::layout() {
 void ViewerWindowController::windowDidMoveOrResize(const winsys::Rect& layer) {
     WinInfoWindowController::windowDidMoveOrResize(layer);
     layout();
-    // Help and viewed pages are laid out again at the new width, once the window keeps its size
-    // (a drag of its frame lays the page out once, where the drag ends). The view takes its new
-    // columns before or after this call, as the window system delivers the two: the columns
-    // are compared with those the window had as it was last laid out or first shown.
-    if (!wi_ || !wh_haswindow(wi_)) return;
-    if (shown_cols_ == 0) shown_cols_ = wi_->cols;
-    if (wi_->cols == shown_cols_) return;
-    shown_cols_ = wi_->cols;
+    followColumns();
+}
+
+// Help and viewed pages are laid out again at the view's columns, once the window keeps its size
+// (a drag of its frame lays the page out once, where the drag ends). The view takes its new
+// columns before or after the frame's event, as the window system delivers the two, and a page
+// made before its window was shown was laid out in the hidden window's columns: so each of the
+// frame's event, the view's new columns and the window's first showing compares the view's
+// columns with those the page was laid out for.
+void ViewerWindowController::followColumns() {
+    if (!wi_ || closing_ || !wh_haswindow(wi_) || wi_->cols == wi_->pagecols) return;
     relayoutSoon();
 }
 
@@ -426,6 +431,8 @@ void viewer_list_new(wininfodf* wi) {
         c->window()->setFrame(f);
     }
     shell::ViewerWindowController::moveToFront(c);
+    // Shown now, perhaps at another size than the hidden window the page was made in.
+    c->followColumns();
 }
 
 }  // namespace dorir

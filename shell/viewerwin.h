@@ -48,6 +48,9 @@ public:
     // Alt+Left and Alt+Right go back and forward one page, in the fields and in the text; true
     // when the key was one of them.
     bool historyKey(const winsys::KeyEvent& k);
+    // The page laid out again soon at the view's columns when they are not those it was laid
+    // out for (a help or viewed page in a listed window; see viewerwin.cpp).
+    void followColumns();
     // Closing the window by the code (the close box asks clicksysbusy first).
     void closeWindow();
     bool closing() const { return closing_; }
@@ -83,7 +86,6 @@ private:
     bool closing_ = false;
     int progress_timer_ = 0;
     int relayout_timer_ = 0;   // the pending relayout of the page (relayoutSoon), 0 when none
-    int shown_cols_ = 0;       // the view's columns when the page was last laid out for a resize or first shown
 };
 
 // A table of `_headless` words whose runners answer -1 when the line is not theirs (left as it

@@ -225,6 +225,9 @@ void fakecreatewin(wininfodf* wi) {
     if (wi->controller) return;
     wi->measuring = 1;
     ViewerWindowController* c = ViewerWindowController::create(wi);
+    // The hidden window takes the size on whole columns that it will be shown at, so that the
+    // page is made at the columns it will have.
+    if (c) c->constrainWindowSize();
     if (c && c->window()) {
         winsys::Rect f = c->window()->frame();
         wi->dfltx = static_cast<short>(f.x);

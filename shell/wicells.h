@@ -2,7 +2,7 @@
 // fixed character cells, as a terminal shows UTF-8 text. A character takes one cell (two for the
 // wide characters of East Asian scripts, none for a combining mark, which is drawn with the
 // character before it); a byte that is no character of a well-formed sequence takes one cell
-// (drawn as the replacement character); the bytes of the line-drawing pieces and of the
+// (drawn as its Latin-1 letter, latin1_shown); the bytes of the line-drawing pieces and of the
 // system's own character set (ATTR_CHARSET) one cell each.
 //
 // The engine lays out its lines a byte to a column (the padding of a table counts bytes). So

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/output/kdm.h"
 #include "engine/output/viewroute.h"
 #include "shell/cmdview.h"
 #include "shell/resultswin.h"
@@ -25,9 +26,11 @@ WinInfoView::WinInfoView(winsys::Canvas* canvas) : canvas_(canvas) {
     canvas_->onMouse = [this](const MouseEvent& m) { mouse(m); };
     canvas_->onResize = [this] {
         if (!wi_) return;
+        const int cols = wi_->cols;
         wi_winreinit(wi_, visibleHeight(), visibleWidth());
         setupDocumentBounds();
         setNeedsDisplay();
+        if (wi_->cols != cols && columnsChanged) columnsChanged();
     };
 }
 
@@ -207,8 +210,8 @@ void WinInfoView::drawText(Painter& p, const char* text, int len, double x, doub
         p.drawText(x, y, std::string(text, static_cast<size_t>(len)));
     } else {
         // Character by character, each in its cells: a combining mark with the character before
-        // it, a byte that is no character as one replacement glyph, control characters as
-        // blanks.
+        // it, a byte that is no character of a well-formed sequence as its Latin-1 letter
+        // (latin1_shown), control characters as blanks.
         int cell = 0, at = 0;
         std::string cluster;
         auto flush = [&] {
@@ -221,7 +224,7 @@ void WinInfoView::drawText(Painter& p, const char* text, int len, double x, doub
             if (k == 0 || u[i] < 0x20 || u[i] == 0x7F) {
                 flush();
                 at = cell;
-                if (k == 0) cluster = "\xEF\xBF\xBD";
+                if (k == 0) append_utf8(cluster, latin1_shown(u[i]));
                 cell++;
                 i++;
                 continue;

@@ -5,6 +5,7 @@
 // by keys, the wheel and the scroll bar, copies, and keeps the record's metrics in step with its
 // font.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "shell/wininfo.h"
@@ -90,8 +91,8 @@ public:
     long redraws() const { return redraws_; }
     long scrollChecks() const { return scroll_checks_; }
     // The text primitive: len bytes (-1: up to a NUL) at (x, y) in the current colour and style,
-    // its characters in the cells that wicells.h gives them (a byte of no character as the
-    // replacement character, control characters as blanks); an underline spans `cells` cells
+    // its characters in the cells that wicells.h gives them (a byte of no character as its
+    // Latin-1 letter, control characters as blanks); an underline spans `cells` cells
     // (-1: one a character).
     void drawText(winsys::Painter& p, const char* text, int len, double x, double y, int cells = -1);
     int setStyle(int bits);
@@ -99,6 +100,10 @@ public:
     void setFgColor(unsigned r, unsigned g, unsigned b) { fg_ = {r, g, b}; }
     rgb8df fgColor() const { return fg_; }
     int yadjust() const { return yadjust_; }
+
+    // Called after a resize of the view gave the record other columns (the owner's, may be
+    // empty).
+    std::function<void()> columnsChanged;
 
     // Status fields: 0 the link and request field, 1 the log, 2 the command log.
     void setStatusCString(const char* text, int pos);

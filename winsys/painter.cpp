@@ -82,7 +82,7 @@ struct Painter::impl {
         pango_cairo_update_layout(cr, layout);
         // Pango takes well-formed UTF-8 only: other text leaves the drawing of a PDF page in a
         // state of error that draws nothing more (the rest of a printed page went with it).
-        // Such bytes are drawn as the replacement character, as the text windows draw them.
+        // Such bytes are drawn as their Latin-1 letters, as the text windows draw them.
         if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
             const std::string shown = shown_utf8(utf8.data(), utf8.size());
             pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));

@@ -33,14 +33,29 @@ void tpl_make_ascii(const u8* pieces, char* textcopy);
 // The Unicode character that byte c (128 to 255) of the charset setting stands for.
 unsigned charset_unicode(unsigned char c);
 // Appends the n bytes of a piece of attribute attr to out as UTF-8: with ATTR_CHARSET every
-// byte from 128 up becomes its character (charset_unicode); other bytes are copied.
+// byte from 128 up becomes its character (charset_unicode); other bytes as they are shown
+// (shown_utf8, below).
 void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr);
-// The engine's bytes as the text windows show them, in UTF-8, for every output that takes
-// UTF-8 and draws or hands on what the windows show (the printed page, the clipboard, the
-// painter's text): a byte from 128 up that is a character of the charset setting (byte i where
-// charset(i) holds: a byte of an ATTR_CHARSET piece) becomes that character
-// (charset_unicode); of the others, a well-formed UTF-8 sequence stays as it is and every
-// other byte is the replacement character U+FFFD.
+// Text that is no UTF-8 (typed in an older editor, read from an older dataset): a byte from
+// 128 up that begins no well-formed UTF-8 sequence is read as Latin-1 (ISO 8859-1), the
+// character of the byte's own number (0xE9 is e with an acute accent), as the do-file editor
+// reads a file that is not UTF-8 (te_latin1_to_utf8) and as every output shows it.
+char32_t latin1_char(unsigned char b);
+// The character that shows byte b of such text: latin1_char(b), but for 0x80-0x9F, where
+// Latin-1 has control codes and no letters. The do-file editor keeps those bytes as their
+// control codes, so that the file it saves back holds the same bytes, and draws them as the
+// font's box for a character it has no glyph for; the outputs show them as the replacement
+// character U+FFFD, one column as well, which every font draws and no terminal takes for a
+// control code (written out, U+009B would start an escape sequence of the terminal's).
+char32_t latin1_shown(unsigned char b);
+// Appends the UTF-8 of code point c to out.
+void append_utf8(std::string& out, char32_t c);
+// The engine's bytes as they are shown, in UTF-8, for every output that takes UTF-8 and draws
+// or hands on what is shown (the terminal, the text logs, the text windows, the printed page,
+// the clipboard, the painter's text): a byte from 128 up that is a character of the charset
+// setting (byte i where charset(i) holds: a byte of an ATTR_CHARSET piece) becomes that
+// character (charset_unicode); of the others, a well-formed UTF-8 sequence stays as it is and
+// every other byte shows as its Latin-1 letter (latin1_shown).
 std::string shown_utf8(const char* text, size_t n, const std::function<bool(size_t)>& charset);
 // The same with every byte from 128 up of the charset setting, or none.
 std::string shown_utf8(const char* text, size_t n, bool charset = false);
@@ -50,8 +65,9 @@ std::string tpl_shown_utf8(const u8* pieces, const char* text, int from, int to)
 // in the Command window) stays as it is, and every other byte from 128 up is a character of the
 // charset setting (charset_unicode), as the {c} codes leave them.
 std::string charset_text_utf8(const char* text, size_t n);
-// The text of a line as the text logs write it: line drawing as ASCII (tpl_make_ascii) and the
-// system's own characters in UTF-8. pieces must carry the line's end (as packaged).
+// The text of a line as the text logs write it: line drawing as ASCII (tpl_make_ascii), the
+// system's own characters in UTF-8 and the rest as shown (shown_utf8). pieces must carry the
+// line's end (as packaged).
 std::string tpl_logtext(const u8* pieces, const char* text, int n);
 const u8* tpl_clickable(const u8* links, int col, int* indexout);
 const char* tpl_clickable_contents(const u8* entry, int* kindout);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/base/platform.h"
-#include "engine/base/strutil.h"
 #include "engine/output/pslogo.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -104,26 +104,19 @@ std::string psescape(const char* s, size_t n) {
     return out;
 }
 
-// str2isolatin1: n bytes of the engine's text in ISO 8859-1, the encoding of the document's
-// fonts. The text is UTF-8; a byte from 128 up that is no part of a well-formed character, and
-// every such byte of a piece of the system's own characters (ATTR_CHARSET), is a character of
-// the charset setting. A character that ISO 8859-1 lacks becomes "?".
-std::string str2isolatin1(const char* s, size_t n, u8 attr) {
+// str2isolatin1: bytes [from, to) of a line's text in ISO 8859-1, the encoding of the
+// document's fonts: the characters the windows show for them (tpl_shown_utf8: the letters of
+// the system's own characters of the charset setting, text in UTF-8 as it is, every other byte
+// its Latin-1 letter), a character that ISO 8859-1 lacks as "?".
+std::string str2isolatin1(const tpldf* line, int from, int to) {
+    const std::string shown = tpl_shown_utf8(tpl_pieces(line), tpl_text(line), from, to);
     std::string out;
-    out.reserve(n);
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    for (size_t i = 0; i < n;) {
-        const size_t len = attr & ATTR_CHARSET ? 0 : utf8_char_length(p + i, n - i);
-        unsigned u;
-        if (len > 1) {
-            static const unsigned lead[] = {0, 0, 0x1F, 0x0F, 0x07};
-            u = p[i] & lead[len];
-            for (size_t k = 1; k < len; k++) u = u << 6 | (p[i + k] & 0x3Fu);
-            i += len;
-        } else {
-            u = charset_unicode(p[i++]);
-        }
-        out += u <= 0xFF ? static_cast<char>(u) : '?';
+    out.reserve(shown.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(shown.data());
+    for (size_t i = 0; i < shown.size();) {
+        char32_t c = 0;
+        i += static_cast<size_t>(tw_char(p + i, shown.size() - i, &c));
+        out += c <= 0xFF ? static_cast<char>(c) : '?';
     }
     return out;
 }
@@ -314,7 +307,7 @@ void completejob(trpsdf* r, const tpldf* line) {
         else s += pen.bold ? "bf " : "reg ";
         // DorirWX shows its text in the fonts' encoding; dorir-wx writes the bytes as they are.
         const std::string piece = dorir_console ? std::string(text + a, static_cast<size_t>(b - a))
-                                                : str2isolatin1(text + a, static_cast<size_t>(b - a), attr);
+                                                : str2isolatin1(line, a, b);
         s += "(" + psescape(piece.data(), piece.size()) + ") show ";
         if ((attr & ATTR_UL) || pen.ul) {
             for (size_t i = 0; i < piece.size(); i++) s += "bs ";

@@ -223,14 +223,26 @@ unsigned charset_unicode(unsigned char c) {
     return c == 128 ? 0x20AC : c;  // {c C=} gives 128 for the euro sign under latin1
 }
 
-static void put_utf8(std::string& out, unsigned u) {
+char32_t latin1_char(unsigned char b) { return b; }
+
+char32_t latin1_shown(unsigned char b) {
+    const char32_t c = latin1_char(b);
+    return c >= 0x80 && c < 0xA0 ? 0xFFFD : c;
+}
+
+void append_utf8(std::string& out, char32_t u) {
     if (u < 0x80) {
         out.push_back(static_cast<char>(u));
     } else if (u < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (u >> 6)));
         out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
+    } else if (u < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
     }
@@ -238,10 +250,14 @@ static void put_utf8(std::string& out, unsigned u) {
 
 void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr) {
     if (!(attr & ATTR_CHARSET)) {
-        out.append(text, static_cast<size_t>(n));
+        const size_t len = static_cast<size_t>(std::max(0, n));
+        if (std::none_of(text, text + len, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            out.append(text, len);
+        else
+            out += shown_utf8(text, len);
         return;
     }
-    for (int i = 0; i < n; i++) put_utf8(out, charset_unicode(static_cast<unsigned char>(text[i])));
+    for (int i = 0; i < n; i++) append_utf8(out, charset_unicode(static_cast<unsigned char>(text[i])));
 }
 
 std::string shown_utf8(const char* text, size_t n, const std::function<bool(size_t)>& charset) {
@@ -254,7 +270,7 @@ std::string shown_utf8(const char* text, size_t n, const std::function<bool(size
             continue;
         }
         if (charset(i)) {
-            put_utf8(out, charset_unicode(p[i++]));
+            append_utf8(out, charset_unicode(p[i++]));
             continue;
         }
         // A sequence whose bytes are all outside the charset's pieces.
@@ -265,8 +281,7 @@ std::string shown_utf8(const char* text, size_t n, const std::function<bool(size
             out.append(text + i, len);
             i += len;
         } else {
-            out += "\xEF\xBF\xBD";
-            i++;
+            append_utf8(out, latin1_shown(p[i++]));
         }
     }
     return out;
@@ -293,7 +308,7 @@ std::string charset_text_utf8(const char* text, size_t n) {
             out.append(text + i, len);
             i += len;
         } else {
-            put_utf8(out, charset_unicode(p[i++]));
+            append_utf8(out, charset_unicode(p[i++]));
         }
     }
     return out;
@@ -307,7 +322,7 @@ std::string tpl_logtext(const u8* pieces, const char* text, int n) {
         u8 attr = 0;
         int end = tpl_renpiece(pieces, c, &attr);
         if (end <= c) {
-            out.append(copy, static_cast<size_t>(c), std::string::npos);
+            tpl_append_utf8(out, copy.data() + c, n - c, 0);
             break;
         }
         end = end < n ? end : n;

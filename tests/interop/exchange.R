@@ -1,5 +1,6 @@
 # The transport files of the exchange test with R: "write" makes one with haven's write_xpt
-# (version 5); "check" reads dorir-wx's with haven's read_xpt and foreign's read.xport.
+# (version 5); "check" reads dorir-wx's with haven's read_xpt and foreign's read.xport, and its
+# dataset files with haven's read_dta.
 suppressMessages({library(haven); library(foreign)})
 args <- commandArgs(trailingOnly = TRUE)
 if (args[1] == "write") {
@@ -32,5 +33,16 @@ if (args[1] == "write") {
   stopifnot(all(is.na(d$b)), !any(is_tagged_na(d$b)))
   d <- read_dta("novars.dta")
   stopifnot(nrow(d) == 0, ncol(d) == 0)
+  # text outside ASCII, read as the README says: with encoding = "UTF-8" (the formats name no
+  # encoding, and haven takes them as Windows-1252 otherwise)
+  names <- c("caf\u00e9", "Z\u00fcrich", "Dvo\u0159\u00e1k", "\u00c5ngstr\u00f6m", "\u00de\u00f3rsh\u00f6fn")
+  towns <- c("Gen\u00e8ve", "Z\u00fcrich", "\u00dast\u00ed \u2013 Dvo\u0159\u00e1k", "\u00c1vila", "\u00de\u00f3rsh\u00f6fn")
+  for (f in c("accents.dta", "accents113.dta")) {
+    d <- read_dta(f, encoding = "UTF-8")
+    stopifnot(identical(as.character(d$name), names), identical(as.numeric(d$town), as.numeric(1:5)))
+    stopifnot(identical(names(attr(d$town, "labels")), towns), identical(as.numeric(attr(d$town, "labels")), as.numeric(1:5)))
+    stopifnot(identical(attr(d$name, "label"), "ville (\u00e9t\u00e9)"))
+    stopifnot(identical(attr(d, "label"), "Donn\u00e9es d'\u00c5ngstr\u00f6m"))
+  }
   cat("haven and foreign read back what dorir-wx wrote\n")
 }

@@ -1,6 +1,6 @@
-* Data exchange with outside tools: dorir-wx writes archives, XML documents and a transport
-* file that python and R read back (exchange.py, exchange.R, unzip), and loads the archive python
-* wrote and the transport file haven wrote.
+* Data exchange with outside tools: dorir-wx writes archives, XML documents, a transport file
+* and dataset files that python and R read back (exchange.py, exchange.R, unzip), and loads the
+* archive python wrote and the transport file haven wrote.
 set obs 4
 gen str18 make = `"a<b & "c""' in 1
 replace make = "Caf" + char(195) + char(169) in 2
@@ -68,3 +68,16 @@ save canon
 drop _all
 set obs 5
 save novars, emptyok
+* text as people write it, in UTF-8, in dataset files of both formats: strings, a variable
+* label, value labels and the dataset's label, read back by haven and pandas with the
+* encoding the README names for them
+drop _all
+set obs 5
+generate str20 name = word("café Zürich Dvořák Ångström Þórshöfn", _n)
+generate byte town = _n
+label define towns 1 "Genève" 2 "Zürich" 3 "Ústí – Dvořák" 4 "Ávila" 5 "Þórshöfn"
+label values town towns
+label variable name "ville (été)"
+label data "Données d'Ångström"
+save accents
+save accents113, oldformat

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Data exchange read back by python: "write" makes the archive dorir-wx unpacks; "check" reads
 # dorir-wx's archives with zipfile (the encrypted one with its password), its two kinds of XML
-# document with ElementTree, and its transport file with pandas.
+# document with ElementTree, and its transport file and dataset files with pandas.
 import os, struct, sys, zipfile, math
 import xml.etree.ElementTree as ET
 
@@ -73,4 +73,19 @@ assert df['PRICE'].tolist()[:2] == [4100.0, 4099.0]
 assert math.isnan(df['PRICE'][2]) and math.isnan(df['X'][1])
 assert df['DAY'][0] == 16875 and df['X'][0] == -118.625, df['DAY'][0]
 assert abs(df['X'][2] / 1e70 - 1) < 1e-15
+# dataset files with text outside ASCII: pandas reads these formats as Latin-1, and the text
+# comes back as it was typed, in UTF-8, re-read as the README says
+def typed(s):
+    return s.encode('latin-1').decode('utf-8')
+names = ['caf\u00e9', 'Z\u00fcrich', 'Dvo\u0159\u00e1k', '\u00c5ngstr\u00f6m', '\u00de\u00f3rsh\u00f6fn']
+towns = ['Gen\u00e8ve', 'Z\u00fcrich', '\u00dast\u00ed \u2013 Dvo\u0159\u00e1k', '\u00c1vila', '\u00de\u00f3rsh\u00f6fn']
+for f in ('accents.dta', 'accents113.dta'):
+    df = pd.read_stata(f)
+    assert df['name'].str.encode('latin-1').str.decode('utf-8').tolist() == names, (f, df['name'].tolist())
+    assert [typed(t) for t in df['town']] == towns, (f, df['town'].tolist())
+    with pd.read_stata(f, iterator=True) as r:
+        r.read()
+        assert typed(r.variable_labels()['name']) == 'ville (\u00e9t\u00e9)', r.variable_labels()
+        assert typed(r.data_label) == 'Donn\u00e9es d\'\u00c5ngstr\u00f6m', r.data_label
+        assert [typed(t) for t in r.value_labels()['towns'].values()] == towns, r.value_labels()
 print('python read back what dorir-wx wrote')

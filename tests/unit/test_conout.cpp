@@ -167,13 +167,17 @@ TEST(TerminalRenderer, RulesFillTheWidestLines) {
 
 TEST(TerminalRenderer, SystemLettersInUtf8) {
     // The terminal takes UTF-8: letters that {c} directives make are written as their
-    // characters, one column each, in either charset; other bytes go out as they are.
+    // characters, one column each, in either charset; text typed in UTF-8 goes out as it is,
+    // and a byte that is no UTF-8 as its Latin-1 letter whatever the charset (a control code
+    // of 0x80-0x9F as the replacement character, never as a control of the terminal's).
     Renditions r;
     u8 save = kdmcharset;
     kdmcharset = 1;
     EXPECT_EQ(terminal("Cram{c e'}r's V = {res:0.5}\n"), "Cram\xc3\xa9r's V = 0.5\n");
-    EXPECT_EQ(terminal("{c C=}{c 0xe9}|raw \xe9\n"), "\xe2\x82\xac\xc3\xa9|raw \xe9\n");
+    EXPECT_EQ(terminal("{c C=}{c 0xe9}|raw \xe9\n"), "\xe2\x82\xac\xc3\xa9|raw \xc3\xa9\n");
+    EXPECT_EQ(terminal("{res:M\xfcller} caf\xc3\xa9 \x9b[2J\n"), "M\xc3\xbcller caf\xc3\xa9 \xef\xbf\xbd[2J\n");
     kdmcharset = 0;
     EXPECT_EQ(terminal("{c e'}{c a:}\n"), "\xc3\xa9\xc3\xa4\n");
+    EXPECT_EQ(terminal("{c e'}|raw \xe9\n"), "\xc3\xa9|raw \xc3\xa9\n");
     kdmcharset = save;
 }

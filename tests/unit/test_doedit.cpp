@@ -15,6 +15,7 @@
 
 #include "engine/base/guards.h"
 #include "engine/kernel/prefs.h"
+#include "engine/output/kdm.h"
 #include "files.h"
 #include "harness.h"
 #include "scratchprefs.h"
@@ -160,6 +161,20 @@ TEST(DoEditText, Latin1ReadAndWrittenBack) {
     ASSERT_TRUE(te_utf8_to_latin1(u, &back));
     EXPECT_EQ(back, bytes);
     EXPECT_FALSE(te_utf8_to_latin1("\xe2\x82\xac", &back));   // the euro sign is not in Latin-1
+    // Every byte the editor reads is the letter the outputs show for it alone (the Results
+    // window, the terminal, the logs), but the control codes 0x80-0x9F, which the outputs show
+    // as the replacement character: the editor keeps their codes, and each byte is written
+    // back as it was.
+    for (unsigned b = 1; b < 256; b++) {
+        const std::string one(1, static_cast<char>(b));
+        const std::string read = te_latin1_to_utf8(one);
+        if (b >= 0x80 && b < 0xA0)
+            EXPECT_EQ(shown_utf8(one.data(), 1), "\xef\xbf\xbd") << b;
+        else
+            EXPECT_EQ(read, shown_utf8(one.data(), 1)) << b;
+        ASSERT_TRUE(te_utf8_to_latin1(read, &back)) << b;
+        EXPECT_EQ(back, one) << b;
+    }
 }
 
 // Do, Run and Do to Bottom over the headless backend: the command typed into the key ring and

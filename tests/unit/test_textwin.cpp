@@ -809,6 +809,52 @@ TEST_F(ResultsWin, ScrollBufferSizeFromTheStore) {
     EXPECT_EQ(text_of(&wins[0], 1), "still here");
 }
 
+// Text that is no UTF-8 (a do-file saved in Latin-1) is drawn as its Latin-1 letters, pixel for
+// pixel as the same letters typed in UTF-8 are, a control code of 0x80-0x9F as the replacement
+// character; a copy hands on the letters in UTF-8, and the line keeps its bytes.
+TEST_F(TextWindow, BytesThatAreNoUtf8AreDrawnAndCopiedAsTheirLatin1Letters) {
+    struct pair {
+        const char* bytes;   // as the engine holds them
+        const char* shown;   // the same letters in UTF-8
+    } const pairs[] = {
+        // (no blank after a letter of several bytes, where the layout would give back the
+        // columns the engine counted for its bytes)
+        {"caf\xe9/M\xfcller/\xa9\xff", "caf\u00e9/M\u00fcller/\u00a9\u00ff"},
+        {"{res}Z\xfcrich{txt}|\xc5ngstr\xf6m", "{res}Z\u00fcrich{txt}|\u00c5ngstr\u00f6m"},
+        {"[\x85][\x9b" "2J]\xc3x", "[\ufffd][\ufffd" "2J]\u00c3x"},
+    };
+    auto* hc = static_cast<winsys::HlCanvas*>(canvas);
+    for (const pair& c : pairs) {
+        SCOPED_TRACE(c.shown);
+        circbufclear(wi.cb);
+        wi.lastline = 0;
+        wi_zapselected(&wi);
+        feed(render(std::string(c.bytes) + "\n" + c.shown + "\n"));
+        ASSERT_EQ(wi.lastline, 2);
+        std::unique_ptr<winsys::Painter> p = hc->render();
+        const uint32_t* px = p->data();
+        const int stride = p->stride() / 4;
+        ASSERT_EQ(wi.viewtop, 0);
+        const int first = 0;   // the first line's row; the second's follows it
+        int lit = 0, differ = 0;
+        for (int y = 0; y < CH; y++)
+            for (int x = 0; x < 3 + 40 * CW; x++) {
+                const uint32_t a = px[(first + y) * stride + x], b = px[(first + wi.lineheight + y) * stride + x];
+                lit += (a & 0xFFFFFF) != 0;
+                differ += a != b;
+            }
+        EXPECT_GT(lit, 100) << "nothing drawn";
+        EXPECT_EQ(differ, 0) << "the bytes are not drawn as the letters";
+        // The copy of the first line: the letters in UTF-8; the line itself keeps its bytes.
+        wi_onwm_lbuttondown(&wi, 3, first + 5);
+        wi_onwm_mousemove(&wi, 3 + 40 * CW, first + 5);
+        wi_onwm_lbuttonup(&wi, 0, 3 + 40 * CW, first + 5);
+        wi_to_clipboard(&wi, COPY_TEXT);
+        EXPECT_EQ(app->clipboardText(), text_of(&wi, 2));
+        EXPECT_NE(text_of(&wi, 1), text_of(&wi, 2));
+    }
+}
+
 TEST_F(TextWindow, BoxLinesJoinAcrossRowsWithAGap) {
     wi.linegap = 10;
     view->resetFont({"Monaco", 12});

@@ -132,14 +132,15 @@ TEST(RenderedLine, Tags) {
 
 // A line's bytes as the text windows show them, in UTF-8 (what printing and copying hand on): a
 // letter of the charset setting ({c e'}) is its character, a character typed in UTF-8 stays as
-// it is, and a byte that is neither is the replacement character, one for each such byte; a
-// charset letter after the first byte of a UTF-8 sequence does not complete it.
+// it is, and a byte that is neither is its Latin-1 letter, one for each such byte (the control
+// codes 0x80-0x9F the replacement character); a charset letter after the first byte of a UTF-8
+// sequence does not complete it.
 TEST(RenderedLine, ShownInUtf8AsTheWindowsShowIt) {
     auto r = render("Scheff{c e'} na\xC3\xAFve caf\xE9 \xC3{c e'}\n");
     ASSERT_EQ(r.size(), 1u);
     const tpldf* l = rec(r[0]);
     const u8* p = tpl_pieces(l);
-    EXPECT_EQ(tpl_shown_utf8(p, tpl_text(l), 0, tpl_textlen(l)), "Scheff\u00e9 na\u00efve caf\ufffd \ufffd\u00e9");
+    EXPECT_EQ(tpl_shown_utf8(p, tpl_text(l), 0, tpl_textlen(l)), "Scheff\u00e9 na\u00efve caf\u00e9 \u00c3\u00e9");
     EXPECT_EQ(tpl_shown_utf8(p, tpl_text(l), 6, 7), "\u00e9");
     EXPECT_EQ(tpl_shown_utf8(p, tpl_text(l), 0, 6), "Scheff");
     struct row {
@@ -147,8 +148,18 @@ TEST(RenderedLine, ShownInUtf8AsTheWindowsShowIt) {
         bool charset;
         const char* shown;
     };
-    for (const row& c : {row{"caf\xE9", true, "caf\u00e9"}, row{"caf\xE9", false, "caf\ufffd"},
-                         row{"na\xC3\xAFve", false, "na\u00efve"}, row{"\xC3", false, "\ufffd"},
-                         row{"\xED\xA0\x80", false, "\ufffd\ufffd\ufffd"}})
+    // Each byte of a sequence that is no UTF-8 (cut short, a surrogate, an overlong form, a
+    // lone continuation byte) is a letter of its own.
+    for (const row& c : {row{"caf\xE9", true, "caf\u00e9"}, row{"caf\xE9", false, "caf\u00e9"},
+                         row{"na\xC3\xAFve", false, "na\u00efve"}, row{"\xC3", false, "\u00c3"},
+                         row{"\xED\xA0\x80", false, "\u00ed\u00a0\ufffd"}, row{"\xC0\xAF", false, "\u00c0\u00af"},
+                         row{"\xA9 \xFF\xFE", false, "\u00a9 \u00ff\u00fe"}, row{"\x80\x9B\x9F\xA0", false, "\ufffd\ufffd\ufffd\u00a0"},
+                         row{"\xF0\x9F\x98\x80 \xF0\x9F\x98", false, "\U0001F600 \u00f0\ufffd\ufffd"}})
         EXPECT_EQ(shown_utf8(c.bytes, std::strlen(c.bytes), c.charset), c.shown) << c.bytes;
+    // The letters that show a byte, and the character the do-file editor reads it as.
+    for (unsigned b = 0; b < 256; b++) {
+        const auto c = static_cast<unsigned char>(b);
+        EXPECT_EQ(latin1_char(c), char32_t(b));
+        EXPECT_EQ(latin1_shown(c), b >= 0x80 && b < 0xA0 ? char32_t(0xFFFD) : char32_t(b)) << b;
+    }
 }

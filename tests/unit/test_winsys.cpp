@@ -903,8 +903,8 @@ TEST(Painter, FillsTextAndFiles) {
     fs::remove_all(dir);
 }
 
-// Text that is no UTF-8 is drawn whole into a PDF, a byte that is no character as the
-// replacement character, and what is drawn after it is there too: Pango alone leaves such a
+// Text that is no UTF-8 is drawn whole into a PDF, a byte that is no character as its Latin-1
+// letter, and what is drawn after it is there too: Pango alone leaves such a
 // page's drawing in a state of error that draws nothing more (the rest of a printed page was
 // lost, and the print said it was done). The page is read back with pdftotext.
 TEST(Painter, TextThatIsNoUtf8IsDrawnWholeAndThePageGoesOn) {
@@ -936,7 +936,7 @@ TEST(Painter, TextThatIsNoUtf8IsDrawnWholeAndThePageGoesOn) {
     ::close(out[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_NE(text.find("caf\ufffd au lait"), std::string::npos) << text;
+    EXPECT_NE(text.find("caf\u00e9 au lait"), std::string::npos) << text;
     EXPECT_NE(text.find("drawn after it"), std::string::npos) << text;
     // A drawing that fell into a state of error is no file written.
     {

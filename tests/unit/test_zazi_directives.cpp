@@ -155,7 +155,10 @@ std::string textlog(const std::string& zazi) {
 TEST(ZaziText, SystemLettersKeepOneColumnAndReachTextLogsInUtf8) {
     // The line keeps one byte a letter, marked as the system's own, so that widths and stored
     // files stay as they were; the text log gets the letter in UTF-8, and so does a letter of
-    // Mac OS Roman under the mac charset. Bytes that no {c} directive made are left alone.
+    // Mac OS Roman under the mac charset. Bytes that no {c} directive made stay in the line as
+    // they are; the log writes text typed in UTF-8 as it is and a byte that is no UTF-8 as its
+    // Latin-1 letter under either charset (a control code of 0x80-0x9F as the replacement
+    // character).
     struct Row {
         int charset;
         const char* zazi;
@@ -167,7 +170,9 @@ TEST(ZaziText, SystemLettersKeepOneColumnAndReachTextLogsInUtf8) {
         {1, "{c C,}{c ss}{c 0xe9}{c 233}\n", "\xc7\xdf\xe9\xe9", "\xc3\x87\xc3\x9f\xc3\xa9\xc3\xa9\n"},
         {1, "{c C=} {c N~}\n", "\x80 \xd1", "\xe2\x82\xac \xc3\x91\n"},
         {0, "Cram{c e'}r {c C,}\n", "Cram\x8er \x82", "Cram\xc3\xa9r \xc3\x87\n"},
-        {1, "raw \xe9 byte\n", "raw \xe9 byte", "raw \xe9 byte\n"},
+        {1, "raw \xe9 byte\n", "raw \xe9 byte", "raw \xc3\xa9 byte\n"},
+        {0, "raw \xe9 {c e'}\n", "raw \xe9 \x8e", "raw \xc3\xa9 \xc3\xa9\n"},
+        {1, "caf\xc3\xa9 \x85\xc3\n", "caf\xc3\xa9 \x85\xc3", "caf\xc3\xa9 \xef\xbf\xbd\xc3\x83\n"},
     };
     for (const Row& r : rows) {
         Charset cs(r.charset);

@@ -4,7 +4,9 @@
 // a phrase found nowhere in red, and in the field's own colour again once one is found. A page
 // printed is laid out for the paper: a Viewer wider than the paper loses no text at the right
 // edge, and accented letters print as shown, the rest of the page with them (the job's PDF read
-// back with pdftotext). Under a window manager (DesktopViewerPages), a
+// back with pdftotext). A Viewer that opens at a stored size wider than the window its page was
+// made in, from the Help menu's Dorir Command panel as from help typed, lays the page out at its
+// own width. Under a window manager (DesktopViewerPages), a
 // Viewer dragged narrower or wider by its frame lays its help page out again at its new width.
 #include <gtest/gtest.h>
 
@@ -403,6 +405,74 @@ TEST_F(ViewerPages, APagePrintedFromAWideViewerKeepsItsRightEdge) {
     }
     EXPECT_GT(longest, 30u);
     EXPECT_LT(longest, 46u) << "the lines are not those of 18 points";
+}
+
+// ---- a Viewer opened at its stored size ------------------------------------------------------
+
+// The Dorir Command panel of the Help menu answered with a command's name and Return, typed as
+// a user types them: the Viewer that shows its help (null when none came).
+shell::ViewerWindowController* help_through_the_menu(const std::string& name) {
+    bool answered = false;
+    wxt::when_shown([](QWidget* w) { return w->windowTitle().toStdString() == "Dorir Command"; },
+                    [&answered, name](QWidget* w) {
+                        auto* field = w->findChild<QLineEdit*>();
+                        if (!field || !wxt::wait_for([field] { return field->hasFocus(); }, 2000)) return;
+                        wxt::x_type(name);
+                        wxt::x_return(false);
+                        answered = true;
+                    });
+    results_top()->raise();
+    wxt::settle(30);
+    EXPECT_TRUE(wxt::choose(results_top(), "Help>Dorir Command..."));
+    const bool came = wxt::wait_for([&answered] { return answered && !shell::ViewerWindowController::viewer_list().empty(); });
+    wxt::cancel_pending();
+    return came ? shell::ViewerWindowController::viewer_list().front() : nullptr;
+}
+
+// A Viewer that opens at the size a Viewer was last given (its stored frame, wider than the new
+// hidden window the page is made in) lays its page out at its own width, whether the help was
+// asked for from the Help menu's Dorir Command panel or typed in the Command window: its widest
+// line stands near the window's right edge without Refresh, and the Viewer's columns are those
+// the page was laid out for.
+TEST_F(ViewerPages, AViewerOpenedAtItsStoredSizeLaysThePageOutAtItsWidth) {
+    shell::ViewerWindowController* first = wxt::help_viewer("summarize");
+    ASSERT_NE(first, nullptr);
+    QWidget* top = wxt::widget_of(first->window());
+    const QSize was = top->size();
+    top->resize(950, was.height());
+    wininfodf* wi = first->view()->winInfo();
+    ASSERT_TRUE(wxt::wait_for([wi] { return wi->cols > 120 && wi->pagecols == wi->cols && !clicksysbusy; }));
+    wxt::close_box(top);
+    ASSERT_TRUE(wxt::wait_for([] { return shell::ViewerWindowController::viewer_list().empty(); }));
+
+    struct waydf {
+        const char* how;
+        std::function<shell::ViewerWindowController*()> open;
+    } const ways[] = {{"Help>Dorir Command...", [] { return help_through_the_menu("summarize"); }},
+                      {"help typed", [] { return wxt::help_viewer("summarize"); }}};
+    for (const waydf& w : ways) {
+        SCOPED_TRACE(w.how);
+        shell::ViewerWindowController* v = w.open();
+        ASSERT_NE(v, nullptr);
+        QWidget* shown = wxt::widget_of(v->window());
+        wininfodf* page = v->view()->winInfo();
+        EXPECT_GE(shown->width(), 940) << "the Viewer did not open at its stored size";
+        // However the window system hands out the window's size, the page follows it.
+        EXPECT_TRUE(wxt::wait_for([page] { return page->cols > 120 && page->pagecols == page->cols && !clicksysbusy; }))
+            << "columns " << page->cols << ", the page's " << page->pagecols;
+        const size_t wide = widest(page_lines(page));
+        const int canvas = wxt::text_canvas(v)->width();
+        EXPECT_GT(static_cast<int>(wide) * page->charwidth, canvas - 12 * page->charwidth)
+            << "the widest line, " << wide << " characters, stops short of the window's " << canvas << " pixels";
+        EXPECT_LE(static_cast<int>(wide), page->cols);
+        wxt::close_box(shown);
+        ASSERT_TRUE(wxt::wait_for([] { return shell::ViewerWindowController::viewer_list().empty(); }));
+    }
+    // The next Viewer opens at the size the others had.
+    shell::ViewerWindowController* last = wxt::help_viewer("summarize");
+    ASSERT_NE(last, nullptr);
+    wxt::widget_of(last->window())->resize(was);
+    wxt::settle(200);
 }
 
 // ---- a Viewer resized under a window manager ----------------------------------------------------

@@ -19,5 +19,5 @@ function(pdf_holds f)
 endfunction()
 
 pdf_holds(results.pdf "User: José" "Scheffé, Sidák and Cramér's V, after them" "Bonferroni érréur in bold"
-          "typed: naïve" "a byte: � and after it" "Page 1" "Dorir")
+          "typed: naïve" "a byte: é and after it" "Page 1" "Dorir")
 pdf_holds(oneway.pdf "Scheffé multiple comparisons." "Sidák multiple comparisons." "Page 1" "Dorir")

@@ -1,7 +1,7 @@
 * Printed pages show every character the windows show, and the rest of the page after it:
 * the letters of the system's own character set ({c e'}) in a piece and a cell at a time (an
 * error is bold in scheme 1), letters typed in UTF-8 (in the header's user name too), and a byte
-* that is no character as the replacement character; printaccents.check.cmake reads the PDFs
+* that is no UTF-8 as its Latin-1 letter; printaccents.check.cmake reads the PDFs
 * back with pdftotext, the footer and the logo with them. A help page with such letters prints
 * whole from its Viewer. Copied, as text, as a table or as HTML, the letters are the same
 * characters in UTF-8.

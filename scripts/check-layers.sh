@@ -109,7 +109,7 @@ bad=0
 # Every file on a floor, the handler files in their places, and the includes of each file but a
 # handler file from its own floor or lower ones, however they are written (in quotes from the top
 # or from the includer's folder, in angle brackets, through a macro the file defines); and no
-# header but the Qt backend's own names a toolkit (scripts/srcfloors.py).
+# header outside winsys/qt, nor its interface qtapp.h, names a toolkit (scripts/srcfloors.py).
 if ! "$top/scripts/srcfloors.py"; then
     bad=1
 fi

@@ -7,10 +7,14 @@ build resolved (scripts/buildread.py), not from the text of the sources.
 - Includes: every file of the tree that an object's compilation reached (the compiler's own
   dependency record: relative includes resolved, headers reached through others) stands on the
   object's floor or below, but for a handler file's; the include that brings a higher floor in is
-  named where the check can read it ("FILE:LINE: includes HEADER from floor ..."). No file
-  outside winsys/qt reaches a header of the Qt backend but its interface (qtapp.h).
+  named where the check can read it ("FILE:LINE: includes HEADER from floor ..."), an include
+  through a macro too ("#include H", H defined as the header's name in that file or in another
+  the compilation reached). No file outside winsys/qt reaches a header of the Qt backend but its
+  interface (qtapp.h).
 - Toolkits: only winsys/qt (and the tests that drive Qt) reaches Qt's headers, only the painter
-  (winsys/painter.cpp) Cairo's, Pango's or GLib's.
+  (winsys/painter.cpp) Cairo's, Pango's or GLib's; and the debug information of no product's
+  object outside winsys/qt and the painter holds a name of Qt, Cairo or Pango, whatever forward
+  declaration, alias or typedef brought it in (named at the file and line that write it).
 - Links (nm): no object outside the commands layer refers to a symbol that a handler file or an
   object of a higher floor defines (scripts/layer-kept.txt lists edges kept; it is empty); the
   programs' calls of the layer's install functions are no such edge.
@@ -19,9 +23,10 @@ build resolved (scripts/buildread.py), not from the text of the sources.
 - Declarations (the debug information's declaring file): no object defines a function that the
   compiler saw declared in an engine header (engine/, vuro/; but engine/kernel/handlers.h) of a
   lower floor, and no engine header but engine/kernel/handlers.h declares a handler.
-- Static initialisation (the objects' initialising code): no object's static initialisation
-  fills a hook, writes or reads another object's variables or calls another object's functions,
-  but the resetter's constructor and what scripts/init-kept.txt lists.
+- Static initialisation (the objects' initialising code: every entry of their .init_array,
+  their _GLOBAL__sub_I_ functions and constructor functions among them): no object's static
+  initialisation fills a hook, writes or reads another object's variables or calls another
+  object's functions, but the resetter's constructor and what scripts/init-kept.txt lists.
 
     scripts/buildcheck.py TOP BUILD "FLOORS"
 """
@@ -49,7 +54,9 @@ RESETTER = re.compile(r"_ZN5dorir8resetterC[12]E")
 # Where the handlers are declared: the header, and the command list whose rows it declares them
 # from (the debug information names the row).
 HANDLERS = ("engine/kernel/handlers.h", "engine/kernel/commands.def")
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:([<"])([^>"]+)[>"]|([A-Za-z_]\w*))', re.M)
+# A macro that names a header, for an include through it ("#define H "engine/data/sort.h"").
+DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)[ \t]+([<"])([^>"]+)[>"]', re.M)
 
 
 def floor_of(p):
@@ -67,18 +74,41 @@ def read(top, rel):
         return ""
 
 
+def defines(top, rel, cache):
+    """The macros a file of the tree defines as a header's name: {macro: (quote, name)}."""
+    key = ("define", rel)
+    if key not in cache:
+        cache[key] = {m.group(1): (m.group(2), m.group(3)) for m in DEFINE.finditer(read(top, rel))}
+    return cache[key]
+
+
 def includes(top, rel, reached, cache):
-    """The includes of a file of the tree as the compiler resolved them: [(line, target)], target
-    the file of the tree the compilation reached by that name (the includer's own folder first,
-    then the tree's top, as -I gives it)."""
+    """The includes of a file of the tree as the compiler resolved them: [(line, target, macro)],
+    target the file of the tree the compilation reached by that name (the includer's own folder
+    first, then the tree's top, as -I gives it; for "#include MACRO" the name the macro is
+    defined as, in the file or in another file the compilation reached), macro the macro's name
+    or None; an include through a macro that no such file defines has target None."""
     if rel not in cache:
         text, out = read(top, rel), []
         for m in INCLUDE.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
-            names = [m.group(2)] if m.group(1) == "<" else [os.path.join(os.path.dirname(rel), m.group(2)), m.group(2)]
-            out.append((line, [os.path.normpath(n) for n in names]))
+            out.append((line, m.group(1), m.group(2), m.group(3)))
         cache[rel] = out
-    return [(line, next(n for n in names if n in reached)) for line, names in cache[rel] if any(n in reached for n in names)]
+    got = []
+    for line, quote, name, macro in cache[rel]:
+        if macro:
+            found = defines(top, rel, cache).get(macro) or next(
+                (d[macro] for f in sorted(reached) if f.startswith(buildread.ROOTS) and f.endswith((".h", ".inc"))
+                 for d in [defines(top, f, cache)] if macro in d), None)
+            if not found:
+                got.append((line, None, macro))
+                continue
+            quote, name = found
+        names = [name] if quote == "<" else [os.path.join(os.path.dirname(rel), name), name]
+        target = next((n for n in map(os.path.normpath, names) if n in reached), None)
+        if target:
+            got.append((line, target, macro))
+    return got
 
 
 def check_includes(top, obj2src, records, rank):
@@ -90,16 +120,20 @@ def check_includes(top, obj2src, records, rank):
         own = rank.get(floor_of(s), -1)
         # Each include of a file this compilation reached that brings in a higher floor than the
         # includer's; a handler file includes any floor.
-        found = set()
+        found, unread = set(), []
         for f in files:
             if not f.startswith(buildread.ROOTS) or (f.endswith(".cpp") and is_handler(f)):
                 continue
-            for line, t in includes(top, f, reached, cache):
+            for line, t, macro in includes(top, f, reached, cache):
+                if t is None:
+                    unread.append(f"{f}:{line} includes through the macro {macro}, which this check cannot resolve")
+                    continue
                 if t.startswith(buildread.ROOTS) and rank.get(floor_of(t), -1) > rank.get(floor_of(f), -1):
                     found.add(t)
                     if (f, line, t) not in seen:
                         seen.add((f, line, t))
-                        faults.append(f"{f}:{line}: includes {t} from floor '{floor_of(t)}' above '{floor_of(f)}'")
+                        via = f" (through the macro {macro})" if macro else ""
+                        faults.append(f"{f}:{line}: includes {t} from floor '{floor_of(t)}' above '{floor_of(f)}'{via}")
                 if t.startswith("winsys/qt/") and t != "winsys/qt/qtapp.h" and not f.startswith("winsys/qt/") \
                         and (f, line, t) not in seen:
                     seen.add((f, line, t))
@@ -113,7 +147,7 @@ def check_includes(top, obj2src, records, rank):
                 if (s, f) not in seen:
                     seen.add((s, f))
                     faults.append(f"{s}: reaches {f} from floor '{floor_of(f)}' above '{floor_of(s)}' (by no include "
-                                  "this check reads)")
+                                  "this check reads" + "".join(f"; {u}" for u in unread) + ")")
     return faults
 
 
@@ -130,6 +164,39 @@ def check_toolkits(records, every):
             ca = next((p for p in records[o] if os.path.isabs(p) and PAINTER_HEADER.search(p)), None)
             if ca:
                 faults.append(f"{s}: reaches {ca}, a header of Cairo, Pango or GLib, outside the painter ({PAINTER})")
+    return faults
+
+
+def check_toolkit_names(top, obj2src, records):
+    """The toolkits' names (Qt's outside winsys/qt, Cairo's and Pango's outside the painter) that
+    the debug information of a product's object holds, whatever declaration, alias or typedef
+    brought them in: each named where a file the object's compilation reached mentions it
+    (FILE:LINE), else at the object's source."""
+    objs = {o: s for o, s in obj2src.items() if not s.startswith("winsys/qt/") and s != PAINTER}
+    found = collections.defaultdict(list)
+    texts = {}
+    for o, names in sorted(buildread.toolkits(objs).items(), key=lambda kv: objs[kv[0]]):
+        for name, kit in sorted(names.items()):
+            word = re.compile(r"(?<![\w])" + re.escape(name) + r"(?![\w])")
+            places = []
+            for f in [p for p in records.get(o, [objs[o]]) if not os.path.isabs(p) and p.startswith(buildread.ROOTS)]:
+                if f not in texts:
+                    raw = read(top, f)
+                    texts[f] = (raw, cmdplaces.code(raw))
+                raw, code = texts[f]
+                for text in (code, raw):
+                    hits = [code.count("\n", 0, m.start()) + 1 for m in word.finditer(text)]
+                    if hits:
+                        places += [f"{f}:{n}" for n in hits]
+                        break
+            for where in places or [objs[o]]:
+                found[(where, name, kit)].append(objs[o])
+    faults = []
+    for (where, name, kit), srcs in sorted(found.items()):
+        home = "winsys/qt" if kit == "qt" else f"the painter, {PAINTER}"
+        more = f" and {len(srcs) - 1} more" if len(srcs) > 1 else ""
+        faults.append(f"{where}: names {name}, of {'Qt' if kit == 'qt' else 'Cairo or Pango'}, outside {home} (read in "
+                      f"the debug information of the object of {srcs[0]}{more})")
     return faults
 
 
@@ -289,7 +356,7 @@ def main():
         defs, refs, kinds = buildread.symbols(obj2src, kinds=True)
         decls = buildread.declarations(obj2src)
         includefaults = check_includes(top, obj2src, records, rank)
-        toolkitfaults = check_toolkits(records, every)
+        toolkitfaults = check_toolkits(records, every) + check_toolkit_names(top, obj2src, records)
         linkfaults, notes, kept = check_links(top, obj2src, defs, refs, rank)
         misplaced, twice, offfloor = check_handlers(obj2src, defs, decls, rank)
         initfaults = check_initialisation(top, obj2src, defs, kinds)

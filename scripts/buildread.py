@@ -4,15 +4,18 @@ the sources: the object of each source (BUILD/compile_commands.json), every file
 compilation reached (the compiler's dependency records: ninja's, or the .d files beside the
 objects), the symbols each object defines and refers to (nm), where the compiler saw each
 function of namespace dorir declared (the debug information's declaring file, read with
-llvm-dwarfdump) and what each object's static initialisation refers to (its symbol table, its
-relocations and the calls of its initialising code, read from the object file). The checks of
-scripts/check-layers.sh --objects, scripts/check-resets.sh and scripts/structure-counts.sh use
-it; each fails when it reads nothing, so that a build it cannot read passes no check.
+llvm-dwarfdump), what each object's static initialisation refers to (the entries of its
+constructors' tables, .init_array among them, its symbol table, its relocations and the calls of
+its initialising code, read from the object file) and the toolkits' names its debug information
+holds (its .debug_str section). The checks of scripts/check-layers.sh --objects,
+scripts/check-resets.sh and scripts/structure-counts.sh use it; each fails when it reads nothing,
+so that a build it cannot read passes no check.
 
     scripts/buildread.py deps BUILD SOURCE      every file of the tree SOURCE's object reached
     scripts/buildread.py decls BUILD SOURCE     the functions SOURCE's object declares, with
                                                 their declaring files
     scripts/buildread.py inits BUILD SOURCE     what SOURCE's static initialisation refers to
+    scripts/buildread.py toolkits BUILD SOURCE  the toolkits' names SOURCE's debug information holds
 """
 import collections
 import bisect
@@ -24,6 +27,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import zlib
 
 # The folders of the product's sources (those of winsys/qt where the build has the Qt backend).
 ROOTS = ("engine/", "vuro/", "commands/", "console/", "winsys/", "shell/", "dialogs/", "dorirwx/")
@@ -298,11 +302,12 @@ def declarations(obj2src):
 
 # ---- static initialisation, from the object files ----------------------------------------------
 
-def _elf(path):
+def _elf(path, symbols=True):
     """The sections, symbols and relocations of a relocatable ELF64 little-endian object:
-    (sections [(name, type, data offset, size)], symbols [(name, type, bind, section, value, size)],
-    a function that reads the relocations of its code {section: [(offset, symbol index, addend)]},
-    the file's bytes)."""
+    (sections [(name, type, data offset, size, flags)], symbols [(name, type, bind, section, value, size)],
+    a function that reads the relocations of its code, or of the sections it is asked for,
+    {section: [(offset, symbol index, addend)]}, the file's bytes); without symbols, no symbols
+    are read (an empty list)."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:4] != b"\x7fELF" or data[4] != 2 or data[5] != 1:
@@ -316,19 +321,20 @@ def _elf(path):
         end = data.index(b"\0", off + at)
         return data[off + at:end].decode("utf-8", "replace")
 
-    sections = [(cstr(strtab[4], s[0]), s[1], s[4], s[5]) for s in raw]
+    sections = [(cstr(strtab[4], s[0]), s[1], s[4], s[5], s[2]) for s in raw]
     syms = []
-    for s in raw:
+    for s in raw if symbols else ():
         if s[1] == 2:  # SHT_SYMTAB
             names = raw[s[6]][4]
             for n, info, other, shndx, value, size in struct.iter_unpack("<IBBHQQ", data[s[4]:s[4] + s[5] // 24 * 24]):
                 syms.append((cstr(names, n), info & 0xF, info >> 4, shndx, value, size))
 
-    def relocations():
-        """The relocations of the code sections (SHF_EXECINSTR), by section."""
+    def relocations(of=lambda k: raw[k][2] & 0x4):
+        """The relocations of the sections that of(section index) takes (by default the code
+        sections, SHF_EXECINSTR), by section."""
         out = {}
         for s in raw:
-            if s[1] == 4 and s[7] < len(raw) and raw[s[7]][2] & 0x4:  # SHT_RELA of a code section
+            if s[1] == 4 and s[7] < len(raw) and of(s[7]):  # SHT_RELA of such a section
                 out.setdefault(s[7], []).extend((off, info >> 32, add) for off, info, add in
                                                 struct.iter_unpack("<QQq", data[s[4]:s[4] + s[5] // 24 * 24]))
         return {sec: sorted(rs) for sec, rs in out.items()}
@@ -342,22 +348,41 @@ CALL = re.compile(rb"[\xe8\xe9]", re.S)
 LIBRARY = re.compile(r"_ZN?K?St|_ZN9__gnu_cxx|_ZSt")
 
 
+# The sections whose entries the loader runs before main: the constructors' tables, with a
+# priority after their name or without one.
+STARTERS = re.compile(r"\.(?:preinit_array|init_array|ctors)(?:\.\d+)?$")
+
+
 def initialisation(path):
-    """What the static initialisation of an object refers to: the functions it runs (the
-    object's _GLOBAL__sub_I_ functions and, transitively, the functions of the object that they
-    call, lambdas among them, but those of the standard library) and the symbols their code refers
-    to. Returns (the names of the functions run, {symbol: how}: "called" for another object's
-    function that it calls, "address" for another object's symbol whose address it takes or
-    whose data it reads or writes, "own" for the object's own data), or None when the object has
-    no dynamic initialisation."""
+    """What the static initialisation of an object refers to: the functions it runs (every entry
+    of the object's .init_array, .preinit_array and .ctors sections: its _GLOBAL__sub_I_
+    functions and its constructor functions, [[gnu::constructor]] among them; and, transitively,
+    the functions of the object that they call, lambdas among them, but those of the standard
+    library) and the symbols their code refers to. Returns (the names of the functions run,
+    {symbol: how}: "called" for another object's function that it calls or that a table entry
+    names, "address" for another object's symbol whose address it takes or whose data it reads
+    or writes, "own" for the object's own data), or None when the object has no dynamic
+    initialisation."""
     sections, syms, relocations, data = _elf(path)
     funcs = [(i, s) for i, s in enumerate(syms) if s[1] == 2 and s[3] not in (0, 0xFFF1, 0xFFF2)]  # STT_FUNC, defined
     starts = {(s[3], s[4]): i for i, s in funcs}
     work = [i for i, s in funcs if s[0].startswith("_GLOBAL__sub_I_")]
-    if not work:
+    seen, referred = set(), {}
+    # The entries of the constructors' tables: a function of the object (by its symbol, or by
+    # its place in a section), or another object's function.
+    tables = relocations(lambda k: STARTERS.match(sections[k][0]) is not None)
+    for entries in tables.values():
+        for _, symi, add in entries:
+            name, typ, _, shndx, value, _ = syms[symi]
+            if shndx == 0:
+                referred[name] = "called"
+            elif typ == 3 and (shndx, add) in starts:
+                work.append(starts[(shndx, add)])
+            elif typ == 2:
+                work.append(symi)
+    if not work and not referred:
         return None
     relas = relocations()
-    seen, referred = set(), {}
     # The object's own functions and variables by section, by where they begin.
     placed = collections.defaultdict(list)
     for i, s in enumerate(syms):
@@ -431,11 +456,62 @@ def initialisations(objs):
         return dict(zip(objs, pool.map(initialisation, objs, chunksize=16)))
 
 
+# ---- the toolkits' names, from the debug information ---------------------------------------------
+
+# The names of the toolkits' types and functions as the debug information gives them: Qt's
+# classes (Q, capitals, then a small letter: QWidget, QIODevice) and the painter's toolkits',
+# Cairo's (cairo_t, struct _cairo, cairo_create) and Pango's (PangoLayout, struct _PangoLayout,
+# pango_layout_new), whatever alias or typedef a header hides them behind.
+TOOLKIT_NAME = re.compile(r"(?:(?P<qt>_?Q[A-Z]+[a-z]\w*)|(?P<painter>_?cairo(?:_\w+)?|_?Pango[A-Z]\w*|pango_\w+))")
+# A name of four bytes or fewer stands in the DIE itself rather than in .debug_str: the short
+# names of Qt's classes (QPen, QUrl) are looked for there, and kept when the debug information
+# names them.
+SHORT_QT = re.compile(rb"(?<=[^A-Za-z0-9_])Q[A-Z][A-Za-z0-9_]{1,2}\0")
+
+
+def toolkit_names(path):
+    """The names of the toolkits that an object's debug information holds: {name: "qt" or
+    "painter"} (the names of its .debug_str section, and the short ones that its DIEs hold)."""
+    sections, _, _, data = _elf(path, symbols=False)
+    out, short = {}, set()
+    for name, _, off, size, flags in sections:
+        if name not in (".debug_str", ".debug_info"):
+            continue
+        raw = data[off:off + size]
+        if flags & 0x800:  # SHF_COMPRESSED: an Elf64_Chdr, then the zlib stream
+            kind, = struct.unpack_from("<I", raw, 0)
+            if kind != 1:
+                raise Fault(f"{path}: its {name} is compressed in a way this check cannot read")
+            raw = zlib.decompress(raw[24:])
+        if name == ".debug_str":
+            for w in raw.split(b"\0"):
+                m = TOOLKIT_NAME.fullmatch(w.decode("utf-8", "replace"))
+                if m:
+                    out[m.group(0)] = m.lastgroup
+        else:
+            short |= {m.group(0)[:-1].decode() for m in SHORT_QT.finditer(raw)}
+    short = {n for n in short if TOOLKIT_NAME.fullmatch(n)}
+    if short:
+        dump = subprocess.run([_dwarfdump(), "--debug-info"] + [f"--name={n}" for n in sorted(short)] + [path],
+                              capture_output=True, text=True).stdout
+        for n in re.findall(r'DW_AT_name\s+\("([^"]+)"\)', dump):
+            if n in short:
+                out[n] = "qt"
+    return out
+
+
+def toolkits(objs):
+    """toolkit_names() of each object, {object: its names}, read side by side."""
+    objs = sorted(objs)
+    with concurrent.futures.ProcessPoolExecutor(_jobs()) as pool:
+        return dict(zip(objs, pool.map(toolkit_names, objs, chunksize=16)))
+
+
 # ---- the command line --------------------------------------------------------------------------
 
 if __name__ == "__main__":
     sys.dont_write_bytecode = True
-    if len(sys.argv) != 4 or sys.argv[1] not in ("deps", "decls", "inits"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("deps", "decls", "inits", "toolkits"):
         sys.exit(__doc__)
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     what, build, src = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
@@ -450,6 +526,10 @@ if __name__ == "__main__":
             for o, ds in declarations(objs).items():
                 for d in ds:
                     print(f"{d.file}:{d.line}: {'declares' if d.declaration else 'defines'} {d.symbol}")
+        elif what == "toolkits":
+            for o in objs:
+                for n, kit in sorted(toolkit_names(o).items()):
+                    print(f"{n} ({'Qt' if kit == 'qt' else 'Cairo or Pango'})")
         else:
             for o in objs:
                 got = initialisation(o)

@@ -5,9 +5,13 @@
 # commands/ and every source there is one. Prints every upward include as file:line and fails
 # when there is one.
 #
-#   scripts/check-layers.sh              the includes as written (from the top or from the
-#                                        includer's folder; and the toolkits kept behind the layer),
-#                                        where the handlers are defined and declared and that
+#   scripts/check-layers.sh              the includes as written (in quotes from the top or
+#                                        from the includer's folder, in angle brackets, through
+#                                        a macro; scripts/srcfloors.py), the toolkits kept behind
+#                                        the layer (their includes, and their names in headers:
+#                                        also behind a forward declaration, an alias or a
+#                                        typedef), where the handlers are defined and declared
+#                                        (however a declaration is laid out on lines) and that
 #                                        no floor above an engine header (commands/ among them)
 #                                        defines a function it declares (from the sources,
 #                                        read by their braces), the pages written from
@@ -17,15 +21,18 @@
 #   scripts/check-layers.sh --objects B  what the build B resolved (scripts/buildcheck.py): the
 #                                        includes from the compiler's dependency records
 #                                        (relative includes and every header reached), the
-#                                        toolkits' headers reached, the links with nm (no object
+#                                        toolkits' headers reached and the toolkits' names in the
+#                                        debug information of the objects outside winsys/qt and
+#                                        the painter, the links with nm (no object
 #                                        refers to a symbol that an object of a higher floor or
 #                                        a handler file defines), the handlers' places, the
 #                                        declarations from the debug information (no object
 #                                        defines a function declared in an engine header of a
 #                                        lower floor; no engine header but
 #                                        engine/kernel/handlers.h declares a handler) and the
-#                                        static initialisers from the objects' code (none fills
-#                                        a hook or reaches another file, but
+#                                        static initialisers from the objects' code (every entry
+#                                        of .init_array: none fills a hook or reaches another
+#                                        file, but
 #                                        scripts/init-kept.txt); fails unless B's
 #                                        compile_commands.json maps every source of this tree
 #                                        and the records, symbols and debug information are
@@ -60,9 +67,6 @@ floors=(base output files files/zip data parse expr matrix files/dta files/text 
         files/xpt dist estimation graphics oldgraph classes net vuro/compiler vuro/ops
         vuro/builtins-numeric vuro/builtins-engine kernel dialog commands winsys winsys/headless winsys/qt shell
         dialogs console dorirwx)
-
-declare -A rank
-for i in "${!floors[@]}"; do rank[${floors[$i]}]=$i; done
 
 # The handlers of the interpreter's own commands, which stay in the kernel (engine/kernel) as parts
 # of the command loop: the prefixes that run the rest of their line as a command (by and bysort,
@@ -102,51 +106,17 @@ if [ -n "$objects" ]; then
 fi
 
 bad=0
-while IFS= read -r file; do
-    own=$(floor_of "$file"); own=${own:-none}
-    if [ -z "${rank[$own]+x}" ]; then
-        echo "$file: folder '$own' is on no floor (add it to scripts/check-layers.sh, the README's map and docs/layout.md)"
-        bad=1
-        continue
-    fi
-    case "$file" in
-        commands/*.cpp)
-            case "$(basename "$file")" in
-                *cmd.cpp|*cmds.cpp) ;;
-                *) echo "$file: a file of the commands layer that is no handler file (<name>cmd.cpp or <name>cmds.cpp; a service stands on its floor)"
-                   bad=1 ;;
-            esac ;;
-        engine/*cmd.cpp|engine/*cmds.cpp|vuro/*cmd.cpp|vuro/*cmds.cpp)
-            echo "$file: a handler file on an engine floor (the engine's handlers stand in commands/, in the folder of the floor they serve)"
-            bad=1
-            continue ;;
-    esac
-    case "$(basename "$file")" in
-        *cmd.cpp|*cmds.cpp) continue ;;
-    esac
-    while IFS=: read -r line inc; do
-        # An include the compiler finds beside the includer ("../kernel/dispatch.h") names the
-        # same file as its path from the top.
-        case "$inc" in
-            engine/*|vuro/*|commands/*|console/*|winsys/*|shell/*|dialogs/*|dorirwx/*) ;;
-            *) near=$(realpath -m --relative-to=. "$(dirname "$file")/$inc")
-               [ -f "$near" ] || continue
-               inc=$near ;;
-        esac
-        case "$inc" in engine/*|vuro/*|commands/*|console/*|winsys/*|shell/*|dialogs/*|dorirwx/*) ;; *) continue ;; esac
-        target=$(floor_of "$inc"); target=${target:-none}
-        if [ -z "${rank[$target]+x}" ] || [ "${rank[$target]}" -gt "${rank[$own]}" ]; then
-            echo "$file:$line: includes $inc from floor '$target' above '$own'"
-            bad=1
-        fi
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-             sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-done < <(find engine vuro commands winsys shell dialogs console dorirwx -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' -o -name '*.def' \) | sort)
+# Every file on a floor, the handler files in their places, and the includes of each file but a
+# handler file from its own floor or lower ones, however they are written (in quotes from the top
+# or from the includer's folder, in angle brackets, through a macro the file defines); and no
+# header outside winsys/qt, nor its interface qtapp.h, names a toolkit (scripts/srcfloors.py).
+if ! "$top/scripts/srcfloors.py"; then
+    bad=1
+fi
 
 # The toolkits stay behind the window-system layer: only winsys/qt includes Qt or runs AUTOMOC,
-# only the painter (winsys/painter.cpp) includes Cairo or Pango, and no header names a toolkit
-# but the Qt backend's own, which no file outside winsys/qt includes (its interface, qtapp.h,
-# names none).
+# only the painter (winsys/painter.cpp) includes Cairo or Pango, and no file outside winsys/qt
+# includes the Qt backend's own headers, which name Qt (its interface, qtapp.h, names none).
 while IFS=: read -r file line text; do
     case "$file" in winsys/qt/qtapp.h) ;; winsys/qt/*) continue ;; esac
     echo "$file:$line: includes Qt outside winsys/qt: $text"
@@ -162,12 +132,6 @@ while IFS=: read -r file line text; do
     echo "$file:$line: AUTOMOC outside winsys/qt"
     bad=1
 done < <(grep -rn -E 'AUTOMOC[[:space:]]+ON|CMAKE_AUTOMOC' --include=CMakeLists.txt . 2>/dev/null | grep -v '^./build' | sed 's|^\./||' || true)
-while IFS=: read -r file line text; do
-    case "$file" in winsys/qt/qtapp.h) ;; winsys/qt/*) continue ;; esac
-    echo "$file:$line: a toolkit type in a header: $text"
-    bad=1
-done < <(grep -rn -E '\b(Q[A-Z][a-z][A-Za-z]*|cairo_[a-z_]+|Pango[A-Z][A-Za-z]+)\b' --include='*.h' engine vuro commands winsys shell dialogs console dorirwx include |
-         grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 for header in winsys/qt/*.h; do
     [ "$header" = winsys/qt/qtapp.h ] && continue
     while IFS=: read -r file line text; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Keeps every file's state resettable (engine/base/reset.h). For each source file of the engine,
-# Vuro, the commands layer, the console, the window-system layer, the shell and the dialogs, its
-# object's writable variables of static storage (its symbol table: the variables of its .bss,
-# .data, .tbss and .tdata sections) are compared with what its resetter names:
+# Vuro, the commands layer, the console, the window-system layer, the shell, the dialogs and the
+# window-system program (dorirwx), its object's writable variables of static storage and of
+# thread storage (its symbol table: the objects of its .bss and .data sections and the
+# thread-local ones of its .tbss and .tdata sections) are compared with what its resetter names:
 #   - variables at namespace scope need a resetter in the file, and the resetter names each of
 #     them (its argument lists, read with the source's comments and literals left out), so that
 #     engine_reset() brings each back; a variable it does not name keeps what the session left
@@ -29,7 +30,9 @@ sys.path.insert(0, os.path.join(top, "scripts"))
 import buildread  # noqa: E402
 import cmdplaces  # noqa: E402
 
-FOLDERS = ("engine/", "vuro/", "commands/", "winsys/", "shell/", "dialogs/", "console/")
+FOLDERS = ("engine/", "vuro/", "commands/", "winsys/", "shell/", "dialogs/", "console/", "dorirwx/")
+# The kinds of symbol that are variables: STT_OBJECT, and STT_TLS for thread_local ones.
+VARIABLE = (1, 6)
 WRITABLE = re.compile(r"\.(bss|data|tbss|tdata)(\.|$)")
 RESETTER = re.compile(r"\bresetter\s+(\w+)\s*\(")
 
@@ -58,10 +61,10 @@ def named(src):
 
 faults, seen, objects = [], set(), []
 for o, src in sorted(obj2src.items(), key=lambda kv: kv[1]):
-    if not src.startswith(FOLDERS) or src == "console/main.cpp":
+    if not src.startswith(FOLDERS):
         continue
     sections, syms, _, _ = buildread._elf(o)
-    allvars = [s[0] for s in syms if s[1] == 1 and s[3] < len(sections) and WRITABLE.match(sections[s[3]][0])
+    allvars = [s[0] for s in syms if s[1] in VARIABLE and s[3] < len(sections) and WRITABLE.match(sections[s[3]][0])
                and not sections[s[3]][0].startswith(".data.rel.ro") and not re.match(r"__|\.|_ZGV|DW\.ref", s[0])]
     has = any(re.match(r"_ZN5dorir8resetterC[12]E", s[0]) and s[3] == 0 for s in syms)
     objects.append((src, allvars, has))

@@ -40,17 +40,28 @@ class Fault(Exception):
 
 
 # What may stand before a declaration's type: attributes ([[nodiscard]], __attribute__((...)),
-# alignas(...)) and the storage class static, any number of them in any order.
-LEADING = re.compile(r"(?:\[\[.*?\]\]\s*|__attribute__\s*\(\(.*?\)\)\s*|alignas\s*\([^)]*\)\s*|static\s+)+")
+# alignas(...)), the storage class static and a template's parameter list, any number of them in
+# any order.
+LEADING = re.compile(r"(?:\[\[.*?\]\]\s*|__attribute__\s*\(\(.*?\)\)\s*|alignas\s*\([^)]*\)\s*|(static)\s+|template\s*(<))",
+                     re.S)
 
 
-def lead(line):
-    """The length of the attributes and storage class a line begins with, and whether static is
-    among them: "[[nodiscard]] static int f(" gives (21, True)."""
-    m = LEADING.match(line)
-    if not m:
-        return 0, False
-    return m.end(), re.search(r"(?:^|\s|\])static\s", m.group(0)) is not None
+def lead(text):
+    """The length of the attributes, storage class and template parameters a statement begins
+    with, and whether static is among them: "[[nodiscard]] static int f(" gives (21, True)."""
+    at, static = 0, False
+    while True:
+        m = LEADING.match(text, at)
+        if not m:
+            return at, static
+        static = static or m.group(1) is not None
+        at = m.end()
+        if m.group(2):
+            depth = 1
+            while at < len(text) and depth:
+                depth += {"<": 1, ">": -1}.get(text[at], 0)
+                at += 1
+            at = re.compile(r"\s*").match(text, at).end()
 
 
 def read(rel):
@@ -85,17 +96,23 @@ def kernel_handlers():
     return m.group(1).split()
 
 
-def paramtypes(params):
-    """A parameter list without names, defaults and spaces: "const char* word" is "constchar*"."""
-    out, parts, depth, cur = [], [], 0, ""
-    for ch in params:
-        depth += 1 if ch in "(<[{" else -1 if ch in ")>]}" else 0
+def commas(text, opens="(<[{", closes=")>]}"):
+    """The pieces of text between its commas outside brackets (those of opens and closes)."""
+    parts, depth, cur = [], 0, ""
+    for ch in text:
+        depth += 1 if ch in opens else -1 if ch in closes else 0
         if ch == "," and depth == 0:
             parts.append(cur)
             cur = ""
         else:
             cur += ch
-    for p in parts + [cur]:
+    return parts + [cur]
+
+
+def paramtypes(params):
+    """A parameter list without names, defaults and spaces: "const char* word" is "constchar*"."""
+    out = []
+    for p in commas(params):
         p = p.split("=")[0].strip()
         if not p:
             continue
@@ -124,11 +141,12 @@ QUOTED = {'"': re.compile(r'"(?:[^"\\\n]|\\.)*"?'), "'": re.compile(r"'(?:[^'\\\
 
 
 @functools.lru_cache(maxsize=None)
-def code(text):
+def code(text, directives=False):
     """The text as the compiler reads its braces: comments, the insides of string and character
-    literals (raw strings too) and preprocessor lines (with their continuations) blanked, every
-    other character (newlines among them) where it was, so that offsets and line numbers stay the
-    text's; the digit separators of numbers (1'000) are no quotes."""
+    literals (raw strings too) and preprocessor lines (with their continuations; kept with
+    directives) blanked, every other character (newlines among them) where it was, so that
+    offsets and line numbers stay the text's; the digit separators of numbers (1'000) are no
+    quotes."""
     out, n, pos = [], len(text), 0
 
     def upto(end):
@@ -137,6 +155,8 @@ def code(text):
     for m in NOTCODE.finditer(text):
         i, t = m.start(), m.group(0)
         if i < pos:
+            continue
+        if t.endswith("#") and directives:
             continue
         if t.endswith("#"):
             j = i
@@ -175,16 +195,25 @@ NAMESPACE = re.compile(r"(?:inline\s+)?namespace\s*([\w:]*)")
 EXTERN = re.compile(r'extern\s*"\s*"')
 
 
-def scopes(text, path="?"):
-    """Where each line of a source begins, from its braces: [(namespace, at namespace level)], one
-    a line: the innermost namespace the line stands in ("" outside every one, "(anonymous)" in an
-    unnamed one) and whether it begins at that namespace's own level (not inside a function, a
-    class or an initialiser; an extern "C" block stands at the level of its namespace). Raises
-    Fault when the braces do not pair."""
+def statements(text, path="?"):
+    """Where each statement at a namespace's own level begins (not inside a function, a class or
+    an initialiser; an extern "C" block stands at the level of its namespace), from the braces
+    and semicolons of the code, however the statements are laid out on lines (several on one
+    line, one over several): [(offset, namespace)], the offset of the statement's first
+    character and the innermost namespace it stands in ("" outside every one, "(anonymous)" in
+    an unnamed one). Raises Fault when the braces do not pair."""
     c = code(text)
-    stack, head, out = [], 0, [("", True)]
-    line = 1
-    for m in re.finditer(r"[{};\n]", c):
+    stack, head, out = [], 0, []
+
+    def begin(at):
+        m = re.compile(r"\s*").match(c, at)
+        k = m.end()
+        if k < len(c) and c[k] not in "{};":
+            names = [x for x in stack if x]
+            out.append((k, names[-1] if names else ""))
+
+    begin(0)
+    for m in re.finditer(r"[{};]", c):
         ch, i = m.group(0), m.start()
         if ch == "{":
             h = c[head:i].strip()
@@ -195,31 +224,41 @@ def scopes(text, path="?"):
                 stack.append(None)
             else:
                 stack.append(False)
-            head = i + 1
         elif ch == "}":
             if not stack:
-                raise Fault(f"{path}:{line}: a brace this script cannot pair")
+                raise Fault(f"{path}:{c.count(chr(10), 0, i) + 1}: a brace this script cannot pair")
             stack.pop()
-            head = i + 1
-        elif ch == ";":
-            head = i + 1
-        else:
-            line += 1
-            names = [x for x in stack if x]
-            out.append((names[-1] if names else "", False not in stack))
+        head = i + 1
+        if False not in stack:
+            begin(i + 1)
     if stack:
         raise Fault(f"{path}: {len(stack)} brace(s) this script cannot pair")
     return out
 
 
-def toplevel(text, path="?"):
-    """The lines of a source that begin at a namespace's own level, with the namespace each stands
-    in: (number, line, namespace), the namespace "" outside every one. The braces decide, not the
-    comments that close them."""
-    lines = text.split("\n")
-    for n, (line, (ns, level)) in enumerate(zip(lines, scopes(text, path)), 1):
-        if level:
-            yield n, line, ns
+MACROCALL = re.compile(r"[A-Z_][A-Z0-9_]*[ \t]*\(")
+LINEEND = re.compile(r"[ \t]*\n\s*")
+
+
+def heads(text, path, pattern):
+    """The statements at a namespace's level that pattern matches after their attributes and
+    storage class: (match, offset of the match in code(text), namespace, static), the match
+    taken on the code (comments and literals blanked) from the statement's start over as many
+    lines as it runs."""
+    c = code(text)
+    for at, ns in statements(text, path):
+        # A macro that expands to whole statements (DORIR_CMDSTATE(X)) takes no semicolon: what
+        # follows it on the next line is the statement.
+        while call := MACROCALL.match(c, at):
+            rest = LINEEND.match(c, call.end() - 1 + inside(c[call.end() - 1:]))
+            if not rest:
+                break
+            at = rest.end()
+        piece = c[at:at + 4000]
+        skip, static = lead(piece)
+        m = pattern.match(piece[skip:])
+        if m:
+            yield m, at + skip, ns, static
 
 
 def bodyend(c, at):
@@ -251,29 +290,30 @@ BRACKETS = re.compile(r"[()\[\]{};]")
 
 
 def functions(path, text):
-    """The functions a source defines at namespace level: (name, params, first line, body text,
-    static), the body running to the brace that closes it."""
+    """The functions a source defines at namespace level, however their definitions are laid out
+    on lines: (name, params, the line of the name, body text, static), the body running from the
+    line the definition begins on to the brace that closes it."""
     lines = text.split("\n")
     c = code(text)
     starts = [0]
     for line in lines:
         starts.append(starts[-1] + len(line) + 1)
     out = []
-    for n, line, ns in toplevel(text, path):
-        skip, static = lead(line)
-        m = DEFINITION.match(line[skip:])
-        if not m or m.group(2) in KEYWORDS or line.rstrip().endswith(";"):
+    for m, at, ns, static in heads(text, path, DEFINITION):
+        if m.group(2) in KEYWORDS:
             continue
-        if ns not in ("dorir", "(anonymous)") and not m.group(1).startswith("dorir::") and "dorir::" not in line.split("(")[0]:
+        if ns not in ("dorir", "(anonymous)") and not m.group(1).startswith("dorir::"):
             continue
-        end = bodyend(c, starts[n - 1])
+        end = bodyend(c, at)
         if end < 0:
             continue
-        last = next(k for k in range(n - 1, len(lines)) if starts[k + 1] >= end)
-        body = "\n".join(lines[n - 1:last + 1])
+        first = c.count("\n", 0, at) + 1
+        n = c.count("\n", 0, at + m.start(2)) + 1
+        last = next(k for k in range(first - 1, len(lines)) if starts[k + 1] >= end)
+        body = "\n".join(lines[first - 1:last + 1])
         # The whole parameter list, over as many lines as it takes, without its comments.
-        at = starts[n - 1] + m.end(2) + skip
-        params = " ".join(c[at:at + inside(c[at:])].strip()[1:-1].split())
+        p = at + m.end(2)
+        params = " ".join(c[p:p + inside(c[p:])].strip()[1:-1].split())
         out.append((m.group(2), params, n, body, static or ns == "(anonymous)"))
     return out
 
@@ -400,18 +440,12 @@ def engine_functions():
             continue
         text = read(path)
         c = code(text)
-        starts = [0]
-        for line in text.split("\n"):
-            starts.append(starts[-1] + len(line) + 1)
-        for n, line, ns in toplevel(text, path):
-            if ns != "dorir":
+        for m, at, ns, static in heads(text, path, DECLARATION):
+            if ns != "dorir" or static or m.group(2) in KEYWORDS or m.group(1).strip() in ("extern", "inline", "constexpr"):
                 continue
-            skip, static = lead(line)
-            m = DECLARATION.match(line[skip:])
-            if not m or static or m.group(2) in KEYWORDS or m.group(1).strip() in ("extern", "inline", "constexpr"):
-                continue
-            at = starts[n - 1] + skip + m.end() - 1
-            params = c[at:at + inside(c[at:])]
+            p = at + m.end() - 1
+            params = c[p:p + inside(c[p:])]
+            n = c.count("\n", 0, at + m.start(2)) + 1
             out.setdefault((m.group(2), arity(params)), []).append((path, n, paramtypes(params[1:-1])))
     return out
 

@@ -112,12 +112,15 @@ def is_handler(path):
 
 
 COUNTS = {}
+PLACES = {}
 
 
 def show(label, value, items=None, key=None):
-    """Prints a count; with a key, the count is one a limits file may bound."""
+    """Prints a count; with a key, the count is one a limits file may bound (and what it counted
+    is kept for the message of a count above its limit)."""
     if key:
         COUNTS[key] = value
+        PLACES[key] = items or []
         print(f"  {label} [{key}]: {value}")
     else:
         print(f"  {label}: {value}")
@@ -364,7 +367,7 @@ show("function-pointer hooks", len(hits), [f"{p}:{l}" for p, l, _ in hits])
 # bounds it fails.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(top, "scripts"))
-import buildcheck, buildread  # noqa: E402
+import buildcheck, buildread, cmdplaces  # noqa: E402
 try:
     o2s = buildread.product(top, build)
     d_, _, kinds = buildread.symbols(o2s, kinds=True)
@@ -496,11 +499,13 @@ show("uses of the shared outbuf (files / uses)", f"{len({p for p, _, _ in hits})
 # ---- 10. globals kept for a scope -------------------------------------------------------------
 print("10. globals kept for a scope")
 # Hand pairs of a global: in a product .cpp file, a local declared with a variable of static
-# storage as its initialiser ("T name = G;", each declarator of a list on its own; G a name or a
-# member chain G.f or G->f whose first name is such a variable), and later in the same function
-# (before the next line that starts with "}") the assignment "G = name;" or "G = cast<...>(name);"
-# that puts the saved value back, the local not written in between (a local that is assigned,
-# stepped or passed by address is a cursor or a value the function computes, not a saved one).
+# storage as its initialiser, or with its value as std::exchange gives it back ("T name = G;",
+# "T name{G};", "T name = {G};", "T name(G);", and the same with std::exchange(G, value) for G;
+# each declarator of a list on its own; G a name or a member chain G.f or G->f whose first name
+# is such a variable), and later in the same function (before the next line that starts with
+# "}") the assignment "G = name;" or "G = cast<...>(name);" that puts the saved value back, the
+# local not written in between (a local that is assigned, stepped or passed by address is a
+# cursor or a value the function computes, not a saved one).
 # Variables of static storage: the names declared extern in product headers and those defined
 # unindented (at namespace scope) in product sources. keep<T> (engine/base/guards.h) writes such a
 # pair once, and also puts the value back on an exception.
@@ -515,8 +520,14 @@ for p in SRC:
     for m in re.finditer(r"^(?:static\s+|const\s+|volatile\s+|inline\s+|constexpr\s+)*([\w:<>]+)(?:\s*\*)*\s+(\w+)\s*(?:=|;|\[|\{)", t, re.M):
         if m.group(1) not in ("struct", "class", "enum", "union", "namespace", "using", "typedef", "return"):
             STATIC_NAMES.add(m.group(2))
-DECLARED = re.compile(r"^\s*(?:const\s+|static\s+)*[\w:<>]+(?:\s*\*)?\s+(\w+\s*=.*);\s*$")
-SAVED = re.compile(r"^\s*\**\s*(\w+)\s*=\s*([A-Za-z_]\w*(?:(?:\.|->)[A-Za-z_]\w*)*)\s*$")
+DECLARED = re.compile(r"^\s*(?:const\s+|static\s+)*[\w:<>]+(?:\s*\*)?\s+(\w+\s*[={(].*);\s*$")
+CHAIN = r"([A-Za-z_]\w*(?:(?:\.|->)[A-Za-z_]\w*)*)"
+VALUE = r"(?:" + CHAIN + r"|std::exchange\s*\(\s*" + CHAIN + r"\s*,.*\))"
+SAVED = re.compile(r"^\s*\**\s*(\w+)\s*(?:=\s*" + VALUE + r"|=\s*\{\s*" + VALUE + r"\s*\}|\{\s*" + VALUE + r"\s*\}|\(\s*"
+                   + VALUE + r"\s*\))\s*$")
+
+
+
 pairs = []
 for p in CPP:
     lines = code(p).split("\n")
@@ -524,11 +535,14 @@ for p in CPP:
         m = DECLARED.match(line)
         if not m:
             continue
-        for part in m.group(1).split(","):
+        # Each declarator of the list (its commas outside brackets; "<" may be a comparison).
+        for part in cmdplaces.commas(m.group(1), "({[", ")}]"):
             mm = SAVED.match(part)
-            if not mm or re.match(r"\w+", mm.group(2)).group(0) not in STATIC_NAMES:
+            if mm:
+                mm = (mm.group(1), next(g for g in mm.groups()[1:] if g))
+            if not mm or re.match(r"\w+", mm[1]).group(0) not in STATIC_NAMES:
                 continue
-            name, var = mm.group(1), mm.group(2)
+            name, var = mm
             back = re.compile(r"(?<![\w.>])" + re.escape(var) + r"\s*=\s*(?:(?:static|reinterpret|const)_cast<[^>]*>\(\s*"
                               + re.escape(name) + r"\s*\)|" + re.escape(name) + r")\s*;")
             written = re.compile(r"(?<![\w.>])" + re.escape(name) + r"\s*(?:[-+*/%&|^]?=(?!=)|\+\+|--)|(?:\+\+|--)\s*"
@@ -537,7 +551,8 @@ for p in CPP:
                 if lines[j].startswith("}") or written.search(lines[j]):
                     break
                 if back.search(lines[j]):
-                    pairs.append(f"{p}:{i + 1}: {var} (put back at line {j + 1})")
+                    pairs.append(f"{p}:{i + 1}: {var} saved into {name} and put back by hand at line {j + 1} (keep<T> "
+                                 "of engine/base/guards.h keeps it for the scope)")
                     break
 show("globals saved into a local and put back by hand", len(pairs), pairs, key="hand-kept-globals")
 
@@ -552,7 +567,10 @@ if checkfile:
             if key not in COUNTS:
                 over.append(f"{key}: no such count (or not taken)")
             elif COUNTS[key] > limit:
-                over.append(f"{key}: {COUNTS[key]} is above its limit {limit}")
+                # Where the limit is 0, each place the count counts is a fault: name them.
+                places = "".join(f"\n  {p}" for p in PLACES[key]) if limit == 0 else (
+                    " (scripts/structure-counts.sh --list names the places it counts)")
+                over.append(f"{key}: {COUNTS[key]} is above its limit {limit}{places}")
             elif COUNTS[key] < limit:
                 over.append(f"{key}: {COUNTS[key]} is below its limit {limit}: the count fell, so lower its limit in "
                             f"{os.path.basename(checkfile)} to {COUNTS[key]} (a limit stands at its count)")

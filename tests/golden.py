@@ -29,9 +29,16 @@ NAME.comments beside the test (its text says why) keeps every comment in the com
 tests whose subject is how comments are read or shown, and those whose output lists them.
 DORIR_WRITE_OUT=1 in the environment writes the run's output, comments included, as NAME.out
 when it differs; the runners still fail on a wrong exit status or standard error, and write
-nothing then.
+nothing then. Nor does a run whose output records a failure that NAME.out does not (none when
+there is no NAME.out yet): a failed assertion, or another return code the test does not expect
+(an r(#) that no capture keeps, of a command for which NAME.out records no such code); it fails
+naming each. A case that must fail runs under capture (capture noisily shows its message) and
+asserts its _rc; a failure NAME.out already records stays expected, and so does the failure a
+run ends with when the test expects a failing exit status (--failing).
 
-    golden.py EXPECTED ACTUAL [--typed] [--source PATH]...   (exit status 1 on a difference)"""
+    golden.py EXPECTED ACTUAL [--typed] [--failing] [--source PATH]...   (exit status 1 on a
+        difference, 2 on a refusal to write)
+    golden.py EXPECTED ACTUAL --refusals [--failing]   only whether a writing run may write EXPECTED"""
 import difflib
 import os
 import re
@@ -268,6 +275,82 @@ def typed_comment(lines, i, known):
     return j + 1, m.group(1)
 
 
+# ---- the failures a log records ----------------------------------------------------------------
+
+FAILED = re.compile(r"^r\((\d+)\);$")
+# The prefixes a command line may begin with (at their minimum abbreviations or longer), and the
+# one among them that keeps a failure's code: capture.
+PREFIX = re.compile(r"^(?:(?P<capture>cap(?:t|tu|tur|ture)?)|qui(?:e|et|etl|etly)?|n(?:o|oi|ois|oisi|oisil|oisily)?|"
+                    r"vers(?:i|io|ion)?\s+[\d.]+\s*:|bys?(?:o|or|ort)?\s[^:]*:)(?:\s+|(?<=:))")
+DOFILE = re.compile(r"^do(?:\s|$)")
+ECHO = re.compile(r"^(\. |: )(.*)$")
+NUMBERED = re.compile(r"^ *\d+\. ")
+
+
+def command(text):
+    """A command line without its prefixes, and whether capture is among them."""
+    captured = False
+    while True:
+        m = PREFIX.match(text)
+        if not m:
+            return text, captured
+        captured = captured or m.group("capture") is not None
+        text = text[m.end():]
+
+
+def failures(log):
+    """The failures a log records that no capture keeps: [(line number, the echo of the command
+    that failed, code, whether it is a failed assertion)]. A failure inside a block that capture
+    runs (capture noisily { ... }) or in a do-file that it runs shows its code and is kept; so is
+    one of a command with a capture prefix, which shows none. The command is the last line read
+    (". " or Vuro's ": ", with its "> " lines) before the failure, or the line that opened the
+    block or ran the do-file that has just ended."""
+    lines = log.split("\n")
+    out, stack, last = [], [], None
+    for i, line in enumerate(lines):
+        m = ECHO.match(line)
+        if m:
+            j = continuation(lines, i)
+            last = "\n".join(lines[i:j])
+            cmd, captured = command((m.group(2) + "".join(l[2:] for l in lines[i + 1:j])).strip())
+            captured = captured or any(c for _, c, _ in stack)
+            after = lines[j] if j < len(lines) else ""
+            if cmd.endswith("{") and not NUMBERED.match(after):
+                stack.append(("block", captured, last))   # a block, read as it runs
+            elif cmd == "}" and stack and stack[-1][0] == "block":
+                last = stack.pop()[2]
+            elif DOFILE.match(cmd) and after == "" and j + 1 < len(lines) and ECHO.match(lines[j + 1]):
+                stack.append(("do", captured, last))      # a do-file it runs, which ends "end of do-file"
+            continue
+        if line == "end of do-file" and any(k == "do" for k, _, _ in stack):
+            while True:
+                kind, _, last = stack.pop()
+                if kind == "do":
+                    break
+            continue
+        m = FAILED.match(line)
+        if m and not any(c for _, c, _ in stack):
+            assertion = i > 0 and lines[i - 1] == "assertion is false"
+            out.append((i + 1, last or "", int(m.group(1)), assertion))
+    return out
+
+
+def unexpected(expected, actual):
+    """The failures of the run's log (actual) that the expected log does not record for the same
+    command with the same code: what a run may not write into NAME.out, as messages."""
+    recorded = {}
+    for _, cmd, code, _ in failures(expected or ""):
+        recorded[(cmd, code)] = recorded.get((cmd, code), 0) + 1
+    out = []
+    for line, cmd, code, assertion in failures(actual):
+        if recorded.get((cmd, code), 0) > 0:
+            recorded[(cmd, code)] -= 1
+            continue
+        what = "a failed assertion, r(9)" if assertion and code == 9 else f"r({code})"
+        out.append(f"  line {line} of the output: {what}, after\n    " + cmd.replace("\n", "\n    "))
+    return out
+
+
 # ---- comparing and writing ----------------------------------------------------------------------
 
 def writing():
@@ -291,17 +374,37 @@ def write_beside(path, text):
         raise
 
 
-def compare(expected_path, actual, typed=False, sources=(), write=True, actual_name="actual"):
+def refusals(expected_path, expected, actual, failing=False, actual_name=None):
+    """Why a run's output may not be written as expected_path: the failures it records that the
+    file does not (a failed assertion, or a return code the test does not expect), as a list
+    of messages. A run that the test expects to fail (failing: a nonzero NAME.status) records
+    the failure it ends with."""
+    found = [] if failing else unexpected(expected, actual)
+    if not found:
+        return []
+    name = os.path.basename(expected_path)
+    where = "%s does not record" % name if expected is not None else "no %s records yet" % name
+    kept = " (the run's output is %s)" % actual_name if actual_name else ""
+    return ["%s not written: the run's output holds failures that %s, a failed assertion or a return code the "
+            "test does not expect%s. A case that must fail runs under capture (capture noisily shows its message) "
+            "and asserts its _rc:\n%s" % (name, where, kept, "\n".join(found))]
+
+
+def compare(expected_path, actual, typed=False, sources=(), write=True, actual_name="actual", failing=False):
     """The problems of actual (the run's output) against the file expected_path, as a list of
     messages (empty when it matches). With DORIR_WRITE_OUT (and write, which a runner clears
     when the run failed otherwise) the file is written from actual when they differ, and
-    nothing is reported."""
+    nothing is reported, unless the output records a failure the file does not (refusals()):
+    then nothing is written and that is the problem."""
     expected = None
     if os.path.exists(expected_path):
         with open(expected_path, encoding=ENCODING, newline="") as f:
             expected = f.read()
     if write and writing():
         if expected != actual:
+            refused = refusals(expected_path, expected, actual, failing, actual_name if actual_name != "actual" else None)
+            if refused:
+                return refused
             write_beside(expected_path, actual)
             print("wrote " + expected_path)
         return []
@@ -328,22 +431,35 @@ def compare(expected_path, actual, typed=False, sources=(), write=True, actual_n
 
 
 def main(argv):
-    args, typed, sources = [], False, []
+    args, typed, sources, failing, check = [], False, [], False, False
     it = iter(argv)
     for a in it:
         if a == "--typed":
             typed = True
         elif a == "--source":
             sources.append(next(it))
+        elif a == "--failing":
+            failing = True
+        elif a == "--refusals":
+            check = True
         else:
             args.append(a)
     expected_path, actual_path = args
     with open(actual_path, encoding=ENCODING, newline="") as f:
         actual = f.read()
-    problems = compare(expected_path, actual, typed, sources, actual_name=actual_path)
+    if check:
+        # Only whether a writing run may write the file (for a runner that writes several).
+        expected = None
+        if os.path.exists(expected_path):
+            with open(expected_path, encoding=ENCODING, newline="") as f:
+                expected = f.read()
+        problems = refusals(expected_path, expected, actual, failing, actual_path) if writing() and expected != actual else []
+    else:
+        problems = compare(expected_path, actual, typed, sources, actual_name=actual_path, failing=failing)
     for p in problems:
         print(p)
-    return 1 if problems else 0
+    # 2: a writing run refused to write.
+    return 0 if not problems else 2 if writing() and problems[0].startswith(os.path.basename(expected_path) + " not written") else 1
 
 
 if __name__ == "__main__":

@@ -23,7 +23,10 @@
 # The comparison (tests/golden.py) leaves out the echoes of the comments of the test's do-files
 # (NAME.do and the do-files in the working directory after the run), so that editing one keeps
 # NAME.out valid. With DORIR_WRITE_OUT=1 in the environment, a run whose exit status and
-# standard error are the expected ones writes its output as NAME.out instead of comparing.
+# standard error are the expected ones, whose NAME.check.cmake passes and whose output records
+# no failure that NAME.out does not (a failed assertion, or a return code the test does not
+# expect: tests/golden.py) writes its output as NAME.out instead of comparing; any other run
+# fails and writes nothing.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 
@@ -104,12 +107,17 @@ endif()
 if(NOT err STREQUAL want_err)
   message(FATAL_ERROR "standard error differs; it was:\n${err}")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/golden.cmake)
-set(typed "")
-if(STDIN)
-  set(typed TYPED)
-endif()
-golden_compare(${dir}/${name}.out ${WORKDIR}/actual.out ${typed} SOURCES ${SCRIPT} ${WORKDIR})
+# The files the run left are checked before the output is compared, so that a writing run
+# whose check fails writes nothing.
 if(EXISTS ${dir}/${name}.check.cmake)
   include(${dir}/${name}.check.cmake)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/golden.cmake)
+set(flags "")
+if(STDIN)
+  list(APPEND flags TYPED)
+endif()
+if(NOT want_status STREQUAL "0")
+  list(APPEND flags FAILING)
+endif()
+golden_compare(${dir}/${name}.out ${WORKDIR}/actual.out ${flags} SOURCES ${SCRIPT} ${WORKDIR})

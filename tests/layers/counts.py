@@ -4,8 +4,10 @@ their counts: it passes the tree and its build with scripts/structure-limits.txt
 above its count it fails, saying to lower the limit to the count, and with one below it fails
 too; on a copy of the tree (at a path with a blank in it) with a literal return code added to a
 handler and a global saved into a local and put back by hand it fails naming both counts, while
-a global kept by a cursor that moves on is no such pair; a limits file that names a count not
-taken (the static registrations without a build of the tree) fails.
+a global kept by a cursor that moves on is no such pair; globals saved from std::exchange, into a
+brace-initialised local and put back in a branch are counted, and the failure names each at its
+file and line; a limits file that names a count not taken (the static registrations without a
+build of the tree) fails.
 
     tests/layers/counts.py TOP BUILD
 """
@@ -83,6 +85,24 @@ def main():
                       source, 1, [],
                       [f"return-literal: {lit + 1} is above its limit {lit}",
                        f"hand-kept-globals: {base['hand-kept-globals'] + 1} is above its limit {base['hand-kept-globals']}"]))
+        # Globals kept by hand in the other shapes a save takes: from std::exchange, and
+        # brace-initialised; and one put back in a branch. The failure names each place.
+        tree2 = os.path.join(tmp, "another tree")
+        treecopy.copy(TOP, tree2, COPIED)
+        dm = os.path.join(tree2, "engine/data/dm.cpp")
+        with open(dm) as f:
+            first = f.read().count("\n") - 1
+        plant(dm, "void plantedexchange(int n) {\n    const int saved = std::exchange(nobs, n);\n    nobs = saved;\n}\n"
+                  "void plantedbrace() {\n    const int saved{nobs};\n    nobs = 0;\n    nobs = saved;\n}\n"
+                  "void plantedbranch(bool b) {\n    int saved = nobs;\n    nobs = 0;\n    if (b) {\n        nobs = saved;\n"
+                  "    }\n}\n")
+        kept = base["hand-kept-globals"]
+        cases.append(("a copy with globals kept by hand from std::exchange, brace-initialised and put back in a branch",
+                      tree2, os.path.join(tmp, "no build"), source, 1, [],
+                      [f"hand-kept-globals: {kept + 3} is above its limit {kept}"] +
+                      [f"engine/data/dm.cpp:{first + at}: nobs saved into saved and put back by hand at line {first + back} "
+                       "(keep<T> of engine/base/guards.h keeps it for the scope)"
+                       for at, back in ((2, 3), (6, 8), (11, 14))]))
         # A count that is not taken.
         cases.append(("the static registrations without a build", TOP, os.path.join(tmp, "no build"),
                       {"static-registrations": base["static-registrations"]}, 1, [],

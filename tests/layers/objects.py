@@ -15,11 +15,18 @@ other sources mapped to an empty object:
   it after engine/kernel/handlers.h saw it;
 - an include of the kernel from the data floor written from the includer's own folder
   ("../kernel/dispatch.h"), and Cairo and Qt reached from the dialogs' folder;
-- a static initialiser (static const auto registered = [] { ... }();) that fills a hook of
-  another file;
+- a static initialiser (static const auto registered = [] { ... }();) and a constructor function
+  ([[gnu::constructor]], run from .init_array) that fill a hook of another file;
+- toolkit types in objects outside winsys/qt and the painter (their debug information): Cairo's
+  and Pango's structs behind an alias and a typedef of a header, a Qt class behind a forward
+  declaration and an alias, a short Qt class declared in a source, each named where it is
+  written;
+- an include of the kernel through a macro in a header of the data floor, named at the header
+  rather than at the sources that include it;
 and the resetters' check (scripts/check-resets.sh BUILD) on such builds: it fails on a build that
 maps none of the sources, passes a whole one and names a variable that a file's resetter leaves
-out (its resetter naming some of the file's variables only).
+out (its resetter naming some of the file's variables only), a thread-local one it leaves out, a
+function-static thread-local one, and a function static of the window-system program (dorirwx/).
 
     tests/layers/objects.py TOP
 """
@@ -82,6 +89,37 @@ PLANTED = {
     # A hook filled from a static initialiser.
     "console/termcap.cpp": '#include "engine/data/debughook.h"\nnamespace dorir {\nstatic int list_term() { return 0; }\n'
                            "static const auto registered = [] { debug_term_hook = list_term; return true; }();\n}\n",
+    # A hook filled from a constructor function, which the object's .init_array runs, its
+    # install function left empty.
+    "console/terminal.cpp": '#include "engine/data/debughook.h"\nnamespace dorir {\nstatic int list_term() { return 0; }\n'
+                            "[[gnu::constructor]] static void early_termcap() { debug_term_hook = list_term; }\n"
+                            "void install_termcap() {}\n}\n",
+    # A thread-local variable at namespace level that the file's resetter leaves out, a
+    # function-static thread-local one, and a function static of the window-system program.
+    "engine/data/drop.cpp": '#include "engine/base/reset.h"\nnamespace dorir {\nint dropped = 0;\n'
+                            "thread_local int planted_tl = 0;\nconst resetter reset_here({dropped});\n"
+                            "int planteddrop() { return ++planted_tl + dropped; }\n}\n",
+    "engine/data/varchange.cpp": "namespace dorir { int plantedchange() { thread_local int planted_fs = 0; return ++planted_fs; } }\n",
+    "dorirwx/wxsetup.cpp": "namespace dorir { int wxplanted() { static int calls = 0; return ++calls; } }\n",
+    # Toolkit types behind an alias, a forward declaration and a typedef in headers outside the
+    # toolkits' folders, and a short name of Qt declared in a source: the debug information of
+    # the objects that use them holds their names.
+    "engine/graphics/gi.h": "#pragma once\nstruct _cairo;\nnamespace dorir {\nusing gcontext = _cairo*;\n"
+                            "int gi_planted(gcontext c);\n}  // namespace dorir\n",
+    "engine/graphics/gi.cpp": '#include "engine/graphics/gi.h"\nnamespace dorir { int gi_planted(gcontext c) { return c != nullptr; } }\n',
+    "engine/files/fileio.h": "#pragma once\nclass QIODevice;\nnamespace dorir {\nusing iodevice = QIODevice*;\n"
+                             "int fileio_planted(iodevice d);\n}  // namespace dorir\n",
+    "engine/files/fileio.cpp": '#include "engine/files/fileio.h"\n'
+                               "namespace dorir { int fileio_planted(iodevice d) { return d != nullptr; } }\n",
+    "shell/wininfo.h": "#pragma once\ntypedef struct _PangoLayout textlayout;\n"
+                       "namespace dorir { int wininfo_planted(textlayout* l); }\n",
+    "shell/wininfo.cpp": '#include "shell/wininfo.h"\nnamespace dorir { int wininfo_planted(textlayout* l) { return l != nullptr; } }\n',
+    "shell/findbar.cpp": "class QPen;\nnamespace dorir { int findbar_planted(QPen* p) { return p != nullptr; } }\n",
+    # An include of the kernel through a macro in a header of the data floor, which two sources
+    # include.
+    "engine/data/sort.h": '#pragma once\n#define H "engine/kernel/dispatch.h"\n#include H\n',
+    "engine/data/dataset.cpp": '#include "engine/data/sort.h"\nnamespace dorir { int planteddataset() { return 0; } }\n',
+    "engine/data/dm.cpp": '#include "engine/data/sort.h"\nnamespace dorir { int planteddm() { return 0; } }\n',
 }
 BASE = ("commands/kernel/cmdtabcmds.cpp", "engine/data/debughook.cpp")
 
@@ -176,6 +214,25 @@ def main():
             ("a hook filled from a static initialiser", build("registered", every, planted=("console/termcap.cpp",)), 1,
              "console/termcap.cpp: its static initialisation fills the hook dorir::debug_term_hook, defined in "
              "engine/data/debughook.cpp"),
+            ("a hook filled from a constructor function", build("constructor", every, planted=("console/terminal.cpp",)),
+             1, "console/terminal.cpp: its static initialisation fills the hook dorir::debug_term_hook, defined in "
+             "engine/data/debughook.cpp"),
+            ("Cairo's struct behind an alias in a header", build("cairotype", every, planted=("engine/graphics/gi.cpp",)), 1,
+             "engine/graphics/gi.h:2: names _cairo, of Cairo or Pango, outside the painter, winsys/painter.cpp (read in "
+             "the debug information of the object of engine/graphics/gi.cpp)"),
+            ("a Qt class behind a forward declaration and an alias in a header",
+             build("qttype", every, planted=("engine/files/fileio.cpp",)), 1,
+             "engine/files/fileio.h:2: names QIODevice, of Qt, outside winsys/qt (read in the debug information of the "
+             "object of engine/files/fileio.cpp)"),
+            ("Pango's struct behind a typedef in a header", build("pangotype", every, planted=("shell/wininfo.cpp",)), 1,
+             "shell/wininfo.h:2: names _PangoLayout, of Cairo or Pango, outside the painter, winsys/painter.cpp (read in "
+             "the debug information of the object of shell/wininfo.cpp)"),
+            ("a short Qt class declared in a source", build("shortqt", every, planted=("shell/findbar.cpp",)), 1,
+             "shell/findbar.cpp:1: names QPen, of Qt, outside winsys/qt"),
+            ("an include of a higher floor through a macro, named at the header that holds it",
+             build("macro", every, planted=("engine/data/dataset.cpp", "engine/data/dm.cpp")), 1,
+             "engine/data/sort.h:3: includes engine/kernel/dispatch.h from floor 'kernel' above 'data' (through the "
+             "macro H)", "engine/data/dataset.cpp: reaches", "engine/data/dm.cpp: reaches"),
         ]
         layers = ["scripts/check-layers.sh", "--objects"]
         resets = ["scripts/check-resets.sh"]
@@ -185,6 +242,17 @@ def main():
             (resets, "a variable of a file that its resetter does not name",
              build("unnamed", every, planted=("engine/data/clock.cpp",)), 1,
              "engine/data/clock.cpp: its resetter does not name dorir::planted_new, so engine_reset() leaves it"),
+            (resets, "a thread-local variable of a file that its resetter does not name",
+             build("threadlocal", every, planted=("engine/data/drop.cpp",)), 1,
+             "engine/data/drop.cpp: its resetter does not name dorir::planted_tl, so engine_reset() leaves it"),
+            (resets, "a function-static thread-local variable",
+             build("threadstatic", every, planted=("engine/data/varchange.cpp",)), 1,
+             "engine/data/varchange.cpp: function static not in scripts/reset-kept.txt (scratch, a cache of constants or "
+             "a loaded hook?): dorir::plantedchange()::planted_fs"),
+            (resets, "a function static of the window-system program",
+             build("wxstatic", every, planted=("dorirwx/wxsetup.cpp",)), 1,
+             "dorirwx/wxsetup.cpp: function static not in scripts/reset-kept.txt (scratch, a cache of constants or a "
+             "loaded hook?): dorir::wxplanted()::calls"),
         ]
         for check, what, b, status, text, *absent in cases:
             run = subprocess.run(["bash", os.path.join(tree, check[0])] + check[1:] + [b], capture_output=True, text=True)

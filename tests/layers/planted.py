@@ -9,8 +9,12 @@ declared in an engine header, a function declared in an engine header and define
 or on a higher floor (but another overload of its name), each of those two declared after an
 attribute ([[nodiscard]]), a Qt type in a header and Cairo included in the dialogs' folder, a
 name of the kernel's list that is no handler, and the floors listed out of their order in
-docs/layout.md and engine/base/reset.cpp, and nothing else; a handler's include of a higher floor
-stays allowed.
+docs/layout.md and engine/base/reset.cpp, toolkit types behind a forward declaration, an alias or
+a typedef in headers (but a toolkit named in a comment or a string), an include of a higher
+floor written in angle brackets and one through a macro, a handler declared in a namespace
+opened and closed on one line, a service declared with its type and name on lines of their own
+and defined in commands/, and a handler defined in a one-line namespace of a service file, and
+nothing else; a handler's include of a higher floor stays allowed.
 
     tests/layers/planted.py TOP
 """
@@ -207,6 +211,51 @@ def main():
         expected.add(f"commands/data/sortcmd.cpp:{text[:-len(tail)].count(chr(10)) + 1}: defines sortplant_a, declared in "
                      f"engine/data/sort.h:{k}, an engine header (a service stands on the floor of its header; what only "
                      "handlers use is declared in commands/)")
+
+        # Toolkit types behind a forward declaration, an alias or a typedef in headers outside
+        # the toolkit folders (the tag of Cairo's struct after its underscore, a Qt class whose
+        # name begins with two capitals, Pango's struct tag); a toolkit named in a comment or a
+        # string is none.
+        def append(rel, text):
+            """Appends lines to a file; returns the number of the first."""
+            with open(at(rel)) as f:
+                old = f.read()
+            with open(at(rel), "w") as f:
+                f.write(old + text)
+            return old.count("\n") + 1
+
+        for rel, text in (("engine/graphics/gi.h", "struct _cairo;\nusing gcontext = _cairo*;\n"),
+                          ("engine/files/fileio.h", "class QIODevice;\nusing iodevice = QIODevice*;\n"),
+                          ("shell/wininfo.h", "typedef struct _PangoLayout textlayout;\n")):
+            n = append(rel, text)
+            for k, line in enumerate(text.splitlines()):
+                expected.add(f"{rel}:{n + k}: a toolkit type in a header: {line}")
+        append("engine/graphics/gi.h", 'int plantedkit = 0;  // drawn with cairo_t, like a QIODevice\n'
+                                       'inline const char* plantedkitname = "PangoLayout";\n')
+        # Includes of a higher floor written in angle brackets, and through a macro the header
+        # defines; a handler declared in a namespace opened and closed on its line, and a service
+        # whose declaration puts its type and its name on lines of their own, defined in commands/.
+        n = plant_include(at("engine/data/dm.cpp"), "engine/kernel/dispatch.h", angle=True)
+        expected.add(f"engine/data/dm.cpp:{n}: includes engine/kernel/dispatch.h from floor 'kernel' above 'data'")
+        n = append("engine/data/sort.h", '#define PLANTED_H "engine/kernel/dispatch.h"\n#include PLANTED_H\n'
+                                         "namespace dorir { [[nodiscard]] int summariz(); }\n"
+                                         "namespace dorir {\n[[nodiscard]]\nint\nsortplant_b(int n);\n}\n")
+        expected.add(f"engine/data/sort.h:{n + 1}: includes engine/kernel/dispatch.h from floor 'kernel' above 'data' "
+                     "(through the macro PLANTED_H)")
+        expected.add(f"engine/data/sort.h:{n + 2}: declares summariz, a handler (engine/kernel/handlers.h declares "
+                     "every handler)")
+        with open(at("commands/data/sortcmd.cpp")) as f:
+            text = f.read()
+        with open(at("commands/data/sortcmd.cpp"), "w") as f:
+            f.write(text[:-len(tail)] + "int sortplant_b(int n) { return n; }\n\n" + tail)
+        expected.add(f"commands/data/sortcmd.cpp:{text[:-len(tail)].count(chr(10)) + 1}: defines sortplant_b, declared in "
+                     f"engine/data/sort.h:{n + 6}, an engine header (a service stands on the floor of its header; what "
+                     "only handlers use is declared in commands/)")
+        # A handler defined in a service file in a namespace opened and closed on its line.
+        with open(at("engine/data/plantedone.cpp"), "w") as f:
+            f.write("// planted\nnamespace dorir { int sort() { return 0; } }\n")
+        expected.add("engine/data/plantedone.cpp:2: defines sort, the handler of sort, outside commands/ (only the "
+                     "interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
 
         run = subprocess.run(["bash", at("scripts/check-layers.sh")], cwd=tmp, capture_output=True, text=True)
         found = {l for l in run.stdout.splitlines() if re.match(r"[\w./-]+(:\d+)?: ", l)}

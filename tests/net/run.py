@@ -14,7 +14,8 @@ With NAME.wx beside the do-file, WXPROGRAM (DorirWX) runs it instead, over the h
 window system with the do-file on its standard input, and its standard output is compared (the
 Viewer's forms of the net commands, the updates of DorirWX); DORIRWX_PROGRAM names it.
 The comparison leaves out the echoes of the do-file's comments, and DORIR_WRITE_OUT=1 writes
-NAME.out from a run that exits as it should (tests/golden.py).
+NAME.out from a run that exits as it should, passes NAME.check.py and records no failure that
+NAME.out does not (tests/golden.py).
 
 The do-file reads the ports from the environment variables HTTP_PORT, TLS_PORT and BADTLS_PORT;
 CURL_CA_BUNDLE names the test certificates; http_proxy names a proxy that does not exist, so a
@@ -105,13 +106,14 @@ def run(program, script, keepdir, name, workdir, linkdir):
         problems.append("%s exited with status %d\n%s" % ("DorirWX" if wx else "dorir-wx", proc.returncode, err.decode("latin-1")))
     if err:
         problems.append("standard error:\n" + err.decode("latin-1"))
-    problems += golden.compare(os.path.splitext(script)[0] + ".out", text, typed=wx, sources=[script, workdir],
-                               write=not problems)
     check = os.path.splitext(script)[0] + ".check.py"
     if os.path.exists(check):
         r = subprocess.run([sys.executable, check, workdir, os.path.join(here, "www")], capture_output=True, text=True)
         if r.returncode != 0:
             problems.append("%s failed:\n%s%s" % (os.path.basename(check), r.stdout, r.stderr))
+    # Last, so that a writing run (DORIR_WRITE_OUT=1) that failed anything else writes nothing.
+    problems += golden.compare(os.path.splitext(script)[0] + ".out", text, typed=wx, sources=[script, workdir],
+                               write=not problems)
     if problems:
         print("\n".join(problems))
         raise SystemExit(1)

@@ -5,8 +5,9 @@
 # that no line of the logs grows with the checkout's path. The logs of odbc.do and odbclib.do
 # are compared with odbc.out and odbclib.out (the scratch folder shown as <work>), what DorirWX
 # prints for odbcwx.do with odbcwx.out (by tests/golden.cmake: the echoes of comments left out,
-# DORIR_WRITE_OUT=1 writes them anew), and python's sqlite3 checks what odbc insert and update
-# wrote.
+# DORIR_WRITE_OUT=1 writes them anew, and only from a run that passed everything else and whose
+# logs record no failure their .out files do not), and python's sqlite3 checks what odbc insert
+# and update wrote.
 find_program(PYTHON3 python3)
 find_file(SQLITEODBC libsqlite3odbc.so PATHS /usr/lib/x86_64-linux-gnu/odbc /usr/lib/odbc /usr/local/lib/odbc)
 if(NOT PYTHON3 OR NOT SQLITEODBC)
@@ -42,7 +43,6 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "DorirWX failed on odbcwx.do (${rc}):\n${out}\n${err}")
 endif()
 file(WRITE ${WORKDIR}/odbcwx.actual "${out}")
-golden_compare(${DIR}/odbcwx.out ${WORKDIR}/odbcwx.actual TYPED SOURCES ${DIR}/odbcwx.do)
 foreach(name odbc odbclib)
   execute_process(COMMAND ${PROGRAM} -q -b do ${name}.do, nostop WORKING_DIRECTORY ${WORKDIR}
                   INPUT_FILE /dev/null RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -52,7 +52,6 @@ foreach(name odbc odbclib)
   file(READ ${WORKDIR}/${name}.log log)
   string(REPLACE "${WORKDIR}" "<work>" log "${log}")
   file(WRITE ${WORKDIR}/${name}.actual "${log}")
-  golden_compare(${DIR}/${name}.out ${WORKDIR}/${name}.actual SOURCES ${DIR}/${name}.do)
 endforeach()
 execute_process(COMMAND ${PYTHON3} odbcdb.py check WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -71,3 +70,13 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected)
   execute_process(COMMAND diff -u ${DIR}/odbcbreak.out ${WORKDIR}/odbcbreak.actual OUTPUT_VARIABLE d)
   message(FATAL_ERROR "DorirWX on odbcbreak.do (${rc}): ${err}\noutput differs from odbcbreak.out:\n${d}")
 endif()
+# The golden logs last, once every run and check has passed, and each one's refusal to be
+# written (DORIR_WRITE_OUT=1: a failure it records that its .out does not) before any is
+# written: a run that fails anywhere writes none.
+foreach(name odbcwx odbc odbclib)
+  golden_refusals(${DIR}/${name}.out ${WORKDIR}/${name}.actual)
+endforeach()
+golden_compare(${DIR}/odbcwx.out ${WORKDIR}/odbcwx.actual TYPED SOURCES ${DIR}/odbcwx.do)
+foreach(name odbc odbclib)
+  golden_compare(${DIR}/${name}.out ${WORKDIR}/${name}.actual SOURCES ${DIR}/${name}.do)
+endforeach()

@@ -5,7 +5,8 @@ system with CUPS_SERVER naming that scheduler, and compares what DorirWX printed
 Then every job the queue received must be a whole PDF whose text (read back with pdftotext)
 holds the lines NAME.jobs lists for it, one job a line ("|" between the texts it must hold).
 Without cupsd the test is skipped. The comparison leaves out the echoes of the do-file's
-comments, and DORIR_WRITE_OUT=1 writes NAME.out from a run that exits as it should
+comments, and DORIR_WRITE_OUT=1 writes NAME.out from a run that exits as it should, whose jobs
+are the ones asked for and whose output records no failure that NAME.out does not
 (tests/golden.py).
 
     run.py DORIRWX NAME.do KEEPDIR"""
@@ -144,8 +145,6 @@ def run(program, script, name, root, env):
     problems = []
     if p.returncode != 0 or p.stderr:
         problems.append("DorirWX exited with status %d\n%s" % (p.returncode, p.stderr.decode("latin-1")))
-    problems += golden.compare(os.path.splitext(script)[0] + ".out", text, typed=True, sources=[script, work],
-                               write=not problems)
     # The jobs: wait until the scheduler has handed all of them to the backend.
     wanted = [l.rstrip("\n") for l in open(os.path.splitext(script)[0] + ".jobs", encoding="utf-8") if l.strip()]
     jobs = os.path.join(root, "jobs")
@@ -174,6 +173,9 @@ def run(program, script, name, root, env):
     extra = sorted(f for f in os.listdir(jobs) if f.endswith(".pdf"))[len(wanted):]
     if extra:
         problems.append("jobs that were not asked for: " + " ".join(extra))
+    # Last, so that a writing run (DORIR_WRITE_OUT=1) that failed anything else writes nothing.
+    problems += golden.compare(os.path.splitext(script)[0] + ".out", text, typed=True, sources=[script, work],
+                               write=not problems)
     if problems:
         print("\n".join(problems))
         raise SystemExit(1)

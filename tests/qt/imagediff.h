@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QString>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -32,13 +34,50 @@ inline bool writing_golden() {
     return false;
 }
 
-// A picture against the stored one at path (written instead when writing_golden()): of
-// one size, with at most 1/per of the pixels differing by more than `levels` in a channel. The
-// offscreen Qt tests take the defaults, 0.5% beyond 24 levels (fonts are pinned, their rendering
-// may differ a little).
+// The pictures a writing run has taken in the test that runs, each saved beside its stored file
+// (PATH.new): when the test ends they replace the stored ones if it passed, and are removed if it
+// failed, so that a test that fails stores no picture, whatever failed in it before or after.
+class PendingPictures : public testing::EmptyTestEventListener {
+public:
+    void add(const std::string& path) { paths.push_back(path); }
+    void OnTestEnd(const testing::TestInfo& info) override {
+        const bool passed = info.result()->Passed();
+        for (const std::string& path : paths) {
+            const std::string fresh = path + ".new";
+            if (passed && std::rename(fresh.c_str(), path.c_str()) == 0) continue;
+            std::remove(fresh.c_str());
+            std::fprintf(stderr, "not written: %s (%s)\n", path.c_str(), passed ? "it could not be replaced" : "the test failed");
+        }
+        paths.clear();
+    }
+
+private:
+    std::vector<std::string> paths;
+};
+
+// The one listener of the program's writing run, handed to GoogleTest (which owns it) when the
+// first picture is taken.
+inline PendingPictures& pending_pictures() {
+    static PendingPictures* pending = [] {
+        auto* listener = new PendingPictures;
+        testing::UnitTest::GetInstance()->listeners().Append(listener);
+        return listener;
+    }();
+    return *pending;
+}
+
+// A picture against the stored one at path (taken instead when writing_golden(), and stored
+// when its test passed): of one size, with at most 1/per of the pixels differing by more than
+// `levels` in a channel. The offscreen Qt tests take the defaults, 0.5% beyond 24 levels (fonts
+// are pinned, their rendering may differ a little).
 inline void expect_like_stored(const QImage& picture, const std::string& path, int levels = 24, long per = 200) {
-    if (writing_golden()) picture.save(QString::fromStdString(path), "PNG");
-    QImage stored(QString::fromStdString(path));
+    std::string read = path;
+    if (writing_golden()) {
+        read = path + ".new";
+        ASSERT_TRUE(picture.save(QString::fromStdString(read), "PNG")) << read;
+        pending_pictures().add(path);
+    }
+    QImage stored(QString::fromStdString(read));
     ASSERT_FALSE(stored.isNull()) << path;
     stored = stored.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(stored.size(), picture.size()) << path;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/files.h"
 #include "../unit/harness.h"
 #include "imagediff.h"
 #include "../unit/scratchprefs.h"
@@ -209,6 +210,49 @@ TEST_F(QtResults, ScreenshotMatchesThePainterAndTheStoredPicture) {
     ASSERT_EQ(stored.size(), painted.size());
     long bad = differing(stored, grabbed, 24);
     EXPECT_LE(bad, painted.width() * painted.height() / 200) << bad << " pixels differ";
+}
+
+// A writing run (DORIR_WRITE_OUT=1) stores a test's picture only once the test has passed: the
+// two disabled cases below, each run by this test in a child program with the switch set, take
+// one picture at the path DORIR_PICTURE_AT names; the second fails after its picture.
+TEST(StoredPictures, DISABLED_TakenByAPassingTest) {
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    testkit::expect_like_stored(picture, std::getenv("DORIR_PICTURE_AT"));
+}
+
+TEST(StoredPictures, DISABLED_TakenByATestThatFailsAfterIt) {
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    testkit::expect_like_stored(picture, std::getenv("DORIR_PICTURE_AT"));
+    ADD_FAILURE() << "the failure planted after the picture";
+}
+
+TEST(StoredPictures, AWritingRunStoresThePictureOfAPassingTestOnly) {
+    const std::string folder = testkit::scratchfolder("pictures");
+    const char* before = std::getenv("DORIR_WRITE_OUT");
+    const std::string kept = before ? before : "";
+    ::setenv("DORIR_WRITE_OUT", "1", 1);
+    struct {
+        const char* test;
+        bool stored;
+    } cases[] = {{"DISABLED_TakenByAPassingTest", true}, {"DISABLED_TakenByATestThatFailsAfterIt", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        const std::string path = folder + "/" + c.test + ".png";
+        ::setenv("DORIR_PICTURE_AT", path.c_str(), 1);
+        const testkit::ran r = testkit::run_program({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                                     std::string("--gtest_filter=StoredPictures.") + c.test}, true);
+        EXPECT_EQ(r.status == 0, c.stored) << r.out;
+        EXPECT_EQ(std::filesystem::exists(path), c.stored) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(path + ".new")) << "the picture taken is left beside the stored one";
+        if (!c.stored) {
+            EXPECT_NE(r.out.find("not written: " + path + " (the test failed)"), std::string::npos) << r.out;
+        }
+    }
+    ::unsetenv("DORIR_PICTURE_AT");
+    if (before) ::setenv("DORIR_WRITE_OUT", kept.c_str(), 1);
+    else ::unsetenv("DORIR_WRITE_OUT");
 }
 
 }  // namespace

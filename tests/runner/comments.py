@@ -5,7 +5,8 @@ with the fixture's own NAME.out, and checks whether the runner passed, and what 
 NAME.out. Comments edited, added and removed leave NAME.out valid; a line the program printed
 never drops out of the comparison, however much it looks like a comment; NAME.comments keeps
 the comments in it; DORIR_WRITE_OUT=1 writes NAME.out from a run with the right exit status and
-standard error, and from no other.
+standard error whose output records no failure that NAME.out does not (failing.do's NAME.out
+records those it means), and from no other.
 
     comments.py CMAKE RUNNER DORIR-WX DORIRWX WORKDIR"""
 import os
@@ -94,6 +95,8 @@ CASES = [
      False, True, False),
     ("written by DORIR_WRITE_OUT with a wrong standard error", "comments", None, EDITED,
      {"err": "something\n"}, False, True, False),
+    ("written by DORIR_WRITE_OUT with a check of its files that fails", "comments", None, EDITED,
+     {"check.cmake": 'message(FATAL_ERROR "the check planted here fails")\n'}, False, True, False),
     ("typed, as written", "typed", "wx", [], {}, False, False, True),
     ("typed, comments edited", "typed", "wx", TYPED_EDITED, {}, False, False, True),
     ("typed, comments added and removed", "typed", "wx", TYPED_ADDED_REMOVED, {}, False, False, True),
@@ -107,6 +110,29 @@ CASES = [
     ("piped, comments added and removed", "typed", "piped", TYPED_ADDED_REMOVED, {}, False, False, True),
     ("piped, a printed line like a comment edited", "typed", "piped",
      [("do", 'display ". * printed: no comment"', 'display ". * printed: edited"')], {}, False, False, False),
+    # A writing run whose output records a failure that NAME.out does not (a failed assertion, or
+    # a return code no capture keeps) fails and writes nothing; captured ones, those NAME.out
+    # records for the same command, and the failure a run ends with when NAME.status expects it
+    # are written. failing.do's NAME.out records the failures it means.
+    ("written by DORIR_WRITE_OUT with a failed assertion", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nset obs 1\nassert 1 == 0\n')], {}, False, True, False),
+    ("written by DORIR_WRITE_OUT with a failure no capture keeps", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nsort nosuch\n')], {}, False, True, False),
+    ("written by DORIR_WRITE_OUT with failures that capture keeps", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\ncapture noisily sort nosuch\ncapture noisily {\n\tsort nosuch\n}\n'
+       "capture sort nosuch\n")], {}, False, True, True),
+    ("typed, written by DORIR_WRITE_OUT with a failure no capture keeps", "typed", "wx",
+     [("do", 'display "one"\n', 'display "one"\nsort nosuch\n')], {}, False, True, False),
+    ("failures that NAME.out records, written by DORIR_WRITE_OUT", "failing", None,
+     [("do", 'display "before"\n', 'display "before, edited"\n')], {}, False, True, True),
+    ("another return code of a command whose failure NAME.out records", "failing", None,
+     [("do", "global code 101\n", "global code 102\n")], {}, False, True, False),
+    ("a failure beside those NAME.out records", "failing", None,
+     [("do", 'display "after"\n', 'display "after"\nsort nosuch\n')], {}, False, True, False),
+    ("a failed assertion inside a nested do-file", "failing", None,
+     [("nested.do", 'display "nested"\n', 'display "nested"\nassert x == 1\n')], {}, False, True, False),
+    ("a run that NAME.status expects to fail, written by DORIR_WRITE_OUT", "failing", None, [],
+     {"args": "-q -b do failing.do\n", "status": "1\n"}, False, True, True),
 ]
 
 

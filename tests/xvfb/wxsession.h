@@ -187,8 +187,8 @@ bool choose_from_context_menu(QWidget* w, QPoint at, const std::string& title);
 // plain containers excepted). Failures are reported with the widgets' class and text.
 void expect_laid_out(QWidget* top, const std::string& what);
 // The window as the X server shows it (raised first), and the stored picture of that name in
-// tests/xvfb/golden (written instead with DORIR_WRITE_GOLDEN=1 or DORIR_WRITE_OUT=1); see
-// wxsession.cpp for the tolerance.
+// tests/xvfb/golden (written instead with DORIR_WRITE_GOLDEN=1 or DORIR_WRITE_OUT=1, once the
+// test has passed: tests/qt/imagediff.h); see wxsession.cpp for the tolerance.
 QImage screenshot(QWidget* top);
 void expect_like_stored(const QImage& picture, const std::string& name);
 

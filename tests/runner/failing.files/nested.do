@@ -1,0 +1,2 @@
+* the nested do-file's comment
+display "nested"

@@ -163,9 +163,6 @@ int doreq() {
         nvar = i_nvar;
         // Resident memory follows the data held: the pages of data that shrank go back.
         givebackrows();
-        // A log that could not take what the command wrote is closed and reported here, once;
-        // the line fails with that code unless it failed already.
-        if (int rc = log_checkwrites(); rc && !globalrc) globalrc = rc;
         if (exitflg) {
             if (gexitflg) sexit(0);
             exitflg = 0;
@@ -173,6 +170,9 @@ int doreq() {
         }
     }
     present(start);
+    // A log that could not take what the command wrote is closed here with a note, once; the
+    // line, a capture around it and the do-file that runs it go on as they would.
+    log_droplost();
     termexit();
     return 1;
 }

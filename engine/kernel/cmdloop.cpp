@@ -90,6 +90,19 @@ int getreq(int fromprogram, int promptnewline) {
             if (dofilep && stopflag && !blockpassing) return 1;
             readcons(conslen, 1, 0, promptnewline);
             if (doeof) return 1;
+            // A line refused as too long (readcons said so) fails as a command would: at the
+            // prompt with r(1004), the next line read after it; in a block or program being
+            // typed it ends the input there, so that none of it runs without the line.
+            if (linetoolong) {
+                linetoolong = 0;
+                globalrc = RC_CMDTOOLONG;
+                if (!promptnewline) return 1;
+                keep outlev(c_outlev, LEV_NOTE);
+                show_rc(globalrc);
+                newline();
+                newline();  // the line before the next prompt, as after a command
+                continue;
+            }
         }
         char* p = console;
         while (*p == ' ') p++;

@@ -238,7 +238,7 @@ int nested(bool colonok) {
     gettok(prsestd);
     if (colonok && token[0] == ':' && token[1] == 0) gettok(prsestd);
     copyz(cmd, token);
-    int rc = selreq();
+    int rc = selreq_rest();
     nvar = i_nvar;
     return rc;
 }

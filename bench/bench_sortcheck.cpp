@@ -23,13 +23,6 @@ using namespace benchkit;
 
 namespace {
 
-void must(const std::string& line) {
-    if (command(line)) {
-        std::fprintf(stderr, "%s failed\n", line.c_str());
-        std::exit(1);
-    }
-}
-
 // The second of two uses in a row, with the check or without it.
 double use(const std::string& file, bool check) {
     dta_trustsorts = !check;
@@ -85,15 +78,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dorir_bench_sortcheck directory [observations] [rounds]\n");
         return 2;
     }
-    const std::string dir = argv[1];
     const long n = argc > 2 ? std::atol(argv[2]) : 10000000;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 7;
-    if (!boot()) return 1;
     // Ten cells of 70 bytes an observation and the observation map, with room to spare.
-    if (news_realloc(static_cast<u64>(n) * 110 + (64u << 20))) {
-        std::fprintf(stderr, "could not set memory\n");
-        return 1;
-    }
+    if (!boot(static_cast<u64>(n) * 110 + (64u << 20))) return 1;
+    const std::string dir = argv[1];
     must("set obs " + std::to_string(n));
     must("generate long id = floor((_n - 1) / 10)");
     must("generate int t = mod(_n - 1, 10) + 1");

@@ -19,16 +19,10 @@
 using namespace dorir;
 
 using benchkit::command;
+using benchkit::must;
 using benchkit::timed;
 
 namespace {
-
-void must(const std::string& line) {
-    if (command(line)) {
-        std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), globalrc);
-        std::exit(1);
-    }
-}
 
 void report(const char* name, const std::vector<double>& ms) {
     std::printf("%s", name);

@@ -25,13 +25,6 @@ using namespace benchkit;
 
 namespace {
 
-void must(const std::string& line) {
-    if (command(line)) {
-        std::fprintf(stderr, "%s failed\n", line.c_str());
-        std::exit(1);
-    }
-}
-
 // Saves and uses the data in memory runs times; prints the two lines.
 void bench(const std::string& name, const std::string& file, int runs) {
     std::vector<double> save, use;
@@ -56,12 +49,8 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const long n = argc > 2 ? std::atol(argv[2]) : 10000000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-    if (!boot()) return 1;
     // Ten doubles and the observation map: 84 bytes an observation, with room to spare.
-    if (news_realloc(static_cast<u64>(n) * 100 + (64u << 20))) {
-        std::fprintf(stderr, "could not set memory\n");
-        return 1;
-    }
+    if (!boot(static_cast<u64>(n) * 100 + (64u << 20))) return 1;
     must("set obs " + std::to_string(n));
     for (int k = 1; k <= 10; k++) must("generate double x" + std::to_string(k) + " = runiform()");
     bench("double", dir + "/bench_double.dta", runs);

@@ -29,8 +29,6 @@ using namespace benchkit;
 namespace {
 
 // Runs a line that must succeed (timed ends the run when it fails).
-void must(const std::string& line) { timed(line); }
-
 bool exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;

@@ -23,14 +23,8 @@
 using namespace dorir;
 
 using benchkit::command;
+using benchkit::must;
 using benchkit::timed;
-
-static void must(const std::string& line) {
-    if (command(line)) {
-        std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), globalrc);
-        std::exit(1);
-    }
-}
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 3;

@@ -15,13 +15,6 @@ using namespace benchkit;
 
 namespace {
 
-void must(const std::string& line) {
-    if (command(line)) {
-        std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), dorir::globalrc);
-        std::exit(1);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -50,6 +50,14 @@ inline bool boot() {
     return news_alloc() == 0;
 }
 
+// Starts the engine with a data area of bytes; false, after a message, when it cannot be had.
+inline bool boot(unsigned long long bytes) {
+    if (!boot()) return false;
+    if (dorir::news_realloc(bytes) == 0) return true;
+    std::fprintf(stderr, "could not set memory\n");
+    return false;
+}
+
 // Writes text to the file at path; false when it cannot.
 inline bool writefile(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "w");
@@ -66,6 +74,13 @@ inline int command(const std::string& line) {
     doreq();
     kdmflush(kdm_reswin);
     return globalrc;
+}
+
+// Runs one command line that must succeed: a failure ends the run.
+inline void must(const std::string& line) {
+    if (command(line) == 0) return;
+    std::fprintf(stderr, "%s: r(%d)\n", line.c_str(), dorir::globalrc);
+    std::exit(1);
 }
 
 // Runs one command line and returns its time in milliseconds; a failing line ends the run.

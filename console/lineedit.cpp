@@ -313,24 +313,34 @@ void loadmac(std::span<char> pending, int code) { copyz(pending, fkeytext(code -
 // ---- the line reader ---------------------------------------------------------------------
 
 // A line from standard input that is no terminal: read as it comes, echoed into the results.
-// A tab becomes blanks up to the next stop of 8 columns, as in a do-file.
+// A tab becomes blanks up to the next stop of 8 columns, as in a do-file. A NUL is dropped, as
+// the terminal's key map and the do-file reader drop it: kept, it would end the line there and
+// the command would run without the rest of what was typed. A line longer than the command
+// line is read to its end and refused whole (linetoolong), for the same reason.
 static int getcons_piped(int capacity) {
     kdmset_useroff(kdm_cur);
     int n = 0;
+    auto put = [&](char c) {
+        if (n < capacity - 1)
+            console[n++] = c;
+        else
+            linetoolong = 1;
+    };
     for (;;) {
         // A Break while the line comes types nothing into it: the bytes of the line that came
         // before it stay, and the rest follows.
         int c = nextbyte(-1);
-        if (c < 0) continue;
+        if (c < 0 || c == 0) continue;
         if (c == '\n' || c == '\r') break;
         if (c == '\t') {
             do
-                if (n < capacity - 1) console[n++] = ' ';
-            while (n % 8 && n < capacity - 1);
+                put(' ');
+            while (n % 8 && !linetoolong);
             continue;
         }
-        if (n < capacity - 1) console[n++] = static_cast<char>(c);
+        put(static_cast<char>(c));
     }
+    if (linetoolong) n = 0;
     console[n] = 0;
     return n;
 }

@@ -86,7 +86,9 @@ static bool read_line(std::string& line) {
         ssize_t r = ::read(0, &c, 1);
         if (r == 1) {
             if (c == '\n') return true;
-            line += c;
+            // A NUL is dropped, as the terminal program drops it: typed into the key ring it
+            // would end the line there, and the command would run without the rest.
+            if (c != 0) line += c;
             continue;
         }
         if (r < 0 && errno == EINTR) {
@@ -141,7 +143,12 @@ static bool idle() {
         return false;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (static_cast<long>(line.size()) > conslen - 1) line.resize(static_cast<size_t>(conslen) - 1);
+    // A line longer than the command line is refused whole, never typed cut short: the engine
+    // gets an empty line and says "input too long" (r(1004)).
+    if (static_cast<long>(line.size()) > conslen - 1) {
+        linetoolong = 1;
+        line.clear();
+    }
     pktype(line.c_str());
     pk(13);
     return true;

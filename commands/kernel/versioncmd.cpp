@@ -61,7 +61,7 @@ int versioncolon(int v, int m) {
     keep modern(mvmodern, static_cast<u8>(m));
     gettok(prsestd);
     copyz(cmd, token);
-    return selreq();
+    return selreq_rest();
 }
 
 // While a block is skipped only the command after a colon is looked at.
@@ -71,7 +71,7 @@ static int vercmd_skipping() {
     settok(colon + 1);
     gettok(prsestd);
     copyz(cmd, token);
-    return selreq();
+    return selreq_rest();
 }
 
 int vercmd() {

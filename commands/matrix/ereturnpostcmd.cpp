@@ -126,13 +126,16 @@ int mlpost() {
     }
     if (esvar)
         if (int rc = chkes(esvar)) return rc;
-    esttxn post;  // a failure from here on leaves the previous results as they were
+    esttxn post;  // a failure puts the previous results back, unless the post abandoned them
     if (clear)
         ab_est(1);  // the clear option: the previous results go, the sample with them
     else
         estval_partial_clear_for_post();
     if (haveeq)
-        if (int rc = saveqnames(b)) return rc;
+        if (int rc = saveqnames(b)) {
+            ab_est(1);
+            return rc;
+        }
     s_uml g{};
     g.nobs = obs;
     g.ncoef = b ? hb.cols : -1;
@@ -140,7 +143,7 @@ int mlpost() {
     g.bposted = b != nullptr;
     g.vposted = V != nullptr;
     std::snprintf(g.depname, sizeof g.depname, "%.53s", depname);
-    if (!dmsave2("gamma", DM_ESTRESULT, b ? hb.cols : -1, USB_UML, &g, sizeof g)) return estfailed();
+    if (!dmsave2("gamma", DM_ESTRESULT, b ? hb.cols : -1, USB_UML, &g, sizeof g)) return ab_est(1);
     if (obs != 1000000)
         if (int rc = clear ? estval_set_scalar("N", obs) : estval_reset_scalar("N", obs)) return rc;
     if (dof != -1)

@@ -90,6 +90,19 @@ int getreq(int fromprogram, int promptnewline) {
             if (dofilep && stopflag && !blockpassing) return 1;
             readcons(conslen, 1, 0, promptnewline);
             if (doeof) return 1;
+            // A line refused as too long (readcons said so) fails as a command would: at the
+            // prompt with r(1004), the next line read after it; in a block or program being
+            // typed it ends the input there, so that none of it runs without the line.
+            if (linetoolong) {
+                linetoolong = 0;
+                globalrc = RC_CMDTOOLONG;
+                if (!promptnewline) return 1;
+                keep outlev(c_outlev, LEV_NOTE);
+                show_rc(globalrc);
+                newline();
+                newline();  // the line before the next prompt, as after a command
+                continue;
+            }
         }
         char* p = console;
         while (*p == ' ') p++;
@@ -163,9 +176,6 @@ int doreq() {
         nvar = i_nvar;
         // Resident memory follows the data held: the pages of data that shrank go back.
         givebackrows();
-        // A log that could not take what the command wrote is closed and reported here, once;
-        // the line fails with that code unless it failed already.
-        if (int rc = log_checkwrites(); rc && !globalrc) globalrc = rc;
         if (exitflg) {
             if (gexitflg) sexit(0);
             exitflg = 0;
@@ -173,6 +183,9 @@ int doreq() {
         }
     }
     present(start);
+    // A log that could not take what the command wrote is closed here with a note, once; the
+    // line, a capture around it and the do-file that runs it go on as they would.
+    log_droplost();
     termexit();
     return 1;
 }
@@ -225,7 +238,7 @@ int nested(bool colonok) {
     gettok(prsestd);
     if (colonok && token[0] == ':' && token[1] == 0) gettok(prsestd);
     copyz(cmd, token);
-    int rc = selreq();
+    int rc = selreq_rest();
     nvar = i_nvar;
     return rc;
 }

@@ -362,7 +362,7 @@ int elsecmd() {
     if (syselseflg) procflg = 0;
     gettok(prsestd);
     copyz(cmd, token);
-    int rc = selreq();
+    int rc = selreq_rest();
     nvar = i_nvar;
     settle_procflg(proc, sdetail);
     return rc;

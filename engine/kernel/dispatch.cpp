@@ -159,7 +159,8 @@ int callback_guard(const std::function<void()>& call) {
     return rc;
 }
 
-int selreq() {
+// The dispatch of the command word in cmd; checked says whether the integrity checks follow it.
+static int selreq_u(bool checked) {
     cmdinit();
     sysclock = sysclock >= 2147483646 ? 1 : sysclock + 1;
     keep nest(nestedcmds, nestedcmds + 1);
@@ -172,8 +173,12 @@ int selreq() {
     char word[sizeof cmd];
     std::memcpy(word, cmd, sizeof word);
     int rc = cmdguard(dispatch);
-    integrity_after_command(word);
+    if (checked) integrity_after_command(word);
     return rc;
 }
+
+int selreq() { return selreq_u(true); }
+
+int selreq_rest() { return selreq_u(false); }
 
 }  // namespace dorir

@@ -45,6 +45,11 @@ extern commandtabledf commandtable;
 extern int sysclock;  // the command clock: advanced by every dispatch, never 0
 
 int selreq();
+// Dispatches the rest of a prefix's line (capture, quietly, noisily, version's colon, else) as
+// selreq does, but for the integrity checks of a checking build: those run once, after the
+// prefix's own command, since each reads the whole dataset and a chain of prefixes would pay
+// for them once a level.
+int selreq_rest();
 // How many commands are being dispatched inside one another, the running one included.
 int dispatchdepth();
 // Runs one step of a command (its expansion, its dispatch) and returns its code; whatever the

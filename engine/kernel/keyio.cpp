@@ -40,6 +40,7 @@ int kbhead = 0, kbtail = 0, nkbhead = 0;
 int modifier = 0;
 u8 hardwait = 0, morebtnpush = 0, dorir_waiting = 0, wassilent = 0;
 static u8 ringsecret = 0;  // the line just read from the key ring holds a secret
+u8 linetoolong = 0;
 char* revbuf = nullptr;
 int revloc = 0;
 int delimit = 0;
@@ -51,7 +52,7 @@ static bool first_key_wait = false;   // the key ring's reader waits for the fir
 // keybuf, revbuf and console are fixed tables, freed by the memory manager.
 static const resetter reset_here({keybuf, lenkeybuf, kbhead, kbtail, nkbhead, modifier, hardwait, morebtnpush,
                                   dorir_waiting, wassilent, ringsecret, first_key_wait, revbuf, revloc, delimit,
-                                  kv_inp_prompt, linereader});
+                                  kv_inp_prompt, linereader, linetoolong});
 
 // ---- allocation ----------------------------------------------------------------------
 
@@ -384,8 +385,20 @@ int getcons_ring(int length, int nl) {
         prompt_taken();
     }
     while (k >= 0 && k != 10 && k != 13) {
-        if (k != 0 && k != 255 && k < 255 && n < length - 1) console[n++] = static_cast<char>(k);
+        // A NUL is dropped; a key past what the line holds refuses the line (linetoolong).
+        if (k != 0 && k != 255 && k < 255) {
+            if (n < length - 1)
+                console[n++] = static_cast<char>(k);
+            else
+                linetoolong = 1;
+        }
         k = getvkey_ring();
+    }
+    if (linetoolong) {
+        // The refused line is not echoed; its message starts below the prompt.
+        n = 0;
+        keep outlev(c_outlev, LEV_INPUT);
+        newline();
     }
     console[n] = 0;
     if (n > 0 && !wassilent) {
@@ -419,6 +432,14 @@ int readcons(int length, int fromdofile, int keephash, int nl) {
         keep outlev(c_outlev, dofilep ? LEV_NOTE : LEV_INPUT);
         ringsecret = 0;
         n = get();
+        // A line longer than the command line is refused whole, as the do-file reader refuses
+        // one: cut where the buffer ends it would run as a command nobody typed (a condition
+        // without its last part, an option lost), so it does not run at all.
+        if (!fromfile && linetoolong) {
+            console[0] = 0;
+            n = 0;
+            errret("input too long\n", 0);
+        }
         // A line with a secret reaches the command log masked.
         const int secret = secret_mask(console, &masked);
         if (!fromfile && cmdlog_on && !ringsecret) cmdlog_write(secret ? masked.c_str() : console);

@@ -17,6 +17,11 @@ extern char* revbuf;      // review buffer: past command lines, circular
 extern int revloc;        // where the next line is written
 extern int delimit;       // 1 when ';' ends lines of the do-file being read
 extern const char* kv_inp_prompt;
+// Set by a line reader that met a line longer than the command line can hold: the line is
+// refused whole (readcons reports "input too long" and gives an empty line), never kept cut
+// short. The window-system program's reader of standard input sets it for a line it does not
+// type at all.
+extern u8 linetoolong;
 
 int alloc_keyio(long* report);
 void qfree_keyio();

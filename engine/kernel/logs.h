@@ -41,8 +41,12 @@ int cmdlog_logusing(const char* name, int mode, int quiet);
 int cmdlog_logclose(int quiet);
 // Closes every log and the command log whose writes have failed (a full disk, a device that
 // takes nothing) and reports the file error 693 for each; 0 when none failed, else 693. The
-// command loop calls it after every command.
+// log command calls it for the log it opens or resumes.
 int log_checkwrites();
+// Closes every log and the command log whose writes have failed, each with the note "(log FILE
+// closed: I/O error on write)" ("cmdlog" for the command log); nothing else changes. The command
+// loop calls it after every command.
+void log_droplost();
 int cmdlog_logonoff(int on, int quiet);
 int turnlogonoff(loghdldf* h, int on);
 int checkopen(const loghdldf* h, int cmdlog);

@@ -159,10 +159,24 @@ int log_logclose(loghdldf* h, int quiet) {
     return quiet ? 693 : fierr(RC_WRITEERR, h->finame);
 }
 
-// A log or command log whose writes failed is closed and the file error reported, once.
-int log_checkwrites() {
+// The note that a log whose writes failed was closed: "(log FILE closed: I/O error on write)".
+static void lostnote(const char* word, const char* finame) {
+    keep outlev(c_outlev, LEV_TEXT);
+    spout21(("(" + std::string(word) + " " + finame + " closed: I/O error on write)\n").c_str());
+}
+
+// Every log and the command log whose writes failed is closed, once; each is reported by the
+// file error (693, the result), or by a note when asnote.
+static int closelost(bool asnote) {
     int rc = 0;
-    if (log_writesfailed(&log_m)) rc = log_logclose(&log_m, 0);
+    auto closeone = [&](loghdldf* h) {
+        const std::string finame = h->finame;
+        const int closed = log_logclose(h, asnote ? 1 : 0);
+        if (!closed) return;
+        rc = closed;
+        if (asnote) lostnote("log", finame.c_str());
+    };
+    if (log_writesfailed(&log_m)) closeone(&log_m);
     std::vector<std::string> lost;
     char name[33];
     for (void* p = dmnext(nullptr, name, DM_LOGHANDLE, nullptr); p; p = dmnext(p, name, DM_LOGHANDLE, nullptr))
@@ -172,11 +186,22 @@ int log_checkwrites() {
         if (!p) continue;
         loghdldf h = *static_cast<loghdldf*>(p);
         dmrm(p);
-        rc = log_logclose(&h, 0);
+        closeone(&h);
     }
-    if (cmdlog_fd >= 0 && !cmdlognoerr) rc = cmdlog_logclose(0);
+    if (cmdlog_fd >= 0 && !cmdlognoerr) {
+        const std::string finame = cmdlog_finame;
+        rc = cmdlog_logclose(asnote ? 1 : 0);
+        if (asnote) lostnote("cmdlog", finame.c_str());
+    }
     return rc;
 }
+
+int log_checkwrites() { return closelost(false); }
+
+// The logs lost are closed with a note only: what failed is the record of the work, not the
+// work, so the command, a capture around it and the do-file that runs it go on, and the data
+// and the other logs are left as they are.
+void log_droplost() { closelost(true); }
 
 int log_logonoff(loghdldf* h, int on, int quiet) {
     if (!h->open()) {

@@ -22,6 +22,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/base/version.h"
+#include "engine/matrix/esttxn.h"
 #include "engine/matrix/matcmd.h"
 #include "engine/matrix/matlib.h"
 #include "engine/matrix/matstore.h"
@@ -169,6 +170,8 @@ int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, i
 
 int ab_est(int dropsample) {
     estval_clear();
+    // The results are gone for good: a transaction open around the fit leaves e() empty.
+    if (esttxn* t = esttxn::current()) t->abandon();
     if (dropsample) {
         int v = sysfindvar(esamplename);
         if (v && v <= i_nvar) {

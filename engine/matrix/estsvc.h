@@ -25,6 +25,8 @@ int createfa0(int have_e);
 // the estimators whose rule that is (regress).
 struct cmdline;
 int setfa(const cmdline& cl, int have_e, int kind, int mustvar1, int mustvar2, int mustvar3, bool oneisnone = false);
+// Abandons the estimation: e() is cleared (and "(e)" dropped with dropsample), and a transaction
+// open around the fit leaves it empty when it fails (esttxn.h). 1 after Break, else 950.
 int ab_est(int dropsample);
 int ab_tmp();
 

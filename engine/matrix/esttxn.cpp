@@ -7,6 +7,7 @@
 
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
+#include "engine/base/reset.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/varchange.h"
@@ -98,6 +99,35 @@ int estresults_put(const estresultsdf& r) {
     return 0;
 }
 
-int estfailed() { return stopflag ? 1 : 950; }
+// The innermost open transaction: the one ab_est abandons.
+static esttxn* innermost = nullptr;
+
+static const resetter reset_here({innermost});
+
+esttxn::esttxn() : outer_(innermost) {
+    estresults_take(&before_);
+    innermost = this;
+}
+
+esttxn::~esttxn() {
+    innermost = outer_;
+    if (!open_) return;
+    if (abandoned_) {
+        estval_clear();  // nothing of a fit half posted
+        return;
+    }
+    try {
+        estresults_put(before_);
+    } catch (...) {
+        estval_clear();  // no room to put them back: no results rather than half of them
+    }
+}
+
+esttxn* esttxn::current() { return innermost; }
+
+int estfailed() {
+    if (esttxn* t = esttxn::current()) t->abandon();
+    return stopflag ? 1 : 950;
+}
 
 }  // namespace dorir

@@ -1,9 +1,13 @@
 // Estimation results posted as a transaction. An estimation command opens an esttxn before it
 // clears or marks anything of the previous results, posts b, V, the stripes, scalars, macros and
-// its saved state into e() as it goes, and calls commit() once the results are whole. When the
-// transaction ends without a commit (a failure, Break, an exception on its way to the
-// dispatcher), e() is put back exactly as it was when the transaction opened, so a failed
-// estimation never leaves the previous results half-posted or lost.
+// its saved state into e() as it goes, and calls commit() once the results are whole. A fit
+// clears the previous results where its method says (ab_est, estsvc.h: after the sample's cross
+// products, before the postings): from there on they are gone, and a fit that fails leaves e()
+// empty, not the old fit, which a rotation, a score or a replay after the failure would take
+// for the one that failed. When the transaction ends without a commit (a failure, Break, an
+// exception on its way to the dispatcher), e() is put back exactly as it was when the
+// transaction opened if the fit had not yet cleared it, and left empty if it had, so a failed
+// estimation never leaves results half-posted.
 #pragma once
 #include <string>
 #include <vector>
@@ -44,18 +48,11 @@ void estresults_take(estresultsdf* r);
 int estresults_put(const estresultsdf& r);
 
 // The transaction: the results at construction come back at destruction unless commit() was
-// called in between.
+// called in between or the fit abandoned them first.
 class esttxn {
 public:
-    esttxn() { estresults_take(&before_); }
-    ~esttxn() {
-        if (!open_) return;
-        try {
-            estresults_put(before_);
-        } catch (...) {
-            estval_clear();  // no room to put them back: no results rather than half of them
-        }
-    }
+    esttxn();
+    ~esttxn();
     esttxn(const esttxn&) = delete;
     esttxn& operator=(const esttxn&) = delete;
     // The results posted since the transaction opened stand.
@@ -63,14 +60,25 @@ public:
         open_ = false;
         before_ = estresultsdf{};
     }
+    // The fit cleared the previous results: a failure from here on leaves e() empty (the
+    // sample marker as the fit marked it), instead of putting them back.
+    void abandon() {
+        abandoned_ = true;
+        before_ = estresultsdf{};
+    }
+    // The innermost transaction open, or null.
+    static esttxn* current();
 
 private:
-    estresultsdf before_;  // the results when the transaction opened
-    bool open_ = true;     // not yet committed
+    estresultsdf before_;     // the results when the transaction opened
+    bool open_ = true;        // not yet committed
+    bool abandoned_ = false;  // the fit cleared the previous results
+    esttxn* outer_;           // the transaction open when this one opened
 };
 
-// The code of an estimation that fails inside a transaction for want of room: 1 when Break was
-// the cause, otherwise 950 (the transaction puts the previous results back).
+// The code of an estimation that fails inside a transaction for want of room or by Break: 1
+// when Break was the cause, otherwise 950. The estimation is abandoned, as ab_est abandons it:
+// the transaction leaves e() empty.
 int estfailed();
 
 }  // namespace dorir

@@ -1023,6 +1023,12 @@ class Merge(Step):
         return out
 
 
+# A value-label set holds at most this many values (encode past it fails with r(134), "too many
+# values"). The model does not know how many distinct texts a formula gives, only that there are
+# no more than the observations.
+VLMAX = 65536
+
+
 class Encode(Step):
     def __init__(self, r, m):
         super().__init__(r)
@@ -1038,6 +1044,18 @@ class Encode(Step):
         e = "e%d" % self.label
         if e in m.info:
             return []
+        if len(m.rows) > VLMAX:
+            # More observations than a set holds values: the encode may succeed or give r(134);
+            # either way it leaves nothing the model tracks (a failure makes no variable and no
+            # set, as the assertions check).
+            return ["capture noisily encode %s, gen(%s) label(L%d)" % (self.src, e, self.label),
+                    "local zzrc = _rc",
+                    "assert `zzrc' == 0 | `zzrc' == 134",
+                    "if `zzrc' == 134 confirm new variable %s" % e,
+                    "capture label list L%d" % self.label,
+                    "assert `zzrc' == 0 | _rc == 111",
+                    "capture drop %s" % e,
+                    "capture label drop L%d" % self.label]
         out = ["encode %s, gen(%s) label(L%d)" % (self.src, e, self.label)]
         m.add(e, Var("enc", "long", m.info[self.src].formula))
         if self.decode:

@@ -13,6 +13,7 @@
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/kernel/dispatch.h"
+#include "engine/kernel/keyio.h"
 #include "engine/base/rc.h"
 #include "engine/base/version.h"
 #include "engine/data/results.h"
@@ -44,6 +45,38 @@ TEST(CommandLoop, QuietlyShowsErrorsButNotTheLink) {
 TEST(CommandLoop, EmptyAndCommentLinesAreNotReported) {
     EXPECT_EQ(run(""), Lines{});
     EXPECT_EQ(run("* a comment"), Lines{});
+}
+
+// The key ring's line reader (the window-system program's Command window and standard input):
+// a NUL among the keys is dropped and the rest of the line stays; a line longer than the one it
+// is read into is refused whole (an empty line, linetoolong set), not kept cut short, and the
+// keys after its Return make the next line.
+TEST(KeyRing, ANulIsDroppedAndALineTooLongIsRefusedWhole) {
+    using namespace dorir;
+    testkit::boot();
+    while (keys_waiting()) gk();
+    struct cases {
+        std::vector<int> keys;  // typed, Return last
+        std::string line;       // what the reader gives
+        bool toolong;           // the line was refused
+    } table[] = {
+        {{'a', 'b', 'c', 'd', 13}, "abcd", false},
+        {{'a', 0, 'b', 0, 13}, "ab", false},
+        {{'a', 'b', 'c', 'd', 'e', 13}, "", true},
+        {{'a', 'b', 'c', 'd', 0, 13}, "abcd", false},
+    };
+    for (const cases& c : table) {
+        for (int k : c.keys) pk(k);
+        linetoolong = 0;
+        const int n = getcons_ring(5, 0);
+        EXPECT_EQ(std::string(console), c.line);
+        EXPECT_EQ(n, static_cast<int>(c.line.size()));
+        EXPECT_EQ(linetoolong != 0, c.toolong) << c.line;
+        EXPECT_FALSE(keys_waiting());
+    }
+    linetoolong = 0;
+    console[0] = 0;
+    testkit::printed();
 }
 
 TEST(ErrorCommand, MessagesAndCodes) {

@@ -1,6 +1,8 @@
-// Estimation results posted as a transaction: an estimator that fails after it began to post
-// (a store with no room, an allocation refused, Break) leaves the previous e() results, their
-// saved state, the old-style results and the sample marker exactly as they were; one that
+// Estimation results posted as a transaction: an estimator that fails (a store with no room, an
+// allocation refused, Break) before it clears the previous e() results leaves them, their saved
+// state, the old-style results and the sample marker exactly as they were; one that fails after
+// it cleared them (as its method says: after the sample's cross products, at the start of the
+// reduction of the likelihood fits) leaves no results at all, never half of them; one that
 // succeeds replaces them whole.
 #include <gtest/gtest.h>
 
@@ -36,19 +38,41 @@ int rc_of(const std::string& line) {
     return globalrc;
 }
 
-// What a user can see of the current results.
-std::string fingerprint() {
+// What a user can see of the current results; without the sample marker, which a fit that
+// abandoned the previous results leaves as it marked it.
+std::string fingerprint(bool withsample = true) {
     std::string out;
     for (const char* line : {"ereturn list", "matrix list e(b)", "matrix list e(V)", "count if e(sample)",
                              "display \"$S_E_cmd|$S_E_depv|$S_E_vce\""}) {
+        if (!withsample && std::string(line).find("sample") != std::string::npos) continue;
         out += std::string("> ") + line + "\n";
         for (const std::string& l : testkit::run(line)) out += l + "\n";
     }
     return out;
 }
 
-// The estimations that must leave the previous results alone when they fail late, each with a
-// different model than the one that posted the previous results.
+// What a user sees when there are no results (the data kept as they are).
+std::string noresults() {
+    estresultsdf keep;
+    estresults_take(&keep);
+    estval_clear();
+    std::string none = fingerprint(false);
+    EXPECT_EQ(estresults_put(keep), 0);
+    return none;
+}
+
+// After a failure: the previous results whole (true), or none at all (false); anything else, a
+// mix of the two or a part of the failed fit, fails the test.
+bool previous_or_none(const std::string& before, const std::string& none, const std::string& where) {
+    const std::string now = fingerprint();
+    if (now == before) return true;
+    EXPECT_EQ(lastest, 0) << where;
+    EXPECT_EQ(fingerprint(false), none) << where;
+    return false;
+}
+
+// The estimations whose late failures must leave the previous results whole or none at all, each
+// with a different model than the one that posted the previous results.
 struct fitcase {
     const char* previous;  // posts the results that must survive
     const char* line;      // the estimation that fails
@@ -79,10 +103,12 @@ const fitcase others[] = {
 }  // namespace
 
 // The named object that finds no room is each one in turn, from the first store of the
-// estimation to the last; every failure gives 950 and the previous results back unchanged.
-TEST(EstimationResults, StoreFailureKeepsPreviousResults) {
+// estimation to the last; every failure gives 950, and as every store of a result comes after
+// the fit cleared the previous results, it leaves none.
+TEST(EstimationResults, StoreFailureLeavesNoResults) {
     for (const fitcase& c : fits) {
         load();
+        const std::string none = noresults();
         ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
         const std::string before = fingerprint();
         int failures = 0;
@@ -100,20 +126,24 @@ TEST(EstimationResults, StoreFailureKeepsPreviousResults) {
             if (rc == 0) continue;  // the object was not one of the results
             failures++;
             EXPECT_EQ(rc, 950) << c.line << ", store " << k;
-            ASSERT_EQ(fingerprint(), before) << c.line << ", store " << k;
+            EXPECT_FALSE(previous_or_none(before, none, c.line + std::string(", store ") + std::to_string(k)))
+                << c.line << ", store " << k << ": the previous results outlived the fit that cleared them";
         }
         EXPECT_GT(failures, 0) << c.line;
         EXPECT_NE(fingerprint(), before) << c.line << ": the fit that succeeds replaces the results";
     }
 }
 
-// The same for the other estimators: every store that fails leaves the previous results.
-TEST(EstimationResults, OtherEstimatorsKeepPreviousResults) {
+// The same for the other estimators: every store that fails leaves the previous results whole
+// or none, and the stores of the results leave none.
+TEST(EstimationResults, OtherEstimatorsLeavePreviousOrNoResults) {
     for (const fitcase& c : others) {
         load();
+        const std::string none = noresults();
         ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
         const std::string before = fingerprint();
         int failures = 0;
+        int cleared = 0;
         for (long k = 1;; k++) {
             ASSERT_EQ(rc_of(c.previous), 0) << c.previous;  // a fit that ran despite the failure replaced them
             dm_failat = k;
@@ -128,9 +158,12 @@ TEST(EstimationResults, OtherEstimatorsKeepPreviousResults) {
             }
             if (rc == 0) continue;
             failures++;
-            ASSERT_EQ(fingerprint(), before) << c.line << ", store " << k << ", rc " << rc << ": " << datakit::joined(out);
+            const std::string where = c.line + std::string(", store ") + std::to_string(k) + ", rc " + std::to_string(rc) +
+                                      ": " + datakit::joined(out);
+            if (!previous_or_none(before, none, where)) cleared++;
         }
         EXPECT_GT(failures, 0) << c.line;
+        EXPECT_GT(cleared, 0) << c.line << ": no failure of a result's store left e() empty";
         EXPECT_NE(fingerprint(), before) << c.line << ": the fit that succeeds replaces the results";
     }
 }
@@ -148,13 +181,16 @@ static bool fails_at(const char* line, long k, int* rc) {
     return fired;
 }
 
-// An allocation refused anywhere in the fit gives 909 and the previous results back.
-TEST(EstimationResults, AllocationFailureKeepsPreviousResults) {
+// An allocation refused anywhere in the fit gives 909, with the previous results whole when it
+// came before the cross products cleared them, and none after; both happen.
+TEST(EstimationResults, AllocationFailureLeavesPreviousOrNoResults) {
     for (const fitcase& c : fits) {
         load();
+        const std::string none = noresults();
         ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
         const std::string before = fingerprint();
         int failures = 0;
+        int kept = 0;
         for (long k = 1;; k += 7) {
             ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
             int rc = 0;
@@ -162,9 +198,10 @@ TEST(EstimationResults, AllocationFailureKeepsPreviousResults) {
             if (rc == 0) continue;
             failures++;
             EXPECT_EQ(rc, 909) << c.line << ", allocation " << k;
-            ASSERT_EQ(fingerprint(), before) << c.line << ", allocation " << k;
+            if (previous_or_none(before, none, c.line + std::string(", allocation ") + std::to_string(k))) kept++;
         }
-        EXPECT_GT(failures, 0) << c.line;
+        EXPECT_GT(kept, 0) << c.line << ": no early failure kept the previous results";
+        EXPECT_LT(kept, failures) << c.line << ": no late failure left e() empty";
     }
 }
 
@@ -193,14 +230,16 @@ TEST(EstimationResults, RefusedAllocationIsReportedOnce) {
     }
 }
 
-// A fit that fails for want of observations after the previous results existed keeps them, the
-// sample marker included; the first fit of a session that fails leaves no results.
-TEST(EstimationResults, NoObservationsKeepsPreviousResults) {
+// A fit that finds no observations has made its cross products: the previous results go, and
+// a replay finds none; so also for the first fit of a session.
+TEST(EstimationResults, NoObservationsLeavesNoResults) {
     load();
+    const std::string none = noresults();
     ASSERT_EQ(rc_of("quietly _regress y x1 if x1 < 11"), 0);
-    const std::string before = fingerprint();
     EXPECT_EQ(rc_of("_regress y x1 x2 if x1 > 100"), 2000);
-    EXPECT_EQ(fingerprint(), before);
+    EXPECT_EQ(lastest, 0);
+    EXPECT_EQ(fingerprint(false), none);
+    EXPECT_EQ(rc_of("_regress"), 301);
     testkit::run("ereturn clear");
     EXPECT_EQ(rc_of("_regress y x1 x2 if x1 > 100"), 2000);
     EXPECT_EQ(lastest, 0);
@@ -244,10 +283,11 @@ std::string userobjects() {
 }
 }  // namespace
 
-// ereturn post and ereturn repost, and _robust replacing e(V): every store that fails gives 950
-// and leaves the previous results, and the user's matrices and sample variable that the post
-// would have taken stay the user's.
-TEST(EstimationResults, PostAndRepostKeepPreviousResults) {
+// ereturn post and ereturn repost, and _robust replacing e(V): every store that fails gives 950.
+// A post abandons the previous results as it clears them, so its failures leave none; a repost
+// leaves them whole; _robust either (a failed store of e(V) abandons them); and the user's
+// matrices and sample variable that the post would have taken stay the user's.
+TEST(EstimationResults, PostAndRepostLeavePreviousOrNoResults) {
     const std::string prog = testkit::writefile("esttxn_repost.do",
                                                 "program define esttxn_rep, eclass\n"
                                                 "    matrix nb = (7, 8, 9)\n"
@@ -269,6 +309,7 @@ TEST(EstimationResults, PostAndRepostKeepPreviousResults) {
             ASSERT_EQ(rc_of("quietly do " + prog), 0);
             int failures = 0;
             std::string before;
+            const std::string none = noresults();
             for (long k = 1;; k++) {
                 postinputs();
                 ASSERT_EQ(rc_of(prev), 0) << prev;
@@ -289,7 +330,13 @@ TEST(EstimationResults, PostAndRepostKeepPreviousResults) {
                 failures++;
                 const std::string where = std::string(line) + " after " + prev + ", store " + std::to_string(k);
                 EXPECT_EQ(rc, 950) << where;
-                ASSERT_EQ(fingerprint(), before) << where;
+                const bool kept = previous_or_none(before, none, where);
+                if (repost) {
+                    EXPECT_TRUE(kept) << where << ": a repost lost the results";
+                }
+                if (!onposted) {
+                    EXPECT_FALSE(kept) << where << ": the post kept the results it cleared";
+                }
                 if (!repost) {
                     ASSERT_EQ(userobjects(), mine) << where;
                 }
@@ -302,9 +349,9 @@ TEST(EstimationResults, PostAndRepostKeepPreviousResults) {
     testkit::printed();
 }
 
-// An allocation refused in the robust variance of an estimator or of _robust gives 909 and the
-// previous results back.
-TEST(EstimationResults, RobustAllocationFailureKeepsPreviousResults) {
+// An allocation refused in the robust variance of an estimator or of _robust gives 909 (or 950),
+// with the previous results whole or none.
+TEST(EstimationResults, RobustAllocationFailureLeavesPreviousOrNoResults) {
     const std::string posted = "quietly do " + testkit::writefile("esttxn_posted.do",
                                                                   "matrix b = (1, 2, 3)\n"
                                                                   "matrix colnames b = x1 x2 _cons\n"
@@ -319,6 +366,7 @@ TEST(EstimationResults, RobustAllocationFailureKeepsPreviousResults) {
     };
     for (const fitcase& c : cases) {
         load();
+        const std::string none = noresults();
         ASSERT_EQ(rc_of(c.previous), 0) << c.previous;
         const std::string before = fingerprint();
         int failures = 0;
@@ -330,7 +378,7 @@ TEST(EstimationResults, RobustAllocationFailureKeepsPreviousResults) {
             failures++;
             // 950 where the store itself finds no room for an object.
             EXPECT_TRUE(rc == 909 || rc == 950) << c.line << ", allocation " << k << ": " << rc;
-            ASSERT_EQ(fingerprint(), before) << c.line << ", allocation " << k;
+            previous_or_none(before, none, c.line + std::string(", allocation ") + std::to_string(k));
         }
         EXPECT_GT(failures, 0) << c.line;
     }

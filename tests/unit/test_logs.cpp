@@ -14,6 +14,7 @@
 #include "engine/data/results.h"
 #include "engine/kernel/cmdlogsvc.h"
 #include "engine/kernel/logs.h"
+#include "datakit.h"
 #include "files.h"
 #include "harness.h"
 
@@ -351,41 +352,52 @@ TEST(LogCommand, OpeningOntoAFullDiskFailsTheCommand) {
 }
 
 // Writes that fail (a full disk; here /dev/full, a device that takes nothing): after the
-// command whose output was lost the file error is reported once, the log is closed and the
-// line fails with 693; later commands run as before. So for the main log, a named log and the
-// command log, text and zazi alike, and when the log is closed or paused first.
-TEST(LogCommand, LostWritesAreReportedOnceAndCloseTheLog) {
+// command whose output was lost the log is closed with a note, once, and the line ends as it
+// would have (its code untouched); later commands run as before. So for the main log, a named
+// log and the command log, text and zazi alike. Closing or pausing a log that lost writes within
+// the same command reports the file error instead: that command is about the log.
+TEST(LogCommand, LostWritesCloseTheLogWithANote) {
     using namespace dorir;
     testkit::boot();
     Cleanup c;
-    const Lines lost = {"file /dev/full I/O error on write", "r(693);"};
+    const std::string note = "(log /dev/full closed: I/O error on write)";
     for (int kind : {0, 1}) {
         ASSERT_EQ(log_logusing("/dev/full", 2, &log_m, kind, 1, 1), 0);
         Lines out = run("display \"lost\"");
-        ASSERT_GE(out.size(), 3u);
-        EXPECT_EQ(Lines(out.end() - 2, out.end()), lost) << kind;
-        EXPECT_EQ(globalrc, 693);
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(Lines(out.end() - 2, out.end()), (Lines{"lost", note})) << kind;
+        EXPECT_EQ(globalrc, 0);
         EXPECT_FALSE(log_m.open());
         EXPECT_EQ(run("display \"next\""), Lines{"next"});
+        // A line that fails keeps its own code.
+        ASSERT_EQ(log_logusing("/dev/full", 2, &log_m, kind, 1, 1), 0);
+        out = run("display 1 +");
+        EXPECT_EQ(out.back(), note) << kind;
+        EXPECT_EQ(globalrc, 198) << kind;
+        EXPECT_FALSE(log_m.open());
     }
-    // A named log beside a main log that works: only the failing one is closed.
+    // A named log beside a main log that works: only the failing one is closed, and the one
+    // that works records the note.
     TmpDir d;
     run("quietly log using " + (d / "fine.log") + ", text");
     loghdldf named{};
     copyz(named.name, "broken");
     ASSERT_EQ(log_logusing("/dev/full", 2, &named, 0, 1, 1), 0);
     Lines out = run("display \"only one\"");
-    EXPECT_EQ(Lines(out.end() - 2, out.end()), lost);
+    EXPECT_EQ(Lines(out.end() - 2, out.end()), (Lines{"only one", note}));
+    EXPECT_EQ(globalrc, 0);
     EXPECT_EQ(dmfind("broken", DM_LOGHANDLE, nullptr), nullptr);
     EXPECT_TRUE(log_m.open());
     run("quietly log close");
-    EXPECT_NE(slurp(d / "fine.log").find("file /dev/full I/O error on write"), std::string::npos);
+    EXPECT_NE(slurp(d / "fine.log").find("only one\n" + note + "\n"), std::string::npos) << slurp(d / "fine.log");
     // The command log: a line recorded and lost.
     ASSERT_EQ(cmdlog_logusing("/dev/full", 2, 1), 0);
     cmdlog_write("display 1");
-    EXPECT_EQ(Lines(run("display 2")), (Lines{"2", "file /dev/full I/O error on write", "r(693);"}));
+    EXPECT_EQ(Lines(run("display 2")), (Lines{"2", "(cmdlog /dev/full closed: I/O error on write)"}));
+    EXPECT_EQ(globalrc, 0);
     EXPECT_LT(cmdlog_fd, 0);
     // Closing or pausing a log that lost writes reports the error instead.
+    const Lines lost = {"file /dev/full I/O error on write", "r(693);"};
     for (const char* cmd : {"log close", "log off"}) {
         ASSERT_EQ(log_logusing("/dev/full", 2, &log_m, 0, 1, 1), 0);
         spout21("lost on the way\n");
@@ -393,4 +405,50 @@ TEST(LogCommand, LostWritesAreReportedOnceAndCloseTheLog) {
         EXPECT_EQ(Lines(out.end() - 2, out.end()), lost) << cmd;
         EXPECT_FALSE(log_m.open()) << cmd;
     }
+}
+
+// A log lost in the middle of a do-file, text and zazi alike: on /dev/full (its echo of the
+// first line already fails) and on a file that fills the disk midway (appended to just below
+// the file-size limit, so that the listing is what finds no room).
+// The line under capture noisily, the do-file and the data go on as if the log were not there,
+// the other log records all of it with the note, and the do-file ends with 0.
+TEST(LogCommand, ALostLogLetsTheDoFileGoOn) {
+    using namespace dorir;
+    testkit::boot();
+    Cleanup c;
+    const std::string work = testkit::writefile("lostlog_work.do",
+                                                "capture noisily list x\n"
+                                                "global lostlog_rc = _rc\n"
+                                                "replace x = x + 1\n"
+                                                "display \"the work goes on\"\n");
+    for (bool device : {true, false}) {
+        for (int kind : {0, 1}) {
+            const std::string what = std::string(device ? "device" : "full file") + (kind ? ", zazi" : ", text");
+            TmpDir d;
+            const std::string target = device ? std::string("/dev/full") : d / "lost.log";
+            if (!device) std::ofstream(target) << std::string(3990, 'x');
+            testkit::sizelimit lim(device ? RLIM_INFINITY : 4096);
+            if (log_m.open()) log_logclose(&log_m, 1);
+            run("drop _all");
+            run("quietly set obs 4");
+            run("quietly generate x = _n * 10");
+            run("quietly log using " + (d / "fine.log") + ", text name(fine)");
+            ASSERT_EQ(log_logusing(target.c_str(), 3, &log_m, kind, 1, 1), 0) << what;
+            Lines out = run("do " + work);
+            EXPECT_EQ(globalrc, 0) << what << ": " << datakit::joined(out);
+            EXPECT_FALSE(log_m.open()) << what;
+            EXPECT_TRUE(testkit::contains(out, "the work goes on")) << what;
+            EXPECT_EQ(run("display \"$lostlog_rc\""), Lines{"0"}) << what;
+            EXPECT_EQ(run("count if x == _n * 10 + 1"), Lines{"    4"}) << what;
+            run("quietly log close fine");
+            const std::string fine = slurp(d / "fine.log");
+            const std::string note = "(log " + target + " closed: I/O error on write)";
+            for (const std::string& want : {note, std::string("  4. | 40 |"), std::string("the work goes on")})
+                EXPECT_NE(fine.find(want), std::string::npos) << what << ": " << want << " in\n" << fine;
+            if (!device) {
+                EXPECT_EQ(slurp(target).compare(0, 3990, std::string(3990, 'x')), 0) << what << ": the file's text before the log";
+            }
+        }
+    }
+    run("macro drop lostlog_rc");
 }

@@ -173,7 +173,7 @@ static int huberoutwrk() {
     if (gvar)
         for (int j = line.first + 1; j <= line.last; j++)
             if (groupcmp(gvar, j - 1, j) > 0) return error(RC_NOTSORTED);
-    esttxn post;  // a failure from here on leaves the regression's results as they were
+    esttxn post;  // a failure puts the regression's results back; a failed store abandons them
     keep<int> kind(dynmattype, DM_ESTRESULT);
     matdf V{};
     int k = 0;

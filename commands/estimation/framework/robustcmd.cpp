@@ -161,7 +161,8 @@ static int robustus_u() {
     }
     if (rc) return rc;
     killus();
-    // D is e(V): a failure leaves the results as they were.
+    // D is e(V): Break puts the results back whole (the pass leaves D in e(V), no variance); a
+    // failed store abandons them.
     std::optional<esttxn> post;
     if (r.vkind == 5) post.emplace();
     if (int arc = alloc_v(&r)) return arc;

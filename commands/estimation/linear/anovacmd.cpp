@@ -238,7 +238,7 @@ static int anova_u(anova_struct* m, anooptdf* o) {
     int replay = 0;
     if (int rc = anoprse(m, o, &replay)) return rc;
     if (!replay) {
-        esttxn post;  // a failure from here on leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         std::vector<double> A;
         if (int rc = build(m, *o, &A)) {
             if (rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) errsay(rc);

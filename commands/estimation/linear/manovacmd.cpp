@@ -125,7 +125,7 @@ static int manohermi(manova_struct* m, const std::vector<double>& xx, int ld) {
     const anova_struct& a = m->mdl;
     const int q = m->ny(), c = a.ncols, first = a.hascons ? q : q + 1, last = q + c, p = last - first + 1;
     auto X = [&](int i, int j) { return xx[static_cast<size_t>(i) * ld + j]; };
-    estval_clear();
+    ab_est(0);
     mstripedf* mvn = make_mstripe("mvn", DM_ECOLNAMES, a.nvars());
     mstripedf* bn = mvn ? make_mstripe("_bn", DM_ECOLNAMES, q) : nullptr;
     if (!bn) {
@@ -289,7 +289,7 @@ static int manova_u(manova_struct* m, manoptdf* o) {
     int replay = 0;
     if (int rc = manoprse(m, o, &replay)) return rc;
     if (!replay) {
-        esttxn post;  // a failure from here on leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         if (int rc = build(m, *o)) {
             if (rc == RC_NOOBS_NOTE || rc == RC_INSUFFOBS) errsay(rc);
             return ret2000(rc);

@@ -97,7 +97,7 @@ int regress() {
         if (rob.isrobust && opts.line.weighted && opts.line.wgttype == IWEIGHT) return error(RC_IWEIGHT_ROBUST);
         if (int rc = setrobust(&rob, 1)) return rc;
         if (int rc = rcpfixvarlist()) return rc;
-        esttxn post;  // a failure from here on leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         opts.line = current_cmdline();  // the weight kind as findscal and robustopts settled it
         if (int rc = reg12(&opts, &rob)) return ret2000(rc);
         std::string dep = opts.depname;

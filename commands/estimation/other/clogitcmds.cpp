@@ -126,7 +126,7 @@ static int poolsetwrk(int groupvar, s_qdv* q, int warn, mlworkdf* w) {
     q->estrec = &c;
     if (int rc = initbeta(&c, q, b, g, H)) return rc;
     const double ll_0 = q->ll_0;
-    estval_clear();
+    ab_est(0);
     if (int rc = doopt(1, q, poollf, b, g, H)) return rc;
     q->estrec = nullptr;
     if (weclause && wgttype == FWEIGHT) q->N = static_cast<i32>(stround(wsum, 1));
@@ -200,7 +200,7 @@ int pool() {
     if (fit) {
         wgtdflt(FWEIGHT);
         if (int rc = rcpfixvarlist()) return rc;
-        esttxn post;  // a failure from here on leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         if (int rc = setfa(current_cmdline(), 1, 3, q.offset, groupvar, 0)) return ret2000(rc);
         q.keepcoll = 0;
         q.cons = 1;

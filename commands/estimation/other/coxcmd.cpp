@@ -252,7 +252,7 @@ int cox2() {
     if (int rc = rcpfixvarlist()) return rc;
     reset_ll_str(q.crittype, c.rob.isrobust, q.critgiven);
     {
-        esttxn post;  // a failed fit leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         if (int rc = cox2set(c, &q)) return ret2000(rc);
         post.commit();
     }

@@ -322,7 +322,7 @@ int mlogit() {
     if (fit) {
         wgtdflt(FWEIGHT);
         if (int rc = rcpfixvarlist()) return rc;
-        esttxn post;  // a failure from here on leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         if (int rc = setfa(current_cmdline(), 1, 3, 0, rob.clustvar, 0)) return ret2000(rc);
         if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 1)) return ret2000(rc);
         reset_ll_str(q.crittype, rob.isrobust, q.critgiven);

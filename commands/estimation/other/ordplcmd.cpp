@@ -163,7 +163,7 @@ int ordpl(int islogit) {
     if (int rc = chkopt()) return rc;
     if (fit) {
         wgtdflt(vernum < 600 ? AWEIGHT : FWEIGHT);
-        esttxn post;  // a failure from here on leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         if (int rc = ordplset(&q, &o, rob.isrobust, rob.clustvar, scorenames)) return ret2000(rc);
         post.commit();
     }

@@ -211,7 +211,7 @@ int probit(int islogit) {
         spout21("iweights not allowed with robust\n");
         return RC_NOTALLOWED;
     }
-    esttxn post;  // a failure from here on leaves the previous results as they were
+    esttxn post;  // a failure before the fit clears the previous results puts them back
     if (int rc = setfa(current_cmdline(), 1, 3, q.offset, rob.clustvar, 0)) return ret2000(rc);
     if (int rc = setrobust(&rob, 1)) return rc;
     if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 1)) return ret2000(rc);

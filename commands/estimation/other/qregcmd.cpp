@@ -72,7 +72,7 @@ static int splitplace(const std::vector<int>& order, const qregdf& f, double W, 
 }
 
 static int quant1c(qregdf* f, s_qdv* q) {
-    estval_clear();
+    ab_est(0);
     const int n = f->n, K = f->K;
     const double W = std::accumulate(f->w.begin(), f->w.end(), 0.0);
     std::vector<int> order(static_cast<size_t>(n));
@@ -164,7 +164,7 @@ int quant() {
     // The iterations are meaningful only strictly inside (0, 1).
     if (!(qq > 0 && qq < 1)) return errret("quantile() must be greater than 0 and less than 1\n", RC_SYNTAX);
     if (int rc = rcpfixvarlist()) return rc;
-    esttxn post;  // a failure from here on leaves the previous results as they were
+    esttxn post;  // a failure before the fit clears the previous results puts them back
     if (int rc = setfa(current_cmdline(), 1, 3, 0, 0, 0)) return ret2000(rc);
     if (cmdline cur = current_cmdline(); int rc = qdvredux(&cur, 1, &q, 0)) return ret2000(rc);
     wgtdflt(AWEIGHT);

@@ -151,7 +151,7 @@ int tobit(int istobit) {
     }
     if (int rc = chkopt()) return rc;
     if (fit) {
-        esttxn post;  // a failure from here on leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         if (int rc = tobset(&q, &t)) return ret2000(rc);
         post.commit();
     }

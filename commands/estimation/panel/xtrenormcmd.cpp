@@ -6,8 +6,9 @@
 // ado-level front ends print it. Syntax:
 //   _XTRENORM varlist [in], i(varname) w(varname) b(name) {probit|logit|cloglog|poisson|regress|
 //       intreg cvar(varname)} [quad(#) ll_0(#) norefine noconstant nodisplay level(#) ml options]
-// Interval regression takes the lower and upper bounds first. A failure after the set-up leaves
-// the previous e() results as they were (esttxn.h), rather than none: a failed fit loses nothing.
+// Interval regression takes the lower and upper bounds first. A fit that fails once its options
+// are read leaves no e() results: the previous ones are gone with it, so that nothing after the
+// failure takes them for this fit.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -123,8 +124,8 @@ static int doestwrk(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o
     if (int rc = doopt(0, q, xtestlf, b, g, V)) return rc;
     if (q->conv == 3) errsay(RC_NOCONVERGE);
     q->ll_0 = misval;
-    estval_clear();
-    // e(b) and e(V) with their names; a failure puts the previous results back (esttxn.h).
+    ab_est(0);
+    // e(b) and e(V) with their names; a failure abandons the estimation (esttxn.h).
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
     if (!names) return estfailed();
     for (int j = 0; j < nx; j++) put_simple_mstripe(names, j, "", "", var_name(line.var(covfirst - 1 + j)));
@@ -175,7 +176,7 @@ static int xtestset(const cmdline& line, s_qdv* q, redfdf* r, const xtreoptdf& o
     if (r->model != RE_REGRESS) {
         if (int rc = rerule(r, r->nquad, 0, 0)) return rc;
     }
-    estval_clear();
+    ab_est(0);
     q->N = nobsr;
     q->model = 23;
     q->k = nbeta + r->neq - 1;
@@ -236,9 +237,12 @@ int xtrenormal() {
     }
     if (int rc = chkopt()) return rc;
     if (!fit) return 0;
-    esttxn post;  // a failure from here on leaves the previous results as they were
+    esttxn post;  // a failure before the fit clears the previous results puts them back
     const int rc = xtestset(line, &q, &r, o);
-    if (rc) return ret2000(rc);
+    if (rc) {
+        ab_est(0);
+        return ret2000(rc);
+    }
     post.commit();
     return 0;
 }

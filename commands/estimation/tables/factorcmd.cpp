@@ -124,7 +124,7 @@ int factorcmd() {
     rec.nrotfactors = rec.nfactors;
     int rc;
     {
-        esttxn post;  // a failed fit leaves the previous results as they were
+        esttxn post;  // a failure before the fit clears the previous results puts them back
         rc = pcmp1wrk(&rec, o);
         if (!rc) post.commit();
     }

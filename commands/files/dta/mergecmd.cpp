@@ -145,6 +145,29 @@ int appnd(mergedf* g, const char* row, int j) {
     return code;
 }
 
+// The using rows come in the order of the keys their file claims to be sorted by, or the walk
+// would pair observations whose keys differ: a row whose key is below the one before it (a file
+// written elsewhere, edited or damaged) ends the merge with "using data not sorted", and the
+// master data are put back. 0 or the code.
+int usingorder(const mergedf& g, const char* prev, const char* row) {
+    for (size_t k = 0; k < g.keys.size(); k++) {
+        const int u = g.m.keyu[k];
+        int c;
+        if (is_strtype(g.m.utypes[static_cast<size_t>(u)])) {
+            c = stomd(prev, &g.m, u).compare(stomd(row, &g.m, u));
+        } else {
+            const double a = tomd(prev, &g.m, u), b = tomd(row, &g.m, u);
+            c = a < b ? -1 : a > b ? 1 : 0;
+        }
+        if (c < 0) return 0;
+        if (c > 0) {
+            errret("using data ", 5);
+            return error(RC_NOTSORTED);
+        }
+    }
+    return 0;
+}
+
 // Copies every variable of observation from into observation to.
 void copyobs(int from, int to) {
     std::vector<char> row(static_cast<size_t>(rowstride));
@@ -166,6 +189,8 @@ int merwrk(mergedf* g) {
     auto readrow = [&]() -> int {
         const char* row = nullptr;
         if (int rc = getrec(&m, &row)) return rc;
+        if (haskeys && r > 0)
+            if (int rc = usingorder(*g, R.data(), row)) return rc;  // R: the row read before
         std::memcpy(R.data(), row, static_cast<size_t>(m.width));
         r++;
         return 0;

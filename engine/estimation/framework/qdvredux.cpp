@@ -419,8 +419,8 @@ namespace {
 // Ends a reduction on every exit, a thrown one included: the caller's list as the reduction
 // left it becomes the current command's (the likelihood passes and the estimator's later steps
 // read it there), the record's pass fields are set and, unless the reduction finished, the
-// check alone (_rmcoll) clears e(); an estimator (check set) puts its previous results back
-// through its transaction.
+// check alone (_rmcoll) clears e(); an estimator (check set) abandoned its previous results
+// when the reduction began, and its transaction leaves e() empty.
 struct reduxend {
     const cmdline* line;
     s_qdv* rec;
@@ -448,7 +448,7 @@ int qdvredux(cmdline* line, int check, s_qdv* rec, int newline_) {
     keep<u8> lev(c_outlev, LEV_TEXT);
     if (newline_ && (byvar || rec->log)) newline();
     reduxend end(line, rec, check);
-    if (check) estval_clear();
+    if (check) ab_est(0);
     int rc = 0;
     if (check && rules) rc = qdvr1(line, rec);
     if (!rc) {

@@ -405,7 +405,7 @@ double anoclean(double x) {
 }
 
 int anohermi(const cmdline& line, anova_struct* m, const std::vector<double>& xx, int ld, std::vector<double>* Aout) {
-    estval_clear();
+    ab_est(0);
     const int f = m->hascons ? 1 : 2;
     const int last = m->ncols + 1;
     const int k = last - f + 1;

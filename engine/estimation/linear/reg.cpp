@@ -96,7 +96,7 @@ int regaccum(const regoptdf* o, const robustdf* rob, int centred, accumdf* acc) 
     acc->oneisnone = true;
     int rc = buildmtx(acc, o->line, 0, o->means, o->means, o->format, centred, rob->clustvar);
     if (rc && rc != RC_NOOBS_NOTE) return rc;
-    estval_clear();
+    ab_est(0);
     if (rc) return RC_NOOBS_NOTE;
     for (double x : acc->m)
         if (!std::isfinite(x)) return error(RC_OVERFLOW);

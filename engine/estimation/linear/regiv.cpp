@@ -14,7 +14,8 @@
 // for the constant), "xrx" and "xry" (X'X and X'y; their presence marks the fit as
 // instrumental variables for the display), "s2", "xTy" (X-hat'y), "VCE" ((X-hat'X-hat)^-1
 // unscaled, or the finished robust variance) and "_b". "z'z" (G) lives only while the robust
-// variance is made. A failure puts the previous results back (regress's transaction, esttxn.h).
+// variance is made. A failure after the cross products leaves e() empty (regress's transaction,
+// esttxn.h).
 #include <cmath>
 #include <cstring>
 #include <vector>

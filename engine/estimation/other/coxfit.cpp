@@ -300,7 +300,7 @@ int cox2set(coxdf& c, s_qdv* q) {
     }
     long count = 0;
     int rc = marksample(c, &count);
-    estval_clear();
+    ab_est(0);
     if (rc) return rc;
     if (count == 0) {
         errsay(RC_NOOBS_NOTE);

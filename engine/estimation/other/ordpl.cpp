@@ -352,7 +352,7 @@ static int doestwrk(s_qdv* q, s_ord* o, int robust, int clustvar, const char* sc
         if (matset("mns", &mns))
             for (int j = 0; j < m && j < mns.cols; j++) g[j] = matel(&mns, 0, j);
     }
-    estval_clear();
+    ab_est(0);
     if (mlstorebv(b, H, k) || mlstorerow("mns", g, k)) return error(RC_STOREMEM);
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);
     if (!names) return error(RC_STOREMEM);

@@ -198,9 +198,9 @@ static int probsetwrk(s_qdv* q, robustdf* rob, mlworkdf* w) {
     return rc;
 }
 
-// The fit after the reduction; every failure puts the previous results back (probit's
-// transaction), so that the reduction's least-squares starting values are never taken for
-// estimates.
+// The fit after the reduction; every failure leaves e() empty (probit's transaction: the
+// reduction abandoned the previous results), so that the reduction's least-squares starting
+// values are never taken for estimates.
 int probset(s_qdv* q, robustdf* rob) {
     mlworkdf w;
     int rc = mlalloc(&w);

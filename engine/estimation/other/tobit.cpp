@@ -263,7 +263,7 @@ static int doestwrk(s_qdv* q, s_tob* t, mlworkdf* w) {
         if (matset("mns", &mns))
             for (int j = 0; j < k - 1 && j < mns.cols; j++) g[j] = matel(&mns, 0, j);
     }
-    estval_clear();
+    ab_est(0);
     if (int rc = mlstorebv(b, H, k)) return rc;
     if (int rc = mlstorerow("mns", g, k)) return rc;
     mstripedf* names = make_mstripe("colnames", DM_ECOLNAMES, k);

@@ -123,7 +123,9 @@ int part1(s_pcmp* rec, const cmdline& line, facmat* R, std::vector<double>* psi)
     const int k = line.nvars;
     fastaccess1 = 0;  // mark the sample afresh, never reuse an earlier command's marking
     int rc = buildrc(&acc, line, rec->means, rec->format, rec->constant, rec->covariance, 1);
-    estval_clear();
+    // Whatever the cross products gave, the previous results go: a rotation, a score or a
+    // replay after a failure here must not find the old analysis.
+    ab_est(0);
     if (rc) {
         if (rc == RC_NOOBS_NOTE && acc.k == k && !acc.m.empty()) rec->nobs = static_cast<i32>(acc.at(0, 0));
         return rc;

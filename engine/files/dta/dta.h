@@ -35,6 +35,16 @@ struct useopts {
 int sysuse(const useopts& o);
 // Loads the variables listed on the command line (before "using") of the file named there.
 int lcluse_vl(int labels);
+// The sort order a file claims is taken only as far as its rows bear it out (the loaders check
+// each row against the one before it as the rows are read): the sorted-by list keeps its
+// leading keys by which the rows are in order, and the note "(note: the file's data are not
+// sorted by LIST as it says; ...)" tells what was dropped. dta_trustsorts (for measures only)
+// takes the order without the check.
+extern bool dta_trustsorts;
+// The same check over observations 1..nobs of the data in memory, for a reader that cannot make
+// it row by row (an XML dataset document, a file of an old release whose keys change type after
+// the load).
+void dta_trimsorts();
 // Reads the value-label section: every set, or with onlyused the sets attached to variables in
 // memory; a set that exists already is kept (with a note). 0 or a return code.
 int loadlab(dtareaderdf* r, bool onlyused);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/guards.h"
+#include "engine/base/reset.h"
 #include "engine/data/chars.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -22,6 +23,7 @@
 #include "engine/data/fmtinfo.h"
 #include "engine/data/memory.h"
 #include "engine/data/objnames.h"
+#include "engine/data/sort.h"
 #include "engine/data/varchange.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
@@ -39,6 +41,10 @@
 #include "engine/parse/varlist.h"
 
 namespace dorir {
+
+bool dta_trustsorts = false;
+
+static const resetter reset_here({dta_trustsorts});
 
 int dta_open(dtareaderdf* r, const char* name) {
     r->name = name;
@@ -88,16 +94,212 @@ void printlabel(const char* label) {
 // The parts of a file row that are kept: (offset in the file row, bytes).
 using segsdf = std::vector<std::pair<int, int>>;
 
+// The sort order a file claims, checked against its rows as they are stored. A file written by
+// another program, edited or damaged can claim an order its rows do not have, and the commands
+// that take sorted data at their word (by-groups, merge, the sorts that pass sorted data by)
+// would then take runs that are not contiguous for whole groups. Each stored row is compared
+// with the one stored before it, key by key, while it is at hand, on its cells as stored: the
+// integers and floating-point numbers of each type in their own order (the missing codes above
+// every number, in the order of the values they stand for), the texts as strncmp orders them,
+// which is the order the sorts give.
+class sortcheck {
+public:
+    // The keys of the sorted-by list over the stored rows of typlist's nvar variables.
+    sortcheck() {
+        std::vector<int> off(static_cast<size_t>(nvar) + 1);
+        for (int v = 1, at = 0; v <= nvar; v++) {
+            off[static_cast<size_t>(v)] = at;
+            at += bytlenc(typlist[v - 1]);
+        }
+        int kept = 0;
+        for (int i = 0; !dta_trustsorts && srtlist[i]; i++) {
+            const int v = srtlist[i];
+            const u8 t = typlist[v - 1];
+            if (is_oldnumtype(t)) deferred_ = true;
+            const int len = bytlenc(t);
+            keys_.push_back({off[static_cast<size_t>(v)], len, kept, t});
+            kept += len;
+        }
+        prev_.resize(static_cast<size_t>(kept));
+        holds_ = deferred_ ? 0 : keys_.size();
+        if (keys_.size() == 1 || keys_.size() == 2) blockpass_ = pass_for(keys_[0].type, keys_.size() == 2 ? keys_[1].type : 0);
+    }
+    // The next row stored.
+    void row(const char* cells) {
+        if (holds_ == 0) return;
+        if (!first_) compare(cells, prev_.data(), true);
+        first_ = false;
+        for (size_t i = 0; i < holds_; i++) std::memcpy(prev_.data() + keys_[i].at, cells + keys_[i].off, static_cast<size_t>(keys_[i].len));
+    }
+    // The next n rows stored, each width bytes, one after another as the file holds them (every
+    // row of the file stored whole): each is compared with the row before it where it lies. One
+    // or two numeric keys, the lists of nearly every sorted file, take a loop of their own types
+    // that tests each pair of rows without branching; any other list, and a pair out of order,
+    // the comparison key by key.
+    void block(const char* rows, i64 n, int width) {
+        if (holds_ == 0 || n <= 0) return;
+        if (!first_) compare(rows, prev_.data(), true);
+        first_ = false;
+        if (holds_ > 0) (this->*blockpass_)(rows, n, width);
+        // The second key gave out: the loop of the first alone from the next block on.
+        if (holds_ == 1 && keys_.size() == 2) blockpass_ = pass_for(keys_[0].type, 0);
+        const char* last = rows + (n - 1) * width;
+        for (size_t i = 0; i < holds_; i++) std::memcpy(prev_.data() + keys_[i].at, last + keys_[i].off, static_cast<size_t>(keys_[i].len));
+    }
+    // The data are loaded: the list keeps the keys the rows bore out (a key of an old storage
+    // type is checked over the data in memory, once their types are the modern ones).
+    void finish() {
+        if (keys_.empty()) return;
+        if (deferred_) {
+            dta_trimsorts();
+            return;
+        }
+        trim(holds_);
+    }
+    // Keeps the first holds keys of the sorted-by list, with a note when that drops any.
+    static void trim(size_t holds) {
+        size_t n = 0;
+        while (srtlist[n]) n++;
+        if (holds >= n) return;
+        std::string all, kept;
+        for (size_t i = 0; i < n; i++) (i ? all += " " : all) += varlist[srtlist[i] - 1];
+        for (size_t i = 0; i < holds; i++) (i ? kept += " " : kept) += varlist[srtlist[i] - 1];
+        srtlist[holds] = 0;
+        keep lev(c_outlev, u8{LEV_TEXT});
+        spout21(("(note: the file's data are not sorted by " + all + " as it says; " +
+                 (holds ? "they are taken as sorted by " + kept : std::string("they are taken as not sorted")) + ")\n")
+                    .c_str());
+    }
+
+private:
+    template <typename T>
+    static T cell(const char* p) {
+        T x;
+        std::memcpy(&x, p, sizeof x);
+        return x;
+    }
+    // The pass over a block, key by key.
+    void pass_any(const char* rows, i64 n, int width) {
+        for (i64 b = 1; b < n && holds_ > 0; b++) compare(rows + b * width, rows + (b - 1) * width, false);
+    }
+    // The pass over a block when the list holds for one key of type A, or two of types A and B:
+    // a pair of rows is in order when its first key rises, or stays and the second does not
+    // fall. The first pair that is not goes to the comparison key by key, which trims the list.
+    template <typename A>
+    void pass_one(const char* rows, i64 n, int width) {
+        const char* p = rows + keys_[0].off;
+        A a0 = cell<A>(p);
+        for (i64 b = 1; b < n; b++) {
+            const A a1 = cell<A>(p + b * width);
+            if (a1 < a0) {
+                holds_ = 0;
+                return;
+            }
+            a0 = a1;
+        }
+    }
+    template <typename A, typename B>
+    void pass_two(const char* rows, i64 n, int width) {
+        const char* p = rows + keys_[0].off;
+        const char* q = rows + keys_[1].off;
+        A a0 = cell<A>(p);
+        B b0 = cell<B>(q);
+        for (i64 b = 1; b < n; b++) {
+            const A a1 = cell<A>(p + b * width);
+            const B b1 = cell<B>(q + b * width);
+            if (!(a1 > a0) && (a1 < a0 || b1 < b0)) {
+                // Out of order: the comparison key by key finds where, and trims the list.
+                pass_any(rows + (b - 1) * width, n - b + 1, width);
+                return;
+            }
+            a0 = a1;
+            b0 = b1;
+        }
+    }
+    using passdf = void (sortcheck::*)(const char*, i64, int);
+    // The pass for keys of the types a and b (b 0: one key).
+    template <typename A>
+    static passdf pass_for(u8 b) {
+        switch (b) {
+        case 0: return &sortcheck::pass_one<A>;
+        case ST_BYTE: return &sortcheck::pass_two<A, signed char>;
+        case ST_INT: return &sortcheck::pass_two<A, i16>;
+        case ST_LONG: return &sortcheck::pass_two<A, i32>;
+        case ST_FLOAT: return &sortcheck::pass_two<A, float>;
+        case ST_DOUBLE: return &sortcheck::pass_two<A, double>;
+        default: return &sortcheck::pass_any;
+        }
+    }
+    static passdf pass_for(u8 a, u8 b) {
+        switch (a) {
+        case ST_BYTE: return pass_for<signed char>(b);
+        case ST_INT: return pass_for<i16>(b);
+        case ST_LONG: return pass_for<i32>(b);
+        case ST_FLOAT: return pass_for<float>(b);
+        case ST_DOUBLE: return pass_for<double>(b);
+        default: return &sortcheck::pass_any;
+        }
+    }
+    // Row cells against the row before it, prev (its key cells as prev_ holds them when packed,
+    // else a whole row): holds_ becomes the keys the order still holds for.
+    void compare(const char* cells, const char* prev, bool packed) {
+        for (size_t i = 0; i < holds_; i++) {
+            const key& k = keys_[i];
+            const int c = cmpcell(k.type, cells + k.off, prev + (packed ? k.at : k.off), k.len);
+            if (c > 0) break;  // above the row before: the later keys may take any order
+            if (c < 0) {
+                holds_ = i;  // below it: the order ends before this key
+                break;
+            }
+        }
+    }
+    struct key {
+        int off;  // the cell's offset in a stored row
+        int len;  // its bytes
+        int at;   // its offset in prev_
+        u8 type;  // its storage type
+    };
+    template <typename T>
+    static int cmp3(const char* a, const char* b) {
+        T x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    // Cell a against cell b of storage type t: -1, 0 or 1.
+    static int cmpcell(u8 t, const char* a, const char* b, int len) {
+        switch (t) {
+        case ST_BYTE: return cmp3<signed char>(a, b);
+        case ST_INT: return cmp3<i16>(a, b);
+        case ST_LONG: return cmp3<i32>(a, b);
+        case ST_FLOAT: return cmp3<float>(a, b);
+        case ST_DOUBLE: return cmp3<double>(a, b);
+        default: {
+            const int d = std::strncmp(a, b, static_cast<size_t>(len));
+            return d < 0 ? -1 : d > 0 ? 1 : 0;
+        }
+        }
+    }
+    std::vector<key> keys_;   // the keys, most significant first
+    std::vector<char> prev_;  // the key cells of the row stored before
+    size_t holds_ = 0;        // the leading keys the rows so far are in the order of
+    passdf blockpass_ = &sortcheck::pass_any;  // the pass over a block for these keys
+    bool first_ = true;       // no row stored yet
+    bool deferred_ = false;   // a key of an old storage type
+};
+
 // Reads the file's rows and stores the kept parts of those that lie in the range of line and
 // satisfy its if condition, as observations 1, 2, ...; rowwidth is the file's row width,
 // keepw the width of a stored row. 0 or a return code (the caller clears the dataset).
-int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw, const cmdline& line) {
+int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw, const cmdline& line, sortcheck* sorts) {
     const i64 n = r->hdr.nobs;
     if (rowwidth == 0 || n == 0) return 0;
     const int per = dta_rowsperblock(rowwidth);
     std::vector<char> block(static_cast<size_t>(per) * static_cast<size_t>(rowwidth));
     std::vector<char> row(static_cast<size_t>(keepw) + 2);
     const bool whole = segs.size() == 1 && segs[0].first == 0 && segs[0].second == rowwidth;
+    // Every row stored as the file holds it: the sort order is checked block by block.
+    const bool allrows = whole && !line.ifgiven && line.first <= 1 && line.last >= n;
     dtacanondf canon;
     dta_canonsetup(&canon, typlist, nvar);
     int k = 0;
@@ -123,10 +325,12 @@ int loadrows(dtareaderdf* r, int rowwidth, const segsdf& segs, int keepw, const 
             dta_canonrow(canon, dst);
             putdtaobs(dst, k + 1, keepw);
             if (line.ifgiven && !selobs(k + 1)) continue;
+            if (!allrows) sorts->row(dst);
             nobs = ++k;
             if (k + 1 > maxobs)
                 if (int rc = repartobs(1)) return error(rc);
         }
+        if (allrows) sorts->block(block.data(), take, rowwidth);
     }
     return dta_skip(r, (n - j) * rowwidth);
 }
@@ -197,7 +401,7 @@ void fixmissvals107() {
 }
 
 // The end of every successful load.
-int finishload(dtareaderdf* r, const std::string& fname) {
+int finishload(dtareaderdf* r, const std::string& fname, sortcheck* sorts) {
     const int release = r->hdr.release;
     std::string stamp = r->hdr.stamp;
     dta_close(r);
@@ -208,7 +412,9 @@ int finishload(dtareaderdf* r, const std::string& fname) {
     macresave("S_FNDATE", stamp.c_str());
     if (release <= 106) fixperiodvars();
     if (release <= 107) fixmissvals107();
-    if (release <= 111) return fix_old_vartypes();
+    if (release <= 111)
+        if (int rc = fix_old_vartypes()) return rc;
+    sorts->finish();
     return 0;
 }
 
@@ -290,10 +496,11 @@ int sysuse(const useopts& o) {
     if (o.selection)
         if (int rc = reparse(&start, r.hdr.nobs, 0, &line)) return rc;
     if (int rc = roomforrange(line)) return rc;
-    if (int rc = loadrows(&r, w, segsdf{{0, w}}, w, line)) return rc;
+    sortcheck sorts;
+    if (int rc = loadrows(&r, w, segsdf{{0, w}}, w, line, &sorts)) return rc;
     if (o.labels)
         if (int rc = loadlab(&r, false)) return rc;
-    return load.done(finishload(&r, fname));
+    return load.done(finishload(&r, fname, &sorts));
 }
 
 // ---- the loader of selected variables ---------------------------------------------------------
@@ -393,10 +600,11 @@ int lcluse_vl(int labels) {
     if (int rc = roomforrange(line)) return rc;
     if (int rc = getgchar(&r, storecharmerge)) return rc == RC_STOREMEM ? error(rc) : rc;
     if (int rc = dta_checkdata(&r, fw)) return rc;
-    if (int rc = loadrows(&r, fw, segs, keepw, line)) return rc;
+    sortcheck sorts;
+    if (int rc = loadrows(&r, fw, segs, keepw, line, &sorts)) return rc;
     if (labels)
         if (int rc = loadlab(&r, true)) return rc;
-    return load.done(finishload(&r, fname));
+    return load.done(finishload(&r, fname, &sorts));
 }
 
 // ---- value labels --------------------------------------------------------------------------------
@@ -429,6 +637,27 @@ int loadlab(dtareaderdf* r, bool onlyused) {
     }
     chklabisshortend(removed);
     return 0;
+}
+
+// ---- the sort order of data read -----------------------------------------------------------------
+
+void dta_trimsorts() {
+    if (dta_trustsorts) return;
+    size_t n = 0;
+    while (srtlist[n]) n++;
+    size_t holds = n;
+    for (int j = 2; j <= nobs && holds > 0; j++) {
+        for (size_t i = 0; i < holds; i++) {
+            const int key = srtlist[i];
+            const int c = sortcmpr({&key, 1}, j - 1, j);
+            if (c < 0) break;
+            if (c > 0) {
+                holds = i;
+                break;
+            }
+        }
+    }
+    sortcheck::trim(holds);
 }
 
 }  // namespace dorir

@@ -26,6 +26,7 @@
 #include "engine/data/sort.h"
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
+#include "engine/files/dta/dta.h"
 #include "engine/files/dta/dtafile.h"
 #include "engine/files/xml/xmldoc.h"
 #include "engine/files/xml/xmlread.h"
@@ -591,6 +592,7 @@ int xml_read_dta(const char* path, xmloptsdf* opt) {
     xml_free_doc(&doc);
     if (rc) return rc;
     if (!rd.header) return error_msg(101, "no header element found", nullptr);
+    dta_trimsorts();  // the sort order the document claims, as far as its observations bear it out
     macsave("S_FN", path);
     i_nvar = nvar;
     return 0;

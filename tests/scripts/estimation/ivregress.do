@@ -119,18 +119,17 @@ capture noisily regress y x (z) [iweight = w], robust
 assert _rc == 101
 regress y x (z) [aweight = w]
 assert "`e(wtype)'" == "aweight"
-* a failed fit leaves nothing of its own: the fit before it stands, IV state included
+* a fit that fails after its cross products leaves no results: neither its own nor the fit
+* before it, IV state included, which a replay would show as this fit's
 regress y x (z)
-matrix b0 = e(b)
-matrix V0 = e(V)
 generate double big = cond(_n == 1, 1e300, _n)
 capture noisily regress y big (z)
 assert _rc == 1400
-matrix b1 = e(b)
-matrix V1 = e(V)
-assert "`e(model)'" == "iv" & mreldif(b1, b0) == 0 & mreldif(V1, V0) == 0
+assert "`e(model)'" == "" & "`e(cmd)'" == ""
+capture matrix b1 = e(b)
+assert _rc != 0
 capture quietly regress
-assert _rc == 0
+assert _rc == 301
 * predict: the linear prediction and residuals from x itself, stdp; diagnostics refused
 regress y x (z)
 predict double yh

@@ -55,15 +55,13 @@ generate x = max(_n - 4, 0)
 logit y x
 matrix r = e(rules)
 assert r[1,1] == 1 & r[1,2] == 0 & r[1,3] == 1 & r[1,4] == 3 & e(N) == 4
-* Failures up to 2 and successes from 4: the data are predicted, no fit; the fit
-* before it stands, its sample included.
+* Failures up to 2 and successes from 4: the data are predicted, no fit, and no results: the
+* fit before it went when the rules began, so that nothing takes it for this one.
 replace x = cond(y, _n, _n - 1)
 capture noisily _logit y x
-assert _rc == 2000 & "`e(cmd)'" == "logit" & e(N) == 4
-matrix r = e(rules)
-assert r[1,1] == 1 & r[1,4] == 3
-count if e(sample)
-assert r(N) == 4
+assert _rc == 2000 & "`e(cmd)'" == "" & e(N) == . & e(df_m) == .
+capture _logit
+assert _rc == 301
 * The outcome does not vary: no fit; under by such a group is skipped.
 replace y = 1
 replace x = _n

@@ -167,13 +167,12 @@ capture noisily manova y1 y2 = a if a == 9
 assert _rc == 2000 & "`e(cmd)'" == "manova"
 capture noisily manova y1 y2 = a in 1
 assert _rc == 2001 & "`e(cmd)'" == "manova"
-* A fit that fails after it began posting leaves the fit before it as it was.
-scalar N0 = e(N)
-matrix B0 = e(B)
+* A fit that fails after it cleared the previous results leaves none: a replay finds nothing.
 capture noisily manova y1 y2 = a b in 1/4
-assert _rc == 506 & "`e(cmd)'" == "manova" & e(N) == N0 & mreldif(e(B), B0) == 0
+assert _rc == 506 & "`e(cmd)'" == "" & e(N) == .
 capture noisily manova
-assert _rc == 0
+assert _rc == 301
+quietly manova y1 y2 = a
 gen y3 = 2 * y1
 capture noisily manova y1 y3 = a
 assert _rc == 506

@@ -39,11 +39,13 @@ capture quietly _ologit y, iterate(0)
 assert _rc == 430
 assert e(k_cat) == 50
 * One category leaves nothing to fit (the likelihood is 1 for every coefficient): both refuse
-* it, with the previous results kept.
+* it, after the reduction cleared the previous results, so none are left.
 generate x = runiform()
 generate cst = 1
 foreach cmd in _ologit _oprobit {
+	capture quietly _ologit y, iterate(0)
+	assert _rc == 430 & e(k_cat) == 50
 	capture noisily `cmd' cst x
 	assert _rc == 148
-	assert e(k_cat) == 50 & "`e(depvar)'" == "y"
+	assert e(k_cat) == . & "`e(depvar)'" == ""
 }

@@ -107,7 +107,7 @@ assert e(r2) == 1 & e(rss) == 0 & e(F) == .
 generate double big = cond(_n == 1, 1e300, _n)
 capture noisily regress y big
 assert _rc == 1400
-* the failed fit leaves the results of the fit before it as they were
-assert "`e(depvar)'" == "y2" & e(r2) == 1 & e(rss) == 0 & e(F) == .
+* the failed fit made its cross products: the results of the fit before it are gone with it
+assert "`e(depvar)'" == "" & e(r2) == . & e(N) == .
 capture quietly regress
-assert _rc == 0
+assert _rc == 301

@@ -103,8 +103,9 @@ save values2
 use values2, clear
 assert d[1] == . & d[4] == .a & f[3] == .b
 * ---- a sort list naming a variable twice, as our own older releases wrote after sort x x:
-* the repeat adds nothing to the order and is passed over; the data load sorted by the rest,
-* and describe using, append and merge read the file too
+* the repeat adds nothing to the order and is passed over; the data load sorted by the rest
+* as far as their rows bear it out (not by y x: that list is dropped with a note), and describe
+* using, append and merge read the file too
 foreach order in "1 1 2" "2 1 2" "1 2 1" {
 	file open h using srt.dta, write binary replace
 	dtahead h 3 3

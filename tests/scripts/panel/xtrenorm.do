@@ -67,13 +67,18 @@ assert reldif(e(ll), -66.611356) < 1e-7
 ereturn clear
 _XTRENORM
 assert "`e(cmd)'" == ""
-* Errors: each line and its return code; a failure leaves the results before it.
+* Errors: each line, its return code and what it leaves. An error in the options leaves the
+* results before it; a fit that fails (too few observations, starting values that are not k
+* numbers) leaves none, so that no replay takes the fit before it for this one.
 quietly _XTRENORM cnt x, i(id) w(w) b(b0) poisson
 local cmd0 `e(cmd)'
 scalar ll0 = e(ll)
-foreach c in "198 y x, i(id) w(w) b(b0) probit logit" "197 y x, i(id) w(w) b(b0)" "101 y x, w(w) b(b0) probit" "101 y x, i(id) b(b0) probit" "110 y x, i(id) w(w) probit" "101 lo hi x, i(id) w(w) b(b1) intreg" "198 y x, i(id) w(w) b(b1) probit" "198 y x, i(id) w(w) b(nob) probit" "2000 y x in 1/1, i(id) w(w) b(b0) probit" "198 y x, i(id) w(w) b(b0) probit bogus" "198 y x, i(id) w(w) b(b0) probit if x > 0" {
-	gettoken rc line : c
+foreach c in "198 kept y x, i(id) w(w) b(b0) probit logit" "197 kept y x, i(id) w(w) b(b0)" "101 kept y x, w(w) b(b0) probit" "101 kept y x, i(id) b(b0) probit" "110 kept y x, i(id) w(w) probit" "101 kept lo hi x, i(id) w(w) b(b1) intreg" "198 none y x, i(id) w(w) b(b1) probit" "198 none y x, i(id) w(w) b(nob) probit" "2000 none y x in 1/1, i(id) w(w) b(b0) probit" "198 kept y x, i(id) w(w) b(b0) probit bogus" "198 kept y x, i(id) w(w) b(b0) probit if x > 0" {
+	quietly _XTRENORM cnt x, i(id) w(w) b(b0) poisson
+	gettoken rc c : c
+	gettoken left line : c
 	capture noisily _XTRENORM `line'
 	assert _rc == `rc'
+	if "`left'" == "kept" assert "`e(cmd)'" == "`cmd0'" & "`cmd0'" != "" & e(ll) == ll0
+	else assert "`e(cmd)'" == "" & e(ll) == .
 }
-assert "`e(cmd)'" == "`cmd0'" & "`cmd0'" != "" & e(ll) == ll0

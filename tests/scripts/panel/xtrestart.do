@@ -1,6 +1,6 @@
 * _XTRENORM's linear model from starts at which the likelihood cannot be computed (a standard
 * deviation of 0 for the error): the fit ends at iteration 0 with the flat region and r(430),
-* and leaves the results before it. From (0,0,1,1) it reaches the maximum of six panels of
+* and leaves no results: the fit before it is gone with it. From (0,0,1,1) it reaches the maximum of six panels of
 * two to four observations, as computed apart (the normal density of each panel with variance
 * su^2 J + se^2 I, maximised by a general-purpose optimiser): ll -19.7254346167, x 1.18629105,
 * _cons 1.52880973, su 1.09014070, se .47643373.
@@ -30,8 +30,10 @@ assert reldif(e(ll), -19.7254346167) < 1e-10 & reldif(_b[x], 1.18629105) < 1e-7 
 assert reldif(abs(_b[_lnsigu]), 1.09014070) < 1e-7 & reldif(abs(_b[_lnsige]), .47643373) < 1e-7
 scalar ll1 = e(ll)
 foreach s in "0,0,0,0" "0,0,1,0" "1,1.5,0,0" {
+	quietly _XTRENORM y x, i(id) w(one) b(b1) regress tolerance(1e-12) nrtolerance(1e-18)
+	assert e(ll) == ll1 & "`e(cmd)'" == "xtreg"
 	matrix b0 = (`s')
 	capture noisily _XTRENORM y x, i(id) w(one) b(b0) regress
 	assert _rc == 430
-	assert e(ll) == ll1 & "`e(cmd)'" == "xtreg"
+	assert e(ll) == . & "`e(cmd)'" == ""
 }

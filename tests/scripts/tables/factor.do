@@ -106,3 +106,20 @@ assert _rc == 498
 generate x7 = x1 + x2
 capture noisily factor_cmd8 x1 x2 x7, ml
 assert _rc == 459
+* What a failure leaves. One in the options leaves the analysis before it (a replay and a
+* rotation still find it); one of the analysis itself (its cross products made, whatever they
+* gave) leaves no results, so that a replay, a rotation or a score after it finds none instead
+* of taking the earlier analysis for this one.
+foreach c in "102 kept x1" "198 kept x1 x2, factors(3)" "2001 none x1 x2 in 1" "2000 none x1 x2 if n > 100" "498 none c c, pcf" "459 none x1 x2 x7, ml" {
+	quietly factor_cmd8 x1 x2 x3 x4 x5 x6, pcf
+	gettoken rc c : c
+	gettoken left line : c
+	capture noisily factor_cmd8 `line'
+	assert _rc == `rc'
+	local want = cond("`left'" == "kept", 0, 301)
+	foreach after in factor_cmd8 rotate_cmd8 "score_cmd8 s1 s2" {
+		capture quietly `after'
+		assert _rc == `want'
+		capture drop s1 s2
+	}
+}

@@ -207,7 +207,10 @@ private:
         for (i64 b = 1; b < n; b++) {
             const A a1 = cell<A>(p + b * width);
             const B b1 = cell<B>(q + b * width);
-            if (!(a1 > a0) && (a1 < a0 || b1 < b0)) {
+            // Out of order when the first key falls, or stays while the second falls: told by
+            // arithmetic, not by branches, as the first key's rises and ties come in no order
+            // a predictor could learn.
+            if ((a1 < a0) | ((a1 == a0) & (b1 < b0))) {
                 // Out of order: the comparison key by key finds where, and trims the list.
                 pass_any(rows + (b - 1) * width, n - b + 1, width);
                 return;

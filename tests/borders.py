@@ -67,8 +67,8 @@ def check_log(name, data):
     except UnicodeDecodeError as e:
         line = data[: e.start].count(b"\n") + 1
         faults.append("%s:%d: byte 0x%02x is no UTF-8 (a letter cut inside)" % (name, line, data[e.start]))
-        # The tables are read on, such a byte a column of its own, as the windows draw it.
-        text = data.decode("utf-8", errors="replace")
+        # The tables are read on, each such byte a column of its own, as the engine counts it.
+        text = data.decode("utf-8", errors="surrogateescape")
     for block in tables(text.split("\n")):
         count += 1
         faults += check_table(name, block)

@@ -24,7 +24,7 @@ const u8* tpl_links(const tpldf* t);      // link area (offset 10)
 const char* tpl_tags(const tpldf* t);     // tag list
 const u8* tpl_pieces(const tpldf* t);     // piece table
 const char* tpl_text(const tpldf* t);     // NUL-terminated text
-int tpl_textlen(const tpldf* t);          // characters of the text
+int tpl_textlen(const tpldf* t);          // bytes of the text (tpl_textcols: their columns)
 int tpl_cont(const tpldf* t);             // continuation flag
 
 int tpl_renpiece(const u8* pieces, int col, u8* attrout);

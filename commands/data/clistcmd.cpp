@@ -52,8 +52,8 @@ bool dohoriz(const cmdline& line) {
         const int v = realvarlist(i);
         fmtinfodf fi;
         if (chkfmt(fmtlist[v - 1], 13, &fi)) return false;
-        if (tw_width(varlist[v - 1], std::strlen(varlist[v - 1])) + static_cast<int>(std::strlen(rcpstr(r, 1))) > stfmtwidth(fmtlist[v - 1]))
-            return false;
+        const int name = tw_width(varlist[v - 1], std::strlen(varlist[v - 1]));
+        if (name + static_cast<int>(std::strlen(rcpstr(r, 1))) > stfmtwidth(fmtlist[v - 1])) return false;
     }
     return true;
 }

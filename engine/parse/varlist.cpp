@@ -589,8 +589,7 @@ struct namechars {
         len = static_cast<int>(at.size());
         at.push_back(name.size());
     }
-    // The columns of the first n and of the last k characters.
-    int headcols(int n) const { return std::accumulate(cw.begin(), cw.begin() + n, 0); }
+    // The columns of the last k characters.
     int tailcols(int k) const { return std::accumulate(cw.end() - k, cw.end(), 0); }
     // The most characters from the first on that take at most cols columns.
     int headfor(int cols) const {
@@ -644,8 +643,9 @@ static const char* abvar_spec(const std::string& name, const namechars& ch, int 
     const int room = w - 2 - ch.cw.front() - ch.cw.back();
     int e = p, used = 0;
     while (e < ch.len - 1 && used + ch.cw[static_cast<size_t>(e)] <= room) used += ch.cw[static_cast<size_t>(e++)];
-    std::string cand = name.substr(0, ch.headbytes(1)) + "~" + name.substr(ch.at[static_cast<size_t>(p)], ch.at[static_cast<size_t>(e)] - ch.at[static_cast<size_t>(p)]) +
-                       "~" + name.substr(name.size() - ch.tailbytes(1));
+    const size_t from = ch.at[static_cast<size_t>(p)], to = ch.at[static_cast<size_t>(e)];
+    std::string cand = name.substr(0, ch.headbytes(1)) + "~" + name.substr(from, to - from) + "~" +
+                       name.substr(name.size() - ch.tailbytes(1));
     std::string pat = cand;
     for (char& c : pat)
         if (c == '~') c = '*';

@@ -1,5 +1,6 @@
 // The printer command of dorir-wx: printer define and printer query over the table of named
 // printer definitions (console/printer.cpp).
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -12,6 +13,7 @@
 #include "engine/kernel/shell.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -67,7 +69,7 @@ static void queryheader() {
 static void queryline(const printerdf& e) {
     keep outlev(c_outlev, LEV_TEXT);
     std::string name = e.name;
-    spout21((name + std::string(name.size() < 15 ? 15 - name.size() : 1, ' ')).c_str());
+    spout21((name + std::string(static_cast<size_t>(std::max(15 - tw_width(name), 1)), ' ')).c_str());
     c_outlev = LEV_RESULT;
     std::string fmt = e.format;
     spout21((fmt + std::string(fmt.size() < 10 ? 10 - fmt.size() : 1, ' ')).c_str());

@@ -14,6 +14,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 #include "shell/dataed.h"
 
 namespace dorir::shell {
@@ -46,7 +47,8 @@ int step_of(double d) { return d < 40 ? 1 : d < 80 ? 2 : 8; }
 int edfmtlen(int var) {
     int w = stfmtwidth(fmtlist[var - 1]);
     if (w < 0) w = 9;
-    w = std::max(w, static_cast<int>(std::strlen(abvar(var_name(var), 12))));
+    const char* ab = abvar(var_name(var), 12);
+    w = std::max(w, tw_width(ab, std::strlen(ab)));
     if (lbllist[var - 1][0]) w = std::max(w, 8);
     return w + 2;
 }
@@ -360,10 +362,11 @@ std::string edcelltext(const editprojdf& g, int var, int obs, cellcolor* color) 
         if (color) *color = cellcolor::string;
         char b[256];
         std::string s = skorvi_data(var, obs, b);
+        // The cell's width in columns, a long text cut between characters.
         const int w = std::max(1, stfmtwidth(fmt));
-        if (static_cast<int>(s.size()) > w) {
+        if (tw_width(s) > w) {
             const int n = w <= 4 ? w + 3 : w <= 7 ? 8 : w;
-            s = s.substr(0, static_cast<size_t>(n - 3)) + "...";
+            s = s.substr(0, tw_cut(s, n - 3)) + "...";
         }
         return s;
     }
@@ -417,7 +420,7 @@ void eddraw(editprojdf& g, winsys::Painter& p, const unsigned strcol[3], const u
             else if (col == cellcolor::label) p.setColor255(labcol[0], labcol[1], labcol[2]);
             else p.setColor(0, 0, 0);
             p.setAntialias(true);
-            p.drawText(g.colx[i] - 1 - (static_cast<double>(t.size()) + 1) * g.charw, y0 + g.pad, t);
+            p.drawText(g.colx[i] - 1 - (static_cast<double>(tw_width(t)) + 1) * g.charw, y0 + g.pad, t);
             p.setAntialias(false);
         }
     }
@@ -453,7 +456,7 @@ void eddraw(editprojdf& g, winsys::Painter& p, const unsigned strcol[3], const u
         std::string t = abvar(var_name(edvarof(g.lvar + i - 1)), std::max(1, width_of(g, g.lvar + i - 1) - 2));
         p.setColor(0, 0, 0);
         p.setAntialias(true);
-        p.drawText(x0 + ((x1 - x0) - static_cast<double>(t.size()) * g.charw) / 2, g.texty, t);
+        p.drawText(x0 + ((x1 - x0) - static_cast<double>(tw_width(t)) * g.charw) / 2, g.texty, t);
         p.setAntialias(false);
     }
     // Lines between rows and columns, under the header and right of the stub.

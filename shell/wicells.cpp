@@ -23,14 +23,6 @@ void wi_linecells(const u8* pieces, const char* text, int n, wilinecellsdf* out)
     out->cells = 0;
     const auto* u = reinterpret_cast<const unsigned char*>(text);
     int cell = 0;
-    int owed = 0;   // the cells the bytes so far would have taken beyond those they take
-    // Whether the blank at byte i is a gap of the layout (see wicells.h).
-    auto gap = [&](int i) {
-        if (i + 1 >= n) return true;
-        if (u[i + 1] == ' ') return true;
-        u8 next = 0;
-        return tpl_renpiece(pieces, i + 1, &next) > i + 1 && (next & ATTR_WIDE);
-    };
     for (int c = 0; c < n;) {
         u8 attr = 0;
         int end = tpl_renpiece(pieces, c, &attr);
@@ -47,17 +39,12 @@ void wi_linecells(const u8* pieces, const char* text, int n, wilinecellsdf* out)
                     if (w == 0 && static_cast<int>(out->clusters.size()) > first) {
                         // A mark joins the character before it in its piece.
                         out->clusters.back().bytes += len;
-                        owed += len;
                         i += len;
                         continue;
                     }
                     k.bytes = len;
                     k.cells = std::max(w, 1);
-                    owed += k.bytes - k.cells;
                 }
-            } else if (u[i] == ' ' && !(attr & ATTR_WIDE) && owed > 0 && gap(i)) {
-                k.cells += owed;
-                owed = 0;
             }
             out->clusters.push_back(k);
             cell += k.cells;
@@ -66,6 +53,26 @@ void wi_linecells(const u8* pieces, const char* text, int n, wilinecellsdf* out)
         c = end;
     }
     out->cells = cell;
+}
+
+std::string wi_linepicture(const u8* pieces, const char* text, int n) {
+    wilinecellsdf m;
+    wi_linecells(pieces, text, n, &m);
+    std::string out;
+    for (const wicelldf& k : m.clusters) {
+        out.append(text + k.byte, static_cast<size_t>(k.bytes));
+        // A blank's own cell is one; a character's as wi_charcells gives it (a byte of no
+        // character one).
+        int own = 0;
+        for (int i = k.byte; i < k.byte + k.bytes;) {
+            char32_t c = 0;
+            const int len = wi_utf8char(reinterpret_cast<const unsigned char*>(text + i), k.byte + k.bytes - i, &c);
+            own += len ? wi_charcells(c) : 1;
+            i += len ? len : 1;
+        }
+        out.append(static_cast<size_t>(std::max(0, k.cells - std::max(own, 1))), ' ');
+    }
+    return out;
 }
 
 int wilinecellsdf::clusterOf(int i) const {

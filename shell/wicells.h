@@ -5,16 +5,14 @@
 // (drawn as its Latin-1 letter, latin1_shown); the bytes of the line-drawing pieces and of the
 // system's own character set (ATTR_CHARSET) one cell each.
 //
-// The engine lays out its lines a byte to a column (the padding of a table counts bytes). So
-// that the columns of a table hold where a label has characters of several bytes, the cells
-// those bytes would have taken are given back at the next gap of the line's layout: a blank
-// followed by another blank, a blank before a line-drawing piece, or the line's last blank,
-// which is drawn that much wider. Prose (single blanks) is drawn as a terminal draws it.
+// The engine lays out its lines in these same columns (engine/output/textwidth.h), so a line's
+// cells are drawn as they come: a table's borders stand where the engine put them.
 //
 // The window record's columns (the selection's ends, the find match, the links) stay byte
 // offsets into the line's text; the map turns them into cells for drawing and the mouse's cells
 // back into byte offsets, a character's bytes never parted.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/base/base.h"
@@ -48,6 +46,9 @@ struct wilinecellsdf {
 
 // The cells of the first n bytes of a line's text with its piece table.
 void wi_linecells(const u8* pieces, const char* text, int n, wilinecellsdf* out);
+// The first n bytes of a line's text as its cells hold it, for a test to read as drawn: each
+// cluster's bytes, then a blank for each cell it takes beyond its characters' own.
+std::string wi_linepicture(const u8* pieces, const char* text, int n);
 // The cells a character takes: 0, 1 or 2.
 int wi_charcells(char32_t c);
 // The well-formed UTF-8 character at p (n bytes left, n at least 1): its length with its code

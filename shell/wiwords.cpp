@@ -4,7 +4,9 @@
 //   resize results W H          the user drags the corner to W x H pixels (snapped)
 //   show results                rows= cols= lineheight= linegap= viewtop= lastline= follow= scheme=
 //                               title="…"; r(rows), r(cols), r(lineheight)
-//   lines N [, pens]            the N stored lines before this command's echo
+//   lines N [, pens|cells]      the N stored lines before this command's echo, each between bars;
+//                               with cells each as the window draws it in its cells
+//                               (wi_linepicture), without the bars
 //   select L1 C1 L2 C2          a selection (L < 0 counts back from the line before the echo,
 //                               L > 0 is a store line number; C2 -1 the line's end)
 //   selectall, copy text|table|html|picture, clipboard, png results FILE
@@ -25,6 +27,7 @@
 #include "shell/mainwindows.h"
 #include "shell/resultswin.h"
 #include "shell/toolbarwin.h"
+#include "shell/wicells.h"
 #include "shell/wininfo.h"
 #include "shell/wiview.h"
 #include "winsys/headless/hlapp.h"
@@ -104,12 +107,14 @@ static int w_lines() {
     ResultsWindowController* c = rc();
     if (!c || !c->wininfo()) return fail("_headless: no Results window");
     long n;
-    if (!int_arg(&n) || n < 1) return fail("_headless: lines N [, pens]");
-    bool pens = false;
+    if (!int_arg(&n) || n < 1) return fail("_headless: lines N [, pens|cells]");
+    bool pens = false, cells = false;
     if (*peektok_chr() == ',') {
         gettok(prsestd);
-        pens = std::strcmp(gettok(prsestd), "pens") == 0;
-        if (!pens) return fail("_headless: lines N [, pens]");
+        const char* w = gettok(prsestd);
+        pens = std::strcmp(w, "pens") == 0;
+        cells = std::strcmp(w, "cells") == 0;
+        if (!pens && !cells) return fail("_headless: lines N [, pens|cells]");
     }
     wininfodf* wi = c->wininfo();
     int echo = echo_line(wi);
@@ -125,6 +130,10 @@ static int w_lines() {
         std::memcpy(text, tpl_text(t), static_cast<size_t>(len));
         text[len] = 0;
         if (tpl_has_wide(tpl_pieces(t))) tpl_make_ascii(tpl_pieces(t), text);
+        if (cells) {
+            say(wi_linepicture(tpl_pieces(t), text, len));
+            continue;
+        }
         say("|" + std::string(text, static_cast<size_t>(len)) + "|");
         if (pens) say("|" + pen_digits(t) + "|");
     }

@@ -25,6 +25,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -33,12 +34,8 @@ namespace {
 // The width of the observation column of the header (4, 5 or 6) for the range of line.
 int hdrobswidth(const cmdline& line) { return line.last < 1000 ? 4 : line.last < 10000 ? 5 : 6; }
 
-// A text padded to width w, left-justified when left.
-std::string pad(const std::string& t, int w, bool left) {
-    if (static_cast<int>(t.size()) >= w) return t;
-    std::string b(static_cast<size_t>(w) - t.size(), ' ');
-    return left ? t + b : b + t;
-}
+// A text padded to w columns, left-justified when left.
+std::string pad(const std::string& t, int w, bool left) { return tw_pad(t, w, left ? -1 : 1); }
 
 bool fmtleft(const char* fmt) { return fmt[0] == '%' && fmt[1] == '-'; }
 
@@ -55,8 +52,8 @@ bool dohoriz(const cmdline& line) {
         const int v = realvarlist(i);
         fmtinfodf fi;
         if (chkfmt(fmtlist[v - 1], 13, &fi)) return false;
-        if (static_cast<int>(std::strlen(varlist[v - 1]) + std::strlen(rcpstr(r, 1))) > stfmtwidth(fmtlist[v - 1]))
-            return false;
+        const int name = tw_width(varlist[v - 1], std::strlen(varlist[v - 1]));
+        if (name + static_cast<int>(std::strlen(rcpstr(r, 1))) > stfmtwidth(fmtlist[v - 1])) return false;
     }
     return true;
 }
@@ -128,15 +125,15 @@ int clistd(const cmdline& line, int obs, const std::vector<void*>& table, int ti
         const int t = typlist[v - 1];
         c_outlev = LEV_TEXT;
         dupblnk(prevlong ? 2 : 4);
-        spoutf("%8s ", abvar(varlist[v - 1], 8));
+        spout21((tw_pad(abvar(varlist[v - 1], 8), 8, 1) + " ").c_str());
         c_outlev = LEV_RESULT;
         prevlong = false;
         void* set = table[static_cast<size_t>(i)];
         if (is_strtype(t)) {
             char b[256];
             std::string s = skorvi_data(v, obs, b);
-            spoutf("%12s", s.substr(0, 12).c_str());
-            if (s.size() > 12) {
+            spout21(tw_pad(s.substr(0, tw_cut(s, 12)), 12, 1).c_str());
+            if (tw_width(s) > 12) {
                 spout21("..");
                 prevlong = true;
             }
@@ -147,7 +144,7 @@ int clistd(const cmdline& line, int obs, const std::vector<void*>& table, int ti
             char fmt[49];
             suformd(w == 9 ? "%9.0g" : "%12.0g", fmtlist[v - 1], fmt);
             const char* label = vlfindzval(set, x);
-            std::string text = label ? std::string(label).substr(0, static_cast<size_t>(w)) : sreforms(fmt, x);
+            std::string text = label ? std::string(label, tw_cut(label, w)) : sreforms(fmt, x);
             spout21(pad(text, w, false).c_str());
         }
         open = true;

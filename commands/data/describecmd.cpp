@@ -33,6 +33,7 @@
 #include "engine/parse/strpool.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -123,7 +124,7 @@ int stdesccmd() {
         ts.erase(0, ts.find_first_not_of(' ') == std::string::npos ? ts.size() : ts.find_first_not_of(' '));
         const int lw = dorir_linewidth;
         const std::string dl = datalbl;
-        if (static_cast<int>(dl.size()) >= lw - 46 && lw - 48 > 0) {
+        if (tw_width(dl) >= lw - 46 && lw - 48 > 0) {
             descline("  obs:", nobs, detail, nmax, stringpiece(1, lw - 48, dl, 1).c_str());
             for (int i = 2;; i++) {
                 std::string piece = stringpiece(i, lw - 48, dl, 1);

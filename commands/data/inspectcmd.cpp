@@ -22,6 +22,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/macro.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -123,15 +124,17 @@ int report(int v, const inspectdf& r) {
     keep lev(c_outlev, u8{LEV_RESULT});
     const std::string name = varlist[v - 1];
     std::string label = getvarlab(name.c_str());
-    if (name.size() + label.size() > 40) label.resize(name.size() >= 40 ? 0 : 40 - name.size());
+    // Widths in the columns the name and the label take, the label cut between characters.
+    const int nw = tw_width(name);
+    if (nw + tw_width(label) > 40) label.resize(nw >= 40 ? 0 : tw_cut(label, 40 - nw));
     newline();
     std::string head = name + ":  " + label;
     spout21(head.c_str());
-    if (head.size() < 50) dupblnk(static_cast<int>(50 - head.size()));
+    if (tw_width(head) < 50) dupblnk(50 - tw_width(head));
     c_outlev = LEV_TEXT;
     spout21("Number of Observations");
     newline();
-    const int hl = static_cast<int>(name.size() + label.size());
+    const int hl = nw + tw_width(label);
     if (hl > 0) spoutkdmf("{hline %d}", hl);
     if (hl < 43) dupblnk(43 - hl);
     spoutkdm("{hline 30}\n");

@@ -21,6 +21,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -105,7 +106,7 @@ static int queryformatcmd() {
         if (!dorir_console && stopflag) return stopflag;
         if (!vrange && std::strlen(fmtlist[v - 1]) <= 11) continue;
         shown.push_back(v);
-        nl = std::max(nl, std::strlen(varlist[v - 1]));
+        nl = std::max(nl, static_cast<size_t>(tw_width(varlist[v - 1], std::strlen(varlist[v - 1]))));
         fl = std::max(fl, std::strlen(fmtlist[v - 1]));
     }
     if (shown.empty()) return 0;
@@ -124,7 +125,7 @@ static int queryformatcmd() {
         c_outlev = LEV_TEXT;
         spout21("  ");
         spout21(varlist[v - 1]);
-        dupblnk(w + 2 - static_cast<int>(std::strlen(varlist[v - 1])));
+        dupblnk(w + 2 - tw_width(varlist[v - 1], std::strlen(varlist[v - 1])));
         c_outlev = LEV_RESULT;
         spout21(fmtlist[v - 1]);
         newline();

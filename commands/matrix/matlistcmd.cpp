@@ -23,6 +23,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -52,21 +53,20 @@ static widthsdf maxlengths(const mstripedf* s, int n) {
     if (!s) return w;
     for (int i = 0; i < n; i++) {
         hdrdf h = gethdr(s, i);
-        int le = h.eq.empty() ? 0 : static_cast<int>(h.eq.size()) - 1;
-        int lo = h.op.empty() ? 0 : static_cast<int>(h.op.size()) - 1;
+        // Widths in the columns the names take.
+        int le = h.eq.empty() ? 0 : tw_width(h.eq) - 1;
+        int lo = h.op.empty() ? 0 : tw_width(h.op) - 1;
         w.weq = std::max(w.weq, le);
         w.wop = std::max(w.wop, lo);
-        w.wname = std::max(w.wname, static_cast<int>(h.name.size()));
-        w.wfull = std::max(w.wfull, static_cast<int>(h.full.size()));
+        w.wname = std::max(w.wname, tw_width(h.name));
+        w.wfull = std::max(w.wfull, tw_width(h.full));
     }
     return w;
 }
 
 static std::string trimmed(const char* s) { return strtrim(s); }
 
-static std::string pad(const std::string& s, int w) {
-    return static_cast<int>(s.size()) >= w ? s : std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
-}
+static std::string pad(const std::string& s, int w) { return tw_pad(s, w, 1); }
 
 static int matlist_u(const char* display, const char* stripe_name, const void* handle, int header, int names, int blank,
                      int half, int dotz, const char* title, const char* format) {

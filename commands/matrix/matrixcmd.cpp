@@ -37,6 +37,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -179,7 +180,7 @@ int matdir() {
         matdf h;
         matfromobj(p, static_cast<u32>(len), &h);
         c_outlev = LEV_RESULT;
-        spoutf("    %9s[%d,%d]\n", name, h.rows, h.cols);
+        spoutf("    %s[%d,%d]\n", tw_pad(name, 9, 1).c_str(), h.rows, h.cols);
     }
     return stopflag;
 }

@@ -30,6 +30,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -135,7 +136,7 @@ static int retval_parse_and_list(int family) {
     while (*gettok(prsestd)) {
         if (int rc = pollbreak()) return rc;
         std::string bound = lhs_bind(family, token);
-        int pad = 9 - static_cast<int>(std::strlen(token));
+        int pad = 9 - tw_width(token, std::strlen(token));
         int found = gretval_find(family, token);
         c_outlev = LEV_TEXT;
         if (found == RFOUND_SCALAR) {

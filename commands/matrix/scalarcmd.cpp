@@ -17,6 +17,7 @@
 #include "engine/data/checks.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -43,7 +44,7 @@ static int scagen(bool skipword) {
 
 static void scalist_u(const char* name, const void* p, int len) {
     c_outlev = LEV_TEXT;
-    spoutf("%10s = ", name);
+    spout21((tw_pad(name, 10, 1) + " = ").c_str());
     c_outlev = LEV_RESULT;
     if (len > 0) {
         spout21(static_cast<const char*>(p));

@@ -13,6 +13,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -22,23 +23,26 @@ static const char* labelof(void* set, double x) {
     return vlfindzval(set, x);
 }
 
+// Labels are cut and padded in the columns they take where shown (textwidth.h), a cut falling
+// between characters; the buffers' limits stay in bytes.
+static void fitbuffer(std::string& text) {
+    if (text.size() >= sizeof(numtext_t)) text.resize(tw_cut(text, static_cast<int>(sizeof(numtext_t)), sizeof(numtext_t) - 1, nullptr));
+}
+
 std::string sreforml(const char* fmt, void* labelset, double x) {
     const char* label = labelof(labelset, x);
     if (!label) return sreforms(fmt, x);
     // The number right after "%", with its sign: the width of a right-justified format.
     char* end = nullptr;
     long w = std::strtol(fmt + 1, &end, 10);
-    size_t cut = end != fmt + 1 && w >= 1 && w <= 32000 ? static_cast<size_t>(w) : 32000;
+    int cut = end != fmt + 1 && w >= 1 && w <= 32000 ? static_cast<int>(w) : 32000;
     if (cut > 244) cut = 244;
-    std::string text(label, strnlen(label, cut));
+    std::string text(label, tw_cut(label, cut));
     char sf[16];
     strfmt(fmt, sf, 0);
     int width = std::atoi(sf + 1);
-    if (width < 0)
-        text.append(static_cast<size_t>(-width) > text.size() ? static_cast<size_t>(-width) - text.size() : 0, ' ');
-    else
-        rjust(text, width);
-    if (text.size() >= sizeof(numtext_t)) text.resize(sizeof(numtext_t) - 1);
+    tw_padto(text, width < 0 ? -width : width, width < 0 ? -1 : 1);
+    fitbuffer(text);
     return text;
 }
 
@@ -51,16 +55,13 @@ int reforml(const char* fmt, void* labelset, double x) { return spout21(sreforml
 
 int reformld(const char* fmt, void* labelset, int width, double x) {
     const char* label = labelof(labelset, x);
-    std::string text = label ? std::string(label, strnlen(label, width > 0 ? static_cast<size_t>(width) : 0))
-                             : sreforms(fmt, x);
+    std::string text = label ? std::string(label, tw_cut(label, width)) : sreforms(fmt, x);
     rjust(text, width);
-    if (text.size() >= sizeof(numtext_t)) text.resize(sizeof(numtext_t) - 1);
+    fitbuffer(text);
     return spout21(text.c_str());
 }
 
-void rjust(std::string& text, int width) {
-    if (width > static_cast<int>(text.size())) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
-}
+void rjust(std::string& text, int width) { tw_padto(text, width, 1); }
 
 char* suform(const char* basefmt, const char* varfmt, std::span<char> dst) {
     copyz(dst, basefmt);

@@ -15,7 +15,7 @@ std::string sreforml(const char* fmt, void* labelset, double x);
 char* safereforml(std::span<char> dst, const char* fmt, void* labelset, double x);
 // sreforml, written at the current output level.
 int reforml(const char* fmt, void* labelset, double x);
-// x's label cut to width characters, or x by the format, right-justified in width columns and
+// x's label cut to width columns, or x by the format, right-justified in width columns and
 // written at the current output level.
 int reformld(const char* fmt, void* labelset, int width, double x);
 // Blanks in front of the text so that it fills width columns; a longer text stays as it is.

@@ -28,6 +28,7 @@
 #include "engine/files/fileio.h"
 #include "engine/files/kvnewfile.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -220,6 +221,16 @@ int vlmaxlen(const void* set) {
     vlview s(set);
     int best = 0;
     for (i32 i = 0; set && i < s.n; i++) best = std::max(best, static_cast<int>(std::strlen(s.text(i))));
+    return best;
+}
+
+int vlmaxcols(const void* set) {
+    vlview s(set);
+    int best = 0;
+    for (i32 i = 0; set && i < s.n; i++) {
+        const char* t = s.text(i);
+        best = std::max(best, tw_width(t, std::strlen(t)));
+    }
     return best;
 }
 

@@ -90,6 +90,8 @@ void vlgetofi(const void* set, int i, const char** text, i32* ival);
 void vlgetmapping(const void* set, int i, double* x, std::string* text);
 // The length of the longest text; 0 for null or empty.
 int vlmaxlen(const void* set);
+// The columns the widest text takes where it is shown (textwidth.h); 0 for null or empty.
+int vlmaxcols(const void* set);
 // Smallest and largest labelled value (ignoring .a-.z), whether .a-.z are labelled, and the
 // number of entries.
 void vlinfo(const void* set, double* min, double* max, int* hasemiss, int* k);

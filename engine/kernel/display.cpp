@@ -32,6 +32,7 @@
 #include "engine/kernel/startup.h"
 #include "engine/base/version.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "engine/data/checks.h"
 #include "engine/data/results.h"
 #include "engine/parse/macro.h"
@@ -130,9 +131,10 @@ int getfmt(std::span<char> buf, int kind) {
     return fi.letter == 's' ? 2 : 1;
 }
 
-// Writes text in the format's width (string formats only; strings are never cut).
+// Writes text in the format's width (string formats only; strings are never cut). The width
+// and the column are counted in the columns the text takes, not its bytes.
 static void dispstr(dispoutdf& o, const char* text, const char* fmt, long rep, long* col) {
-    int len = static_cast<int>(std::strlen(text));
+    int len = tw_width(text, std::strlen(text));
     fmtinfodf fi;
     if (fmt == deffmt || chkfmt(fmt, 12, &fi) || fi.width <= len) {
         repeat(rep, [&] { outstr(o, text); });
@@ -380,7 +382,7 @@ int dispu(std::span<char> buffer) {
                 while (e > p && e[-1] == ' ') *--e = 0;
             }
             repeat(rep, [&] { outstr(o, p); });
-            advance(&col, static_cast<long>(std::strlen(p)), rep);
+            advance(&col, tw_width(p, std::strlen(p)), rep);
         }
         reset();
     }

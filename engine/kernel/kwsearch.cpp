@@ -13,6 +13,7 @@
 #include "engine/files/fileio.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -121,31 +122,6 @@ bool ClassesMatch(const lookupdf* st, const lentrydf* e) {
 
 // ---- the listing ---------------------------------------------------------------------------------
 
-// Characters the old help format shows of text: "@@" and "^^" count 1, a link @target!shown@ its
-// shown part, a single "^" nothing.
-int mystrlen(const std::string& s) {
-    int n = 0;
-    for (size_t i = 0; i < s.size(); i++) {
-        if (s[i] == '@') {
-            if (i + 1 < s.size() && s[i + 1] == '@') {
-                n++, i++;
-                continue;
-            }
-            size_t e = s.find('@', i + 1);
-            if (e == std::string::npos) e = s.size();
-            std::string link = s.substr(i + 1, e - i - 1);
-            size_t bang = link.rfind('!');
-            n += static_cast<int>(bang == std::string::npos ? link.size() : link.size() - bang - 1);
-            i = e;
-        } else if (s[i] == '^') {
-            if (i + 1 < s.size() && s[i + 1] == '^') n++, i++;
-        } else {
-            n++;
-        }
-    }
-    return n;
-}
-
 // The text with the old help format's markup taken out.
 std::string copytext(const std::string& s) {
     std::string out;
@@ -169,6 +145,10 @@ std::string copytext(const std::string& s) {
     }
     return out;
 }
+
+// The columns the old help format's text takes where shown: its markup taken out ("@@" and "^^"
+// one character, a link @target!shown@ its shown part, a single "^" nothing).
+int mystrlen(const std::string& s) { return tw_width(copytext(s)); }
 
 void mysend(lookupdf* st, const std::string& text) {
     spoutkdm(text.c_str());

@@ -16,6 +16,7 @@
 #include "engine/base/reset.h"
 #include "engine/base/rc.h"
 #include "engine/classes/clsapi.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -157,7 +158,7 @@ void tracepgmdiv(int end, const char* cls, const char* name) {
     std::string text = std::string(end ? " end " : " begin ") + fullpgmname(cls, name) + " ";
     int indent = (dorir_trace_ind ? 2 * dorir_level : 0) + (dorir_trace_num ? 3 : 0);
     int width = kdm_cur ? kdm_cur->llen : 79;
-    int rule = width - indent - static_cast<int>(text.size()) - 3;
+    int rule = width - indent - tw_width(text) - 3;
     if (rule <= 0) rule = 3;
     textlevel lev;
     dupblnk(indent);

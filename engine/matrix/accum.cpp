@@ -28,6 +28,7 @@
 #include "engine/parse/varlist.h"
 #include "engine/expr/ddreal.h"
 #include "engine/base/reset.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -403,7 +404,7 @@ int buildmtx(accumdf* acc, const cmdline& cl, int reuse, int show_obs, int show_
                 }
             const char* fmt = use_formats ? fmtlist[v - 1] : "%9.0g";
             c_outlev = LEV_TEXT;
-            spoutf("%12.12s ", varlist[v - 1]);
+            spout21((tw_fit(varlist[v - 1], 12, 1) + " ").c_str());
             spoutkdm("{c |}");
             c_outlev = LEV_RESULT;
             std::string line = "    " + std::string(sreforms(fmt, mean));

@@ -15,6 +15,7 @@
 #include "engine/matrix/matlib.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -74,16 +75,18 @@ int gettargetname(std::span<char> name) {
 void display_name(const char* name, int family, char sep) {
     const char* letter = family == RF_R ? "r" : family == RF_RETURN ? "R" : family == RF_E ? "e" : "s";
     c_outlev = LEV_TEXT;
-    size_t n = std::strlen(name);
+    // Widths in the columns the name takes, a long name cut between characters.
+    const int n = tw_width(name, std::strlen(name));
     if (n <= 17) {
-        dupblnk(19 - static_cast<int>(n));
+        dupblnk(19 - n);
         spoutf("%s(%s) %c ", letter, name, sep);
         return;
     }
-    spoutf("  %s(%.17s\n", letter, name);
-    std::string rest = name + 17;
+    const size_t cut = tw_cut(name, 17);
+    spoutf("  %s(%.*s\n", letter, static_cast<int>(cut), name);
+    std::string rest = name + cut;
     spoutf("    %s)", rest.c_str());
-    dupblnk(20 - (2 + static_cast<int>(rest.size())));
+    dupblnk(20 - (2 + tw_width(rest)));
     spoutf("%c ", sep);
 }
 

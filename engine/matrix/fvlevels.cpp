@@ -24,6 +24,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -300,9 +301,7 @@ void labelled(const char* label, double v, const char* f) {
 
 void item(const std::string& label, const std::string& value) {
     keep lev(c_outlev, u8{LEV_TEXT});
-    char b[64];
-    std::snprintf(b, sizeof b, "  %-23s = ", label.c_str());
-    spout21(b);
+    spout21(("  " + tw_pad(label, 23, -1) + " = ").c_str());
     c_outlev = LEV_RESULT;
     spout21((value + "\n").c_str());
 }

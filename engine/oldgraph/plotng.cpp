@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/base/errors.h"
 #include "engine/base/guards.h"
@@ -19,6 +21,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -110,9 +113,17 @@ int plotng(const cmdline& line) {
                 if (grid[r][c] == ' ') grid[r][c] = '|';
                 else if (grid[r][c] == '-') grid[r][c] = '+';
             }
-    // The vertical label of the only y variable, centred among the middle rows.
-    std::string vlab;
-    if (ny == 1) vlab = scplab(ys[0], R - 1);
+    // The vertical label of the only y variable, centred among the middle rows, a character a row.
+    std::vector<std::string> vlab;
+    if (ny == 1) {
+        const std::string s = scplab(ys[0], R - 1);
+        for (size_t i = 0; i < s.size();) {
+            size_t k = tw_cut(std::string_view(s).substr(i), 1);
+            if (k == 0) k = tw_cut(std::string_view(s).substr(i), 2);
+            vlab.push_back(s.substr(i, k));
+            i += k;
+        }
+    }
     const int start = (R - 1 - static_cast<int>(vlab.size())) / 2;
     for (int r = R; r >= 0; r--) {
         std::string row(grid[r], static_cast<size_t>(columns) + 1);
@@ -124,7 +135,7 @@ int plotng(const cmdline& line) {
         } else {
             const int k = R - 1 - r - start;
             if (ny == 1 && k >= 0 && k < static_cast<int>(vlab.size()))
-                lev(LEV_RESULT, std::string("    ") + vlab[static_cast<size_t>(k)] + "    ");
+                lev(LEV_RESULT, tw_pad("    " + vlab[static_cast<size_t>(k)], 9, -1));
             else
                 lev(LEV_TEXT, "         ");
             lev(LEV_TEXT, "| ");
@@ -134,10 +145,10 @@ int plotng(const cmdline& line) {
     }
     lev(LEV_TEXT, "          +" + std::string(static_cast<size_t>(C), '-') + "+\n");
     std::string xl = scplab(x, 40);
-    int pad = (columns - 26 - static_cast<int>(xl.size())) / 2;
+    int pad = (columns - 26 - tw_width(xl)) / 2;
     if (pad < 1) {
         xl = var_name(x);
-        pad = (columns - 26 - static_cast<int>(xl.size())) / 2;
+        pad = (columns - 26 - tw_width(xl)) / 2;
         if (pad < 1) pad = 1;
     }
     const std::string blanks(static_cast<size_t>(pad), ' ');

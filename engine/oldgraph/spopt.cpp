@@ -31,6 +31,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -300,7 +301,7 @@ void* scpvarlbl(int var) {
 std::string scplab(int var, int len) {
     std::string s = getvarlab(var_name(var));
     if (s.empty()) s = var_name(var);
-    return s.substr(0, static_cast<size_t>(len));
+    return s.substr(0, tw_cut(s, len));
 }
 
 std::string scprlab(const cmdline& line, int k, int len) {
@@ -308,8 +309,8 @@ std::string scprlab(const cmdline& line, int k, int len) {
     const int var = varlist_rcp[k].var > 0 ? varlist_rcp[k].var : line.var(k);
     if (!r || rcpempty(r)) return scplab(var, len);
     const std::string op = rcpstr(r, 0), name = var_name(var);
-    if (static_cast<int>(op.size() + 1 + name.size()) < len) return op + "." + name;
-    const int room = len - 2 - static_cast<int>(name.size());
+    if (static_cast<int>(op.size()) + 1 + tw_width(name) < len) return op + "." + name;
+    const int room = len - 2 - tw_width(name);
     if (room <= 0) return "";
     return op.substr(0, static_cast<size_t>(room)) + ".." + name;
 }

@@ -24,10 +24,14 @@ const u8* tpl_links(const tpldf* t);      // link area (offset 10)
 const char* tpl_tags(const tpldf* t);     // tag list
 const u8* tpl_pieces(const tpldf* t);     // piece table
 const char* tpl_text(const tpldf* t);     // NUL-terminated text
-int tpl_textlen(const tpldf* t);          // characters of the text
+int tpl_textlen(const tpldf* t);          // bytes of the text (tpl_textcols: their columns)
 int tpl_cont(const tpldf* t);             // continuation flag
 
 int tpl_renpiece(const u8* pieces, int col, u8* attrout);
+// The columns the first n bytes of a line's text take where it is shown: a byte a column in the
+// pieces of line drawing and of the charset setting, the others as textwidth.h counts them
+// (the last piece ends at n).
+int tpl_textcols(const u8* pieces, const char* text, int n);
 int tpl_has_wide(const u8* pieces);
 void tpl_make_ascii(const u8* pieces, char* textcopy);
 // The Unicode character that byte c (128 to 255) of the charset setting stands for.
@@ -161,7 +165,8 @@ struct kdmdf {
     u8 lnkkind;             // kind used to continue the link on the next line
     char* lnkarg;           // argument used to continue the link (points into lnkbuf)
     char lnkbuf[256];
-    int len;                // characters on the current line
+    int len;                // bytes of text on the current line
+    int cols;               // the columns they take: the line's width where it is shown
     u8 empty;               // nothing added since the line began
     u8 linemode;            // mode in force when the line began
     u8 links[765];          // link area of the current line
@@ -252,6 +257,9 @@ void initline(kdmdf* kdm, int prefix);
 const char* addchars(kdmdf* kdm, const char* start, const char* end);
 void addchars_u_long(kdmdf* kdm, const char* start, const char* end);
 void addchars_u_short(kdmdf* kdm, const char* start, int n);
+// The columns the n bytes at s take on the current line, added with the current attribute (a
+// byte a column in the line-drawing and charset pieces).
+int kdm_textcols(const kdmdf* kdm, const char* s, int n);
 void addonechar(kdmdf* kdm, char c);
 void addwidechar(kdmdf* kdm, char c);
 // A character of the charset setting from a {c} directive: bytes from 128 up carry ATTR_CHARSET.

@@ -25,7 +25,8 @@ std::string check_state(const kdmdf* k) {
     return {};
 }
 
-// The record of the current line: every part inside its buffer, the pieces in order.
+// The record of the current line: every part inside its buffer, the pieces in order, its width
+// as counted.
 std::string check_line(const kdmdf* k) {
     if (k->len < 0 || k->len >= static_cast<int>(sizeof k->text)) return "line of " + num(k->len) + " characters";
     const int n = k->pieces[0];
@@ -36,6 +37,9 @@ std::string check_line(const kdmdf* k) {
         if (start < before || start > k->len)
             return "piece " + num(i + 1) + " starting at column " + num(start) + " (previous " + num(before) + ", line " + num(k->len) + ")";
     }
+    // The width kept as the line grows is the width of what it holds.
+    if (const int cols = tpl_textcols(k->pieces, k->text, k->len); k->cols != cols)
+        return "line of " + num(cols) + " columns counted as " + num(k->cols);
     if (!k->tagend || k->tagend < k->tags || k->tagend >= k->tags + sizeof k->tags) return "tag list end outside its buffer";
     if (*k->tagend != 0) return "tag list not ended";
     if (k->lnkstate < 1 || k->lnkstate > 3) return "link state " + num(k->lnkstate);

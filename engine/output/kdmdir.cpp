@@ -364,7 +364,7 @@ static int cmd_tab(kdmcursdf* cur, int) {
     kdmdf* kdm = cur->kdm;
     if (kdmgeteol(cur)) return 1;
     if (kdm->mode != KDM_LINE) return 0;
-    int n = 8 - (kdm->len % 8);
+    int n = 8 - (kdm->cols % 8);
     char buf[8];
     std::memset(buf, ' ', 8);
     addchars_u_long(kdm, buf, buf + n);
@@ -383,19 +383,19 @@ static int cmd_col(kdmcursdf* cur, int) {
     if (chk_std_syntax(cur, &hastext)) return 1;
     if (!hastext) {
         if (kdmgeteol(cur)) return 1;
-        if (kdm->len < col) {
+        if (kdm->cols < col) {
             char buf[256];
-            int k = col - kdm->len;
+            int k = col - kdm->cols;
             std::memset(buf, ' ', static_cast<size_t>(k));
             addchars_u_long(kdm, buf, buf + k);
         }
         return 0;
     }
     if (cur->p >= cur->end) return 1;
-    while (kdm->len < col) {
-        int before = kdm->len;
+    while (kdm->cols < col) {
+        int before = kdm->cols;
         kdmsend_i(kdm, cur->p, static_cast<int>(cur->end - cur->p));
-        if (kdm->len <= before) break;
+        if (kdm->cols <= before) break;
     }
     cur->p = cur->end;
     return 0;
@@ -417,12 +417,12 @@ static int cmd_hline(kdmcursdf* cur, int) {
     int n;
     if (!*t) {
         if (kdm->mode != KDM_LINE) return 1;
-        n = kdm->llen - kdm->len;
+        n = kdm->llen - kdm->cols;
     } else {
         int bad = 0;
         n = mksigneddecimalnumber(t, &bad);
         if (bad || kdmgeteol(cur)) return 1;
-        if (n < 0) n = kdm->llen - kdm->len + n;
+        if (n < 0) n = kdm->llen - kdm->cols + n;
         if (n < 0 || n > 255) return 1;
     }
     kdm_adddashes(kdm, n);
@@ -434,7 +434,7 @@ static int cmd_dotline(kdmcursdf* cur, int) {
     if (kdmgeteol(cur)) return 1;
     finishline(kdm);
     initline(kdm, 0);
-    int n = kdm->llen - kdm->len;
+    int n = kdm->llen - kdm->cols;
     if (n <= 0) return 1;
     add_dashes(kdm, n);
     finishline(kdm);

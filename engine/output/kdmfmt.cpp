@@ -46,12 +46,12 @@ int cmd_right(kdmcursdf* cur, int) {
     if (gettext(cur, &t, true)) return 1;
     if (kdm->mode == KDM_LINE) {
         int w = lenofkdm(t.s, t.e);
-        int room = kdm->llen - kdm->len;
+        int room = kdm->llen - kdm->cols;
         if (room > w) {
             kdm_addblanks(kdm, room - w);
         } else if (!kdm->empty) {
             kdmsend_i(kdm, "\n", 1);
-            room = kdm->llen - kdm->len;
+            room = kdm->llen - kdm->cols;
             if (room > w) kdm_addblanks(kdm, room - w);
         }
     }
@@ -72,10 +72,10 @@ int cmd_center(kdmcursdf* cur, int right) {
         if (gettext(cur, &t, true)) return 1;
         if (kdm->mode == KDM_LINE) {
             int w = lenofkdm(t.s, t.e);
-            int e = kdm->llen - kdm->len - w;
+            int e = kdm->llen - kdm->cols - w;
             if (e < 1 && !kdm->empty) {
                 kdmsend_i(kdm, "\n", 1);
-                e = kdm->llen - kdm->len - w;
+                e = kdm->llen - kdm->cols - w;
             }
             if (e > 0) kdm_addblanks(kdm, right ? (e + 1) / 2 : e / 2);
         }
@@ -144,7 +144,7 @@ int cmd_title(kdmcursdf* cur, int) {
     }
     const u8 keep = ATTR_FONT | ATTR_UL;
     u8 save = kdm->attr;
-    int s = kdm->len;
+    int s = kdm->cols;
     kdm->attr = static_cast<u8>((kdm->attr & ~keep) | 16 | (kdm->ulok ? ATTR_UL : 0));
     send(kdm, t.s, t.e);
     kdm->attr = static_cast<u8>((kdm->attr & ~keep) | (save & keep));
@@ -152,7 +152,7 @@ int cmd_title(kdmcursdf* cur, int) {
     int w = lenofkdm(t.s, t.e);
     if (w > kdm->llen - s) w = kdm->llen - s;
     kdmsend_i(kdm, "\n", 1);
-    if (s > kdm->len) kdm_addblanks(kdm, s - kdm->len);
+    if (s > kdm->cols) kdm_addblanks(kdm, s - kdm->cols);
     kdm_adddashes(kdm, w);
     return 0;
 }
@@ -174,7 +174,7 @@ int cmd_bind(kdmcursdf* cur, int) {
 
 static void cmd_dlgtab_wrk(kdmdf* kdm, int n, int m, const char* s0, const char* e0) {
     int w = lenofkdm(s0, e0);
-    int s = kdm->len;
+    int s = kdm->cols;
     int r = kdm->llen - s;
     if (r < n + m + w + 8) {
         m = 0;

@@ -19,7 +19,7 @@ static void addchars_k6(kdmdf* kdm, const char* p, const char* e) {
         const char* stop = tab ? tab : e;
         while (p < stop) p = addchars(kdm, p, stop);
         if (!tab) return;
-        kdm_addblanks(kdm, 8 - kdm->len % 8);
+        kdm_addblanks(kdm, 8 - kdm->cols % 8);
         p = tab + 1;
     }
 }

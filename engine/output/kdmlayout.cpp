@@ -1,16 +1,20 @@
 // Line layout: beginning lines, appending characters as pieces of equal attribute, breaking
 // at the width with "> " continuation lines, newline handling of line mode, and the display
 // width of zazi text measured through private streams.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/always.h"
 #include "engine/output/kdm.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
 void initline(kdmdf* kdm, int prefix) {
     close_ctnr(kdm, 2);
     kdm->len = 0;
+    kdm->cols = 0;
     kdm->pieces[0] = 0;
     kdm->pieces[1] = 0;
     kdm->pieces[2] = kdm->attr;
@@ -18,6 +22,7 @@ void initline(kdmdf* kdm, int prefix) {
         kdm->pieces[2] = 2;
         std::memset(kdm->text, ' ', static_cast<size_t>(kdm->indent1));
         kdm->len = kdm->indent1;
+        kdm->cols = kdm->indent1;
         kdm->indent1 = kdm->indent2;
     } else if (kdm->mode == KDM_PARA) {
         kdm->indent1 = kdm->indent2;
@@ -30,7 +35,8 @@ void initline(kdmdf* kdm, int prefix) {
     kdm->linemode = static_cast<u8>(kdm->mode);
 }
 
-void addchars_u_short(kdmdf* kdm, const char* start, int n) {
+// Appends n bytes that take cols columns (-1: count them) with the current attribute.
+static void append(kdmdf* kdm, const char* start, int n, int cols) {
     if (n <= 0) return;
     int last = kdm->pieces[0];
     // The line record: the text and its end byte fit, and a new piece leaves room for the end
@@ -52,42 +58,84 @@ void addchars_u_short(kdmdf* kdm, const char* start, int n) {
     kdm->len += n;
     kdm->text[kdm->len] = 0;
     kdm->empty = 0;
+    // Bytes of ASCII, line drawing and the charset setting take a column each; text with
+    // letters of several bytes is counted with the line (a letter may have come in two sends).
+    if (cols < 0 && ((kdm->attr & (ATTR_WIDE | ATTR_CHARSET)) || tw_ascii(start, static_cast<size_t>(n)) == static_cast<size_t>(n)))
+        cols = n;
+    if (cols >= 0)
+        kdm->cols += cols;
+    else
+        kdm->cols = tpl_textcols(kdm->pieces, kdm->text, kdm->len);
 }
 
-void addchars_u_long(kdmdf* kdm, const char* start, const char* end) {
-    char local[256];
-    if (kdm->mode == KDM_PARA && std::memchr(start, 19, static_cast<size_t>(end - start))) {
-        // Hard blanks become blanks when placed; work on a copy of at most a line at a time.
-        while (start < end) {
-            int take = static_cast<int>(end - start);
-            if (take > 255) take = 255;
-            for (int i = 0; i < take; i++) local[i] = (start[i] == 19) ? ' ' : start[i];
-            const char* s = local;
-            const char* e = local + take;
-            while (kdm->len + (e - s) > kdm->llen) {
-                int fit = kdm->llen - kdm->len;
-                if (fit > 0) {
-                    addchars_u_short(kdm, s, fit);
-                    s += fit;
-                }
-                dispatchline(kdm);
-                initline(kdm, 1);
+void addchars_u_short(kdmdf* kdm, const char* start, int n) { append(kdm, start, n, -1); }
+
+int kdm_textcols(const kdmdf* kdm, const char* s, int n) {
+    if (n <= 0) return 0;
+    return (kdm->attr & (ATTR_WIDE | ATTR_CHARSET)) ? n : tw_width(s, static_cast<size_t>(n));
+}
+
+// Adds text holding no hard blank, breaking it at the width: while the rest does not fit, what
+// still fits goes on the line (cut between characters, within the line's columns and its
+// buffer), the line is delivered and a new one begins with "> ". Text of a byte a column (ASCII,
+// line drawing, the charset setting) is cut by its bytes.
+static void addlong(kdmdf* kdm, const char* start, const char* end) {
+    const int all = static_cast<int>(end - start);
+    const bool bytewise = (kdm->attr & (ATTR_WIDE | ATTR_CHARSET)) || tw_ascii(start, static_cast<size_t>(all)) == static_cast<size_t>(all);
+    for (;;) {
+        const int n = static_cast<int>(end - start);
+        const int room = std::max(0, kdm->llen - kdm->cols);
+        const int bytes = std::max(0, static_cast<int>(sizeof kdm->text) - 1 - kdm->len);
+        int fit;
+        if (bytewise) {
+            if (n <= room && n <= bytes) {
+                append(kdm, start, n, n);
+                return;
             }
-            addchars_u_short(kdm, s, static_cast<int>(e - s));
-            start += take;
+            fit = std::min(room, bytes);
+        } else {
+            int used = 0;
+            fit = static_cast<int>(tw_cut(std::string_view(start, static_cast<size_t>(n)), room, static_cast<size_t>(bytes), &used));
+            if (fit >= n) break;
         }
-        return;
-    }
-    while (kdm->len + (end - start) > kdm->llen) {
-        int fit = kdm->llen - kdm->len;
+        // A new line always has room for a character (the width is at least 40 and an indent
+        // leaves 5 columns), so that this loop ends.
+        if (NEVER(fit == 0 && kdm->empty)) return;
         if (fit > 0) {
-            addchars_u_short(kdm, start, fit);
+            append(kdm, start, fit, bytewise ? fit : -1);
             start += fit;
         }
         dispatchline(kdm);
         initline(kdm, 1);
     }
-    addchars_u_short(kdm, start, static_cast<int>(end - start));
+    append(kdm, start, static_cast<int>(end - start), -1);
+}
+
+void addchars_u_long(kdmdf* kdm, const char* start, const char* end) {
+    if (kdm->mode == KDM_PARA && std::memchr(start, 19, static_cast<size_t>(end - start))) {
+        // Hard blanks become blanks when placed; work on a copy of at most a line at a time,
+        // cut between letters.
+        char local[256];
+        while (start < end) {
+            int take = static_cast<int>(end - start);
+            if (take > 255) {
+                take = 255;
+                while (take > 252 && (static_cast<unsigned char>(start[take]) & 0xC0) == 0x80) take--;
+            }
+            for (int i = 0; i < take; i++) local[i] = (start[i] == 19) ? ' ' : start[i];
+            addlong(kdm, local, local + take);
+            start += take;
+        }
+        return;
+    }
+    // The common case, without the breaking: text of a byte a column that fits on the line.
+    const int n = static_cast<int>(end - start);
+    if (kdm->cols + n <= kdm->llen && kdm->len + n < static_cast<int>(sizeof kdm->text) &&
+        ((kdm->attr & (ATTR_WIDE | ATTR_CHARSET)) || tw_ascii(start, static_cast<size_t>(n)) == static_cast<size_t>(n))) {
+        append(kdm, start, n, n);
+        return;
+    }
+    addlong(kdm, start, end);
 }
 
 const char* addchars(kdmdf* kdm, const char* start, const char* end) {
@@ -164,8 +212,9 @@ void kdm_adddashes(kdmdf* kdm, int n) {
 
 // ---- display width -------------------------------------------------------------------
 
+// The widths are the columns the rendered lines take, not their bytes.
 static int lenevaluator(void* user, const tpldf* line, int code) {
-    if (code == KDMRTN_LINE) *static_cast<int*>(user) += tpl_textlen(line);
+    if (code == KDMRTN_LINE) *static_cast<int*>(user) += tpl_textcols(tpl_pieces(line), tpl_text(line), tpl_textlen(line));
     return 0;
 }
 
@@ -175,7 +224,7 @@ static int lenevaluator2(void* user, const tpldf* line, int code) {
     if (n == 0) return 0;
     const char* t = tpl_text(line);
     const char* b = static_cast<const char*>(std::memchr(t, ' ', static_cast<size_t>(n)));
-    *static_cast<int*>(user) = b ? static_cast<int>(b - t) : n;
+    *static_cast<int*>(user) = tpl_textcols(tpl_pieces(line), t, b ? static_cast<int>(b - t) : n);
     return 0;
 }
 
@@ -192,18 +241,20 @@ static int measure(const char* start, const char* end, kdmrtn fn) {
 }
 
 int lenofkdm(const char* start, const char* end) {
-    if (!std::memchr(start, '{', static_cast<size_t>(end - start))) return static_cast<int>(end - start);
-    int n = measure(start, end, lenevaluator);
-    return n < 0 ? static_cast<int>(end - start) : n;
+    const size_t n = static_cast<size_t>(end - start);
+    if (!std::memchr(start, '{', n)) return tw_width(start, n);
+    int w = measure(start, end, lenevaluator);
+    return w < 0 ? tw_width(start, n) : w;
 }
 
 int lenofkdmword(const char* start, const char* end) {
-    if (!std::memchr(start, '{', static_cast<size_t>(end - start))) {
-        const char* b = static_cast<const char*>(std::memchr(start, ' ', static_cast<size_t>(end - start)));
-        return static_cast<int>((b ? b : end) - start);
+    const size_t n = static_cast<size_t>(end - start);
+    if (!std::memchr(start, '{', n)) {
+        const char* b = static_cast<const char*>(std::memchr(start, ' ', n));
+        return tw_width(start, static_cast<size_t>((b ? b : end) - start));
     }
-    int n = measure(start, end, lenevaluator2);
-    return n < 0 ? static_cast<int>(end - start) : n;
+    int w = measure(start, end, lenevaluator2);
+    return w < 0 ? tw_width(start, n) : w;
 }
 
 }  // namespace dorir

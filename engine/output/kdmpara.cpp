@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/output/kdmdir.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -35,12 +36,13 @@ int getwordstatus(const kdmdf* kdm) {
     return 2;
 }
 
-// Separates the next word, of width w, from what the line holds: a word at the start of a line
-// gets no separator; one that does not fit with its separator goes to a new line.
+// Separates the next word, of width w (in columns), from what the line holds: a word at the
+// start of a line gets no separator; one that does not fit with its separator goes to a new
+// line.
 void addchars_u_wordsep(kdmdf* kdm, int w) {
     if (kdm->empty) return;
     int sep = getwordstatus(kdm) - 1;
-    if (kdm->len + sep + w > kdm->llen) {
+    if (kdm->cols + sep + w > kdm->llen) {
         dispatchline(kdm);
         initline(kdm, 0);
         return;
@@ -51,6 +53,21 @@ void addchars_u_wordsep(kdmdf* kdm, int w) {
         addchars_u_short(kdm, "  ", sep);
         kdm->attr = save;
     }
+}
+
+// The columns the pending word takes, run by run of its attributes.
+static int wordcols(kdmdf* kdm) {
+    const u8 save = kdm->attr;
+    int w = 0;
+    for (int i = 0; i < kdm->wordlen;) {
+        int j = i;
+        while (j < kdm->wordlen && kdm->wordattr[j] == kdm->wordattr[i]) j++;
+        kdm->attr = kdm->wordattr[i];
+        w += kdm_textcols(kdm, kdm->word + i, j - i);
+        i = j;
+    }
+    kdm->attr = save;
+    return w;
 }
 
 // Places the pending word in runs of equal attribute. A link waiting for its word ends at the
@@ -80,7 +97,7 @@ void addchars_u_ctext(kdmdf* kdm) {
 // Separates, places and notes the sentence end of the pending word.
 void place_pending_word(kdmdf* kdm) {
     if (kdm->wordlen == 0) return;
-    addchars_u_wordsep(kdm, kdm->wordlen);
+    addchars_u_wordsep(kdm, wordcols(kdm));
     kdm->wordstat = ends_sentence(kdm->word[kdm->wordlen - 1]) ? 1 : 0;
     addchars_u_ctext(kdm);
     kdm->nblanks = 0;
@@ -106,7 +123,7 @@ void joinpwbuf(kdmdf* kdm, const char* start, int n) {
 
 void flush_pwbuf1(kdmdf* kdm, int w) {
     if (kdm->wordlen > 0) {
-        addchars_u_wordsep(kdm, kdm->wordlen + w);
+        addchars_u_wordsep(kdm, wordcols(kdm) + w);
         addchars_u_ctext(kdm);
     } else {
         addchars_u_wordsep(kdm, w);
@@ -134,7 +151,7 @@ static void fill(kdmdf* kdm, const char* p, const char* e) {
                 joinpwbuf(kdm, p, static_cast<int>(e - p));
                 return;
             }
-            addchars_u_wordsep(kdm, kdm->wordlen + static_cast<int>(b - p));
+            addchars_u_wordsep(kdm, wordcols(kdm) + kdm_textcols(kdm, p, static_cast<int>(b - p)));
             addchars_u_ctext(kdm);
             addchars_u_long(kdm, p, b);
             kdm->wordstat = ends_sentence(b[-1]) ? 1 : 0;
@@ -154,7 +171,7 @@ static void fill(kdmdf* kdm, const char* p, const char* e) {
         const char* w = p;
         while (p < e && *p != ' ') p++;
         if (p < e) {
-            addchars_u_wordsep(kdm, static_cast<int>(p - w));
+            addchars_u_wordsep(kdm, kdm_textcols(kdm, w, static_cast<int>(p - w)));
             addchars_u_long(kdm, w, p);
             kdm->wordstat = ends_sentence(p[-1]) ? 1 : 0;
             kdm->nblanks = 0;
@@ -351,7 +368,7 @@ static int p2col_wrk(kdmcursdf* cur, int first, int second, int wrap, int right)
     if (p_wrk(kdm, first - 1, wrap - 1, right, 0)) return 1;
     kdmsend_i(kdm, s, static_cast<int>(e - s));
     flush_pwbuf1(kdm, 0);
-    int g = second - 1 - kdm->len;
+    int g = second - 1 - kdm->cols;
     char buf[32];
     if (g > 0)
         std::snprintf(buf, sizeof buf, "{space %d}", g);
@@ -409,7 +426,7 @@ int cmd_synopthdr(kdmcursdf* cur, int) {
     std::string title = hastext ? std::string(cur->p, cur->end) : std::string("options");
     cur->p = cur->end;
     int N = kdm->p2first + kdm->p2extra - 1;
-    int G = kdm->p2second - kdm->p2extra - kdm->p2first - static_cast<int>(title.size());
+    int G = kdm->p2second - kdm->p2extra - kdm->p2first - tw_width(title);
     if (G < 0) G = 1;
     char a[32], b[32];
     std::snprintf(a, sizeof a, "{space %3d}", N);
@@ -428,7 +445,7 @@ static int p2line_wrk(kdmdf* kdm, int l, int r) {
         std::snprintf(buf, sizeof buf, "{space %d}", x);
         kdmsend_i(kdm, buf, static_cast<int>(std::strlen(buf)));
     }
-    int w = kdm->llen - kdm->len - (y > 0 ? y : 0);
+    int w = kdm->llen - kdm->cols - (y > 0 ? y : 0);
     if (w > 0) {
         std::snprintf(buf, sizeof buf, "{hline %d}", w);
         kdmsend_i(kdm, buf, static_cast<int>(std::strlen(buf)));

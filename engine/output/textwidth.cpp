@@ -3,6 +3,10 @@
 // combining marks (none), for the blocks a statistics package's text meets.
 #include "engine/output/textwidth.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/base.h"
 #include "engine/base/strutil.h"
 
 namespace dorir {
@@ -53,10 +57,22 @@ int tw_cells(char32_t c) {
     return in(wide, c) ? 2 : 1;
 }
 
-int tw_width(const char* s, size_t n) {
+size_t tw_ascii_long(const char* s, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        u64 w;
+        std::memcpy(&w, s + i, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(s);
-    int w = 0;
-    for (size_t i = 0; i < n;) {
+    while (i < n && p[i] < 0x80) i++;
+    return i;
+}
+
+int tw_width_rest(const char* s, size_t n, size_t ascii) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    int w = static_cast<int>(ascii);
+    for (size_t i = ascii; i < n;) {
         if (p[i] < 0x80) {
             w++;
             i++;
@@ -69,16 +85,19 @@ int tw_width(const char* s, size_t n) {
     return w;
 }
 
-size_t tw_cut(std::string_view s, int cols, int* used) {
+size_t tw_cut(std::string_view s, int cols, size_t bytes, int* used) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const size_t n = s.size();
-    int w = 0;
-    size_t i = 0;
-    while (i < n) {
+    const size_t limit = std::min(n, bytes);
+    const size_t want = cols > 0 ? static_cast<size_t>(cols) : 0;
+    // The ASCII start is a column a byte.
+    size_t i = tw_ascii(s.data(), std::min(limit, want));
+    int w = static_cast<int>(i);
+    while (i < limit) {
         char32_t c = p[i];
         const int k = p[i] < 0x80 ? 1 : tw_char(p + i, n - i, &c);
         const int cells = tw_cells(c);
-        if (w + cells > cols) break;
+        if (w + cells > cols || i + static_cast<size_t>(k) > limit) break;
         w += cells;
         i += static_cast<size_t>(k);
     }
@@ -87,6 +106,8 @@ size_t tw_cut(std::string_view s, int cols, int* used) {
     if (used) *used = w;
     return i;
 }
+
+size_t tw_cut(std::string_view s, int cols, int* used) { return tw_cut(s, cols, s.size(), used); }
 
 size_t tw_skip(std::string_view s, int from) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -109,17 +130,21 @@ size_t tw_skip(std::string_view s, int from) {
     return i;
 }
 
-std::string tw_pad(std::string_view s, int cols, int align) {
+void tw_padto(std::string& s, int cols, int align) {
     const int w = tw_width(s);
-    if (w >= cols) return std::string(s);
-    const int extra = cols - w;
-    const int before = align > 0 ? extra : align < 0 ? 0 : extra / 2;
-    std::string out;
-    out.reserve(s.size() + static_cast<size_t>(extra));
-    out.append(static_cast<size_t>(before), ' ');
-    out.append(s);
-    out.append(static_cast<size_t>(extra - before), ' ');
+    if (w >= cols) return;
+    const size_t extra = static_cast<size_t>(cols - w);
+    const size_t before = align > 0 ? extra : align < 0 ? 0 : extra / 2;
+    if (before) s.insert(0, before, ' ');
+    if (extra > before) s.append(extra - before, ' ');
+}
+
+std::string tw_pad(std::string_view s, int cols, int align) {
+    std::string out(s);
+    tw_padto(out, cols, align);
     return out;
 }
+
+std::string tw_fit(std::string_view s, int cols, int align) { return tw_pad(s.substr(0, tw_cut(s, cols)), cols, align); }
 
 }  // namespace dorir

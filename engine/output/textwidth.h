@@ -20,13 +20,31 @@ namespace dorir {
 int tw_char(const unsigned char* p, size_t n, char32_t* c);
 // The cells a character takes: 0, 1 or 2.
 int tw_cells(char32_t c);
-// The columns the n bytes at s take (a text of ASCII alone takes n).
-int tw_width(const char* s, size_t n);
+// The bytes of ASCII the n bytes at s begin with (n when they are all ASCII): up to there a
+// byte is a column. Most texts shown are short and of ASCII, which is seen here without a call;
+// a long one is read eight bytes at a time.
+size_t tw_ascii_long(const char* s, size_t n);
+inline size_t tw_ascii(const char* s, size_t n) {
+    if (n > 16) return tw_ascii_long(s, n);
+    for (size_t i = 0; i < n; i++)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
+    return n;
+}
+// The columns the n bytes at s take (a text of ASCII alone takes n); tw_width_rest counts them
+// when the first ascii bytes are known to be ASCII.
+int tw_width_rest(const char* s, size_t n, size_t ascii);
+inline int tw_width(const char* s, size_t n) {
+    const size_t a = tw_ascii(s, n);
+    return a == n ? static_cast<int>(n) : tw_width_rest(s, n, a);
+}
 inline int tw_width(std::string_view s) { return tw_width(s.data(), s.size()); }
 // The bytes of the longest start of s that takes at most cols columns and ends between
 // characters, a combining mark kept with the character before it; *used, where given, gets the
 // columns that start takes. A negative cols is taken as 0.
 size_t tw_cut(std::string_view s, int cols, int* used = nullptr);
+// The same within at most bytes bytes too (the room left in a buffer of fixed size): a
+// character that would not fit whole is left out.
+size_t tw_cut(std::string_view s, int cols, size_t bytes, int* used);
 // The bytes of s from its column `from` on (a character that stands across column `from` is
 // left out): the counterpart of tw_cut, for the rest of a text cut at a width.
 size_t tw_skip(std::string_view s, int from);
@@ -35,5 +53,9 @@ size_t tw_skip(std::string_view s, int from);
 // around it, the odd blank after it (align == 0). A text of cols columns or more comes back as
 // it is: cutting is the caller's choice (tw_cut).
 std::string tw_pad(std::string_view s, int cols, int align);
+// The same done to s in place.
+void tw_padto(std::string& s, int cols, int align);
+// s cut to cols columns (tw_cut) and padded to them (tw_pad): a field of exactly cols columns.
+std::string tw_fit(std::string_view s, int cols, int align);
 
 }  // namespace dorir

@@ -6,6 +6,7 @@
 #include "engine/base/always.h"
 #include "engine/output/kdm.h"
 #include "engine/base/strutil.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -181,6 +182,19 @@ int tpl_renpiece(const u8* pieces, int col, u8* attrout) {
     }
     *attrout = 0;
     return 0;
+}
+
+int tpl_textcols(const u8* pieces, const char* text, int n) {
+    const int last = pieces[0];
+    int cols = 0;
+    for (int i = 0; i <= last; i++) {
+        const int start = std::min(static_cast<int>(pieces[1 + 2 * i]), n);
+        const int end = i < last ? std::min(static_cast<int>(pieces[1 + 2 * (i + 1)]), n) : n;
+        if (end <= start) continue;
+        cols += (pieces[2 + 2 * i] & (ATTR_WIDE | ATTR_CHARSET)) ? end - start
+                                                                 : tw_width(text + start, static_cast<size_t>(end - start));
+    }
+    return cols;
 }
 
 int tpl_has_wide(const u8* pieces) {

@@ -19,6 +19,7 @@
 #include "engine/data/vartype.h"
 #include "engine/data/vlabel.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
 
@@ -57,22 +58,23 @@ static std::string rawvalue(const listcoldf& c, int j) {
     return trim(sreforml(fmtlist[c.var - 1], c.set, x));
 }
 
-std::string justify(const std::string& t, int w, bool left) {
-    if (static_cast<int>(t.size()) >= w) return t;
-    std::string pad(static_cast<size_t>(w) - t.size(), ' ');
-    return left ? t + pad : pad + t;
-}
+// Widths and cuts are in the columns the text takes (textwidth.h), so that the borders of the
+// table stand in one column whatever letters the cells hold.
+std::string justify(const std::string& t, int w, bool left) { return tw_pad(t, w, left ? -1 : 1); }
 
 std::string fitcell(const listcoldf& c, std::string t) {
-    if (static_cast<int>(t.size()) > c.width) t = t.substr(0, static_cast<size_t>(std::max(0, c.width - 2))) + "..";
-    if (static_cast<int>(t.size()) > c.width) t.resize(static_cast<size_t>(c.width));
-    return justify(t, c.width, (isstr(c) && c.trunc) || fmtleft(c.var));
+    if (tw_width(t) > c.width) {
+        t = t.substr(0, tw_cut(t, std::max(0, c.width - 2))) + "..";
+        if (tw_width(t) > c.width) t.resize(tw_cut(t, c.width));
+    }
+    tw_padto(t, c.width, (isstr(c) && c.trunc) || fmtleft(c.var) ? -1 : 1);
+    return t;
 }
 
 std::string getvalue(const listcoldf& c, int j) { return fitcell(c, rawvalue(c, j)); }
 
 std::string getname(const listcoldf& c) {
-    std::string t = c.hdr.substr(0, static_cast<size_t>(c.width));
+    std::string t = c.hdr.substr(0, tw_cut(c.hdr, c.width));
     return justify(t, c.width, c.trunc || fmtleft(c.var));
 }
 
@@ -94,7 +96,7 @@ static std::string header(const listcoldf& c, int w) {
     if (O->subvarname && !c.rcp) {
         char b[40];
         charloadshort(varlist[c.var - 1], "varname", b, 33);
-        if (b[0]) return w >= 1 && w <= 32 ? std::string(b).substr(0, static_cast<size_t>(w)) : b;
+        if (b[0]) return w >= 1 && w <= 32 ? std::string(b, tw_cut(b, w)) : b;
     }
     std::string n = c.rcp ? rcpvarname(c.rcp, c.var) : varlist[c.var - 1];
     return abvar(n.c_str(), w);
@@ -139,11 +141,11 @@ int setdesc(listsetdf* s) {
             for (int j = O->line.first; j <= O->line.last; j++) {
                 if (int rc = pollbreak()) return rc;
                 if (!selobs(j)) continue;
-                m = std::max(m, static_cast<int>(rawvalue(c, j).size()));
+                m = std::max(m, tw_width(rawvalue(c, j)));
                 if (s->single) break;
             }
             if (!s->single)
-                for (int k = 1; k <= 3; k++) m = std::max(m, static_cast<int>(rawsum(*s, static_cast<int>(i), k).size()));
+                for (int k = 1; k <= 3; k++) m = std::max(m, tw_width(rawsum(*s, static_cast<int>(i), k)));
             if (static_cast<int>(i) == O->labvar && !s->single) m = std::max(m, 4);
             c.trunc = false;
             if ((isstr(c) || c.set) && limit && m > limit) {
@@ -153,7 +155,7 @@ int setdesc(listsetdf* s) {
             w = m;
         }
         c.hdr = header(c, std::max(w, O->abbrev));
-        c.width = std::clamp(std::max(w, static_cast<int>(c.hdr.size())), 1, 255);
+        c.width = std::clamp(std::max(w, tw_width(c.hdr)), 1, 255);
     }
     return 0;
 }

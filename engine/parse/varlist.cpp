@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "engine/base/errors.h"
 #include "engine/base/loopstate.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "engine/data/checks.h"
 #include "engine/parse/fvterms.h"
 #include "engine/parse/numlist.h"
@@ -562,42 +564,88 @@ int genfindvar(const char* name) {
 
 // ---- abbreviation for display ---------------------------------------------------------------------
 
-// Whether the split (first n characters, "~", last k characters) names at most one variable.
-static bool abvar_try(const std::string& name, int n, int k) {
+// Names are abbreviated in the columns they take where shown (textwidth.h), cut only between
+// characters: the character i of a name begins at byte at[i] (at[len] is the name's length) and
+// takes cw[i] columns, a combining mark counted with the character before it.
+namespace {
+struct namechars {
+    std::vector<size_t> at;
+    std::vector<int> cw;
+    int len = 0;
+    explicit namechars(const std::string& name) {
+        const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+        for (size_t i = 0; i < name.size();) {
+            char32_t c = 0;
+            const int k = tw_char(p + i, name.size() - i, &c);
+            const int w = tw_cells(c);
+            if (w == 0 && !at.empty()) {
+                i += static_cast<size_t>(k);
+                continue;
+            }
+            at.push_back(i);
+            cw.push_back(w);
+            i += static_cast<size_t>(k);
+        }
+        len = static_cast<int>(at.size());
+        at.push_back(name.size());
+    }
+    // The columns of the last k characters.
+    int tailcols(int k) const { return std::accumulate(cw.end() - k, cw.end(), 0); }
+    // The most characters from the first on that take at most cols columns.
+    int headfor(int cols) const {
+        int n = 0, w = 0;
+        while (n < len && w + cw[static_cast<size_t>(n)] <= cols) w += cw[static_cast<size_t>(n++)];
+        return n;
+    }
+    // Bytes of the first n and of the last k characters.
+    size_t headbytes(int n) const { return at[static_cast<size_t>(n)]; }
+    size_t tailbytes(int k) const { return at.back() - at[static_cast<size_t>(len - k)]; }
+};
+}  // namespace
+
+// Whether the split (first n bytes, "~", last k bytes) names at most one variable.
+static bool abvar_try(const std::string& name, size_t n, size_t k) {
     int hits = 0;
-    int len = static_cast<int>(name.size());
+    const size_t len = name.size();
     for (int v = 1; v <= nvar; v++) {
         const char* vn = varlist[v - 1];
-        int vl = static_cast<int>(std::strlen(vn));
+        const size_t vl = std::strlen(vn);
         if (vl < n + k) continue;
-        if (std::strncmp(vn, name.c_str(), static_cast<size_t>(n)) != 0) continue;
-        if (std::strncmp(vn + vl - k, name.c_str() + len - k, static_cast<size_t>(k)) != 0) continue;
+        if (std::strncmp(vn, name.c_str(), n) != 0) continue;
+        if (std::strncmp(vn + vl - k, name.c_str() + len - k, k) != 0) continue;
         if (++hits > 1) return false;
     }
     return true;
 }
 
-static const char* abvar_mk(const std::string& name, int n, int k) {
-    std::string r = name.substr(0, static_cast<size_t>(n)) + "~" + name.substr(name.size() - static_cast<size_t>(k));
+static const char* abvar_mk(const std::string& name, size_t n, size_t k) {
+    std::string r = name.substr(0, n) + "~" + name.substr(name.size() - k);
     std::memcpy(abvarret, r.c_str(), r.size() + 1);
     return abvarret;
 }
 
-// The two-tilde form: first character, "~", w - 4 characters after the longest prefix shared
-// with another variable, "~", last character; null when it does not apply or is not unique.
-static const char* abvar_spec(const std::string& name, int w) {
-    int len = static_cast<int>(name.size());
-    int p = 0;
+// The two-tilde form: first character, "~", the characters that fill w - 4 columns after the
+// longest prefix shared with another variable, "~", last character; null when it does not
+// apply or is not unique.
+static const char* abvar_spec(const std::string& name, const namechars& ch, int w) {
+    size_t shared = 0;
     for (int v = 1; v <= nvar; v++) {
         const char* vn = varlist[v - 1];
         if (name == vn) continue;
-        int c = 0;
-        while (c < len && vn[c] == name[static_cast<size_t>(c)]) c++;
-        if (c > p) p = c;
+        size_t c = 0;
+        while (c < name.size() && vn[c] == name[c]) c++;
+        if (c > shared) shared = c;
     }
-    if (p < 2 || len - 1 - p <= w - 4) return nullptr;
-    std::string cand = name.substr(0, 1) + "~" + name.substr(static_cast<size_t>(p), static_cast<size_t>(w - 4)) + "~" +
-                       name.substr(name.size() - 1);
+    // The shared prefix in whole characters.
+    int p = 0;
+    while (p < ch.len && ch.at[static_cast<size_t>(p) + 1] <= shared) p++;
+    if (p < 2 || ch.len - 1 - p <= w - 4) return nullptr;
+    const int room = w - 2 - ch.cw.front() - ch.cw.back();
+    int e = p, used = 0;
+    while (e < ch.len - 1 && used + ch.cw[static_cast<size_t>(e)] <= room) used += ch.cw[static_cast<size_t>(e++)];
+    const size_t from = ch.at[static_cast<size_t>(p)], to = ch.at[static_cast<size_t>(e)];
+    std::string cand = name.substr(0, ch.headbytes(1)) + "~" + name.substr(from, to - from) + "~" +
+                       name.substr(name.size() - ch.tailbytes(1));
     std::string pat = cand;
     for (char& c : pat)
         if (c == '~') c = '*';
@@ -613,27 +661,36 @@ static const char* abvar_spec(const std::string& name, int w) {
 
 const char* abvar(const char* text, int w) {
     std::string name(text, strnlen(text, 32));
-    int len = static_cast<int>(name.size());
     if (w < 5) w = 5;
     if (w > 32) w = 32;
-    int m = w - 1;
-    if (len <= w) {
+    if (tw_width(name) <= w) {
         std::memcpy(abvarret, name.c_str(), name.size() + 1);
         return abvarret;
     }
-    auto digit = [&](int i) { return std::isdigit(static_cast<unsigned char>(name[static_cast<size_t>(i)])) != 0; };
-    if (digit(len - 2)) {
+    const namechars ch(name);
+    const int len = ch.len;
+    const int m = w - 1;
+    // The first characters that fill the columns left beside the last k.
+    auto split = [&](int k) { return abvar_try(name, ch.headbytes(ch.headfor(m - ch.tailcols(k))), ch.tailbytes(k)); };
+    auto make = [&](int k) { return abvar_mk(name, ch.headbytes(ch.headfor(m - ch.tailcols(k))), ch.tailbytes(k)); };
+    auto digit = [&](int i) {
+        return ch.at[static_cast<size_t>(i) + 1] - ch.at[static_cast<size_t>(i)] == 1 &&
+               std::isdigit(static_cast<unsigned char>(name[ch.at[static_cast<size_t>(i)]])) != 0;
+    };
+    if (len >= 2 && digit(len - 2)) {
         int s = len - 2;
         while (s - 1 >= 1 && digit(s - 1)) s--;
-        int k = len - s, n = m - k;
-        if (n >= 1 && abvar_try(name, n, k)) return abvar_mk(name, n, k);
+        const int k = len - s;
+        if (ch.headfor(m - ch.tailcols(k)) >= 1 && split(k)) return make(k);
     }
-    for (int k = 1; m - k >= 1; k++)
-        if (abvar_try(name, m - k, k)) return abvar_mk(name, m - k, k);
-    if (const char* r = abvar_spec(name, w)) return r;
-    if (abvar_try(name, m, 0)) return abvar_mk(name, m, 0);
-    if (abvar_try(name, 0, m)) return abvar_mk(name, 0, m);
-    std::string r = name.substr(0, static_cast<size_t>(w - 2)) + "..";
+    for (int k = 1; k < len && m - ch.tailcols(k) >= 1; k++)
+        if (ch.headfor(m - ch.tailcols(k)) >= 1 && split(k)) return make(k);
+    if (const char* r = abvar_spec(name, ch, w)) return r;
+    if (abvar_try(name, ch.headbytes(ch.headfor(m)), 0)) return abvar_mk(name, ch.headbytes(ch.headfor(m)), 0);
+    int k0 = 0;
+    while (k0 < len && ch.tailcols(k0 + 1) <= m) k0++;
+    if (abvar_try(name, 0, ch.tailbytes(k0))) return abvar_mk(name, 0, ch.tailbytes(k0));
+    std::string r = name.substr(0, tw_cut(name, w - 2)) + "..";
     std::memcpy(abvarret, r.c_str(), r.size() + 1);
     return abvarret;
 }

@@ -3,14 +3,19 @@ and queue in a fresh folder; nothing of the machine's printing is touched), with
 whose backend records each job it receives, runs NAME.do in DorirWX over the headless window
 system with CUPS_SERVER naming that scheduler, and compares what DorirWX printed with NAME.out.
 Then every job the queue received must be a whole PDF whose text (read back with pdftotext)
-holds the lines NAME.jobs lists for it, one job a line ("|" between the texts it must hold).
+holds the lines NAME.jobs lists for it, one job a line ("|" between the texts it must hold); a
+part "right=A/B/..." asks instead that the last word A, the last word B ... of the page's text
+(pdftotext's words and their boxes) end at one place across the page, as the right-justified
+cells of a table's column do.
 Without cupsd the test is skipped. The comparison leaves out the echoes of the do-file's
 comments, and DORIR_WRITE_OUT=1 writes NAME.out from a run that exits as it should, whose jobs
 are the ones asked for and whose output records no failure that NAME.out does not
 (tests/golden.py).
 
     run.py DORIRWX NAME.do KEEPDIR"""
+import html
 import os
+import re
 import shutil
 import signal
 import stat
@@ -132,6 +137,24 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
 
+def right_edges(pdf, job, words):
+    """The problems of the words' right edges: the last box of each word must end where the others'
+    do (a quarter of a point apart at most)."""
+    got = subprocess.run(["pdftotext", "-enc", "UTF-8", "-bbox", pdf, "-"], capture_output=True, encoding="utf-8",
+                         errors="replace").stdout
+    boxes = re.findall(r'<word xMin="[^"]*" yMin="[^"]*" xMax="([^"]*)" yMax="[^"]*">([^<]*)</word>', got)
+    ends = {}
+    for x, w in boxes:
+        ends[html.unescape(w)] = float(x)
+    missing = [w for w in words if w not in ends]
+    if missing:
+        return ["job %d has no word %s" % (job, ", ".join(missing))]
+    xs = [ends[w] for w in words]
+    if max(xs) - min(xs) > 0.25:
+        return ["job %d: the words do not end at one place: %s" % (job, ", ".join("%s %.2f" % (w, ends[w]) for w in words))]
+    return []
+
+
 def run(program, script, name, root, env):
     work = os.path.join(root, "work")
     shutil.copy(script, work)
@@ -168,6 +191,8 @@ def run(program, script, name, root, env):
             if part.startswith("title="):
                 if title != part[6:]:
                     problems.append("job %d is titled %r, not %r" % (i, title, part[6:]))
+            elif part.startswith("right="):
+                problems += right_edges(pdf, i, part[6:].split("/"))
             elif part not in got:
                 problems.append("job %d lacks %r; its text:\n%s" % (i, part, got))
     extra = sorted(f for f in os.listdir(jobs) if f.endswith(".pdf"))[len(wanted):]

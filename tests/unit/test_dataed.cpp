@@ -417,6 +417,18 @@ TEST_F(DataGrid, ColumnWidthsAndCellsAsDrawn) {
         testkit::run(std::string("format t30 ") + r.fmt);
         EXPECT_EQ(edcelltext(g, 5, 1, nullptr), *r.shown ? r.shown : std::string(30, 'x')) << r.fmt;
     }
+    // A text of letters of two bytes: its width counted in letters, a long one cut between them.
+    std::string e7, e30;
+    for (int i = 0; i < 30; i++) (i < 7 ? e7 : e30) += "\u00e9";
+    e30 = e7 + e30;
+    testkit::run("gen str60 e30 = \"" + e30 + "\"");
+    for (const row& r : {row{"%10s", ""}, row{"%3s", "\u00e9\u00e9\u00e9..."}, row{"%30s", nullptr}}) {
+        testkit::run(std::string("format e30 ") + r.fmt);
+        EXPECT_EQ(edcelltext(g, 6, 1, nullptr), !r.shown ? e30 : *r.shown ? r.shown : e7 + "...") << r.fmt;
+    }
+    // A name of eleven letters in thirteen bytes is shown whole: a column of eleven and its margins.
+    testkit::run("gen H\u00f6henlagen\u00fc = 1");
+    EXPECT_EQ(edfmtlen(7), 13);
     cellcolor c;
     EXPECT_EQ(edcelltext(g, 4, 1, &c), "yes");
     EXPECT_EQ(c, cellcolor::label);

@@ -188,6 +188,7 @@ TEST(Integrity, StreamReportsADamagedLineRecord) {
             {"a first piece not at the start", [&] { k->pieces[1] = 3; }, "first piece starting at column 3"},
             {"pieces out of order", [&] { k->pieces[0] = 2, k->pieces[3] = 9, k->pieces[5] = 4; }, "piece 3 starting at column 4"},
             {"a piece past the line's end", [&] { k->pieces[0] = 1, k->pieces[3] = static_cast<u8>(k->len + 1); }, "piece 2"},
+            {"a width that is not the line's", [&] { k->cols += 3; }, "columns counted as"},
             {"a tag list end outside", [&] { k->tagend = k->tags + sizeof k->tags; }, "tag list end"},
             {"a tag list not ended", [&] { *k->tagend = 'x'; }, "tag list not ended"},
             {"a link area end outside", [&] { k->lnkend = k->links + sizeof k->links; }, "link area end"},

@@ -96,3 +96,58 @@ TEST(TextWidth, PadAlignsByColumns) {
     EXPECT_EQ(tw_pad("toolong", 3, 1), "toolong");
     EXPECT_EQ(tw_pad("\xE6\x97\xA5", 3, -1), "\xE6\x97\xA5 ");
 }
+
+// Texts longer than the short path reads (sixteen bytes) are read eight bytes at a time: a letter
+// of several bytes at any place, in the first, a middle or the last chunk, is counted alike.
+TEST(TextWidth, LongTextsCountAsShortOnes) {
+    for (size_t at = 0; at <= 40; at++) {
+        std::string t(40, 'a');
+        t.insert(at, "\xC3\xA9");
+        EXPECT_EQ(tw_width(t), 41) << "the letter at byte " << at;
+        EXPECT_EQ(tw_ascii(t.data(), t.size()), at);
+        const std::string cut = t.substr(0, tw_cut(t, static_cast<int>(at) + 1));
+        EXPECT_EQ(cut, t.substr(0, at + 2)) << "cut after the letter at " << at;
+    }
+    EXPECT_EQ(tw_width(std::string(100, 'x')), 100);
+}
+
+// A cut that must also fit a buffer leaves out a letter that would not fit whole, whatever
+// columns are left; fields are cut and padded to their columns exactly.
+TEST(TextWidth, CutWithinBytesAndFields) {
+    struct bytecase {
+        std::string text;
+        int cols;
+        size_t bytes;
+        std::string kept;
+    } const cases[] = {
+        {"abc", 9, 2, "ab"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 9, 5, "\xC3\xA9\xC3\xA9"},
+        {"\xF0\x9D\x9C\x8B" "x", 9, 3, ""},
+        {"a\xE6\x97\xA5" "b", 2, 9, "a"},
+        {"e\xCC\x81", 1, 2, "e"},
+    };
+    for (const bytecase& k : cases) {
+        int used = -1;
+        const size_t n = tw_cut(k.text, k.cols, k.bytes, &used);
+        EXPECT_EQ(k.text.substr(0, n), k.kept) << k.text << " in " << k.bytes << " bytes";
+        EXPECT_EQ(used, tw_width(k.kept));
+    }
+    struct fitcase {
+        std::string text;
+        int cols, align;
+        std::string field;
+    } const fits[] = {
+        {"Z\xC3\xBCrich", 8, 1, "  Z\xC3\xBCrich"},
+        {"Z\xC3\xBCrich", 4, 1, "Z\xC3\xBCri"},
+        {"\xC3\x9E\xC3\xB3rsh\xC3\xB6" "fn", 5, -1, "\xC3\x9E\xC3\xB3rsh"},
+        {"\xE6\x97\xA5\xE6\x97\xA5", 3, -1, "\xE6\x97\xA5 "},
+        {"", 2, 0, "  "},
+    };
+    for (const fitcase& f : fits) {
+        EXPECT_EQ(tw_fit(f.text, f.cols, f.align), f.field) << f.text;
+        EXPECT_EQ(tw_width(tw_fit(f.text, f.cols, f.align)), f.cols) << f.text;
+        std::string in = f.text.substr(0, tw_cut(f.text, f.cols));
+        tw_padto(in, f.cols, f.align);
+        EXPECT_EQ(in, f.field) << "in place: " << f.text;
+    }
+}

@@ -477,29 +477,16 @@ TEST_F(TextWindow, LinesThatLeftTheStoreCopyAndDrawNothing) {
 
 // ---- characters of several bytes --------------------------------------------------------------
 
-// A line as its cells show it: each cluster's bytes, then a blank for each cell the cluster takes
-// beyond its characters' own (the cells given back at a gap).
+// A line as its cells show it (wi_linepicture), each cluster's cells checked against its bytes.
 std::string picture(const tpldf* line, int* cells) {
     wilinecellsdf m;
     const char* t = tpl_text(line);
     wi_linecells(tpl_pieces(line), t, tpl_textlen(line), &m);
     *cells = m.cells;
-    std::string out;
     int at = 0;
     for (const wicelldf& k : m.clusters) {
         EXPECT_EQ(k.cell, at) << "the clusters follow one another";
         at = k.cell + k.cells;
-        out.append(t + k.byte, static_cast<size_t>(k.bytes));
-        // A space's own cell is one; a character's as wi_charcells gives it (a byte of no
-        // character one).
-        int own = 0;
-        for (int i = k.byte; i < k.byte + k.bytes;) {
-            char32_t c = 0;
-            const int len = wi_utf8char(reinterpret_cast<const unsigned char*>(t + i), k.byte + k.bytes - i, &c);
-            own += len ? wi_charcells(c) : 1;
-            i += len ? len : 1;
-        }
-        out.append(static_cast<size_t>(std::max(0, k.cells - std::max(own, 1))), ' ');
         // Every cell of the cluster maps back to its first byte, every byte to its first cell.
         for (int c = k.cell; c < k.cell + k.cells; c++) EXPECT_EQ(m.byteAt(c), k.byte) << "cell " << c;
         for (int b = k.byte; b < k.byte + k.bytes; b++) {
@@ -509,25 +496,25 @@ std::string picture(const tpldf* line, int* cells) {
         }
     }
     EXPECT_EQ(at, m.cells);
-    return out;
+    return wi_linepicture(tpl_pieces(line), t, tpl_textlen(line));
 }
 
-// A character takes one cell (two when wide, none for a mark), as a terminal shows it; the cells
-// its other bytes would take in the engine's layout come back at the next gap, so that a
-// table's columns hold; prose is left as it is.
-TEST(LineCells, ACharacterTakesItsCellsAndTheLayoutsColumnsHold) {
+// A character takes one cell (two when wide, none for a mark), as a terminal shows it, and the
+// line's cells are the columns the engine laid it out in: the cells of a line are as many as
+// its columns, and the blanks of a table come as the engine padded them, none added at a gap.
+TEST(LineCells, ACharacterTakesItsCellsAsTheEngineLaidThemOut) {
     struct cellcase {
         const char* zazi;
         const char* shown;   // the picture
         int cells;
     } const cases[] = {
-        {"na\u00efve, 3 \u00b5g", "na\u00efve, 3 \u00b5g", 11},                // prose: no gap
-        {"{txt}     na\u00efve {c |}", "     na\u00efve  |", 13},            // the blank before a rule
-        {"{txt}      plain {c |}", "      plain |", 13},                    // the row it lines up with
-        {"na\u00efve   12", "na\u00efve    12", 11},                         // a run of blanks
-        {"\u4e2d\u6587  x", "\u4e2d\u6587    x", 9},                          // wide characters
-        {"e\u0301  x", "e\u0301    x", 6},                                   // a combining mark
-        {"a\xff b", "a\xff b", 4},                                           // a byte of no character
+        {"na\u00efve, 3 \u00b5g", "na\u00efve, 3 \u00b5g", 11},                    // prose
+        {"{txt}{ralign 10:na\u00efve} {c |}", "     na\u00efve |", 12},           // the blank before a rule
+        {"{txt}{ralign 10:plain} {c |}", "     plain |", 12},                      // the row it lines up with
+        {"na\u00efve   12", "na\u00efve   12", 10},                               // a run of blanks
+        {"{lalign 6:\u4e2d\u6587}x", "\u4e2d\u6587  x", 7},                       // wide characters
+        {"{lalign 3:e\u0301}x", "e\u0301  x", 4},                                 // a combining mark
+        {"a\xff b", "a\xff b", 4},                                                // a byte of no character
         {"plain ascii  text", "plain ascii  text", 17},
     };
     for (const cellcase& c : cases) {
@@ -536,6 +523,7 @@ TEST(LineCells, ACharacterTakesItsCellsAndTheLayoutsColumnsHold) {
         int cells = 0;
         EXPECT_EQ(picture(l[0], &cells), c.shown) << c.zazi;
         EXPECT_EQ(cells, c.cells) << c.zazi;
+        EXPECT_EQ(cells, tpl_textcols(tpl_pieces(l[0]), tpl_text(l[0]), tpl_textlen(l[0]))) << "the engine's columns: " << c.zazi;
     }
     // Outside the text a cell is a byte (the selection's columns past a line's end).
     Lines l = render("\u00b5g\n");
@@ -544,6 +532,29 @@ TEST(LineCells, ACharacterTakesItsCellsAndTheLayoutsColumnsHold) {
     EXPECT_EQ(m.byteAt(5), 3 + 3);
     EXPECT_EQ(m.cellOf(7), 2 + 4);
     EXPECT_EQ(m.byteAt(-1), -1);
+}
+
+// The rows of a table whose labels hold letters of several bytes keep their borders in one cell
+// of the window, whatever the letters: the cell of each row's last bar is the same.
+TEST(LineCells, ATablesBordersStandInOneCell) {
+    const char* labels[] = {"city", "caf\u00e9", "Z\u00fcrich", "Dvo\u0159\u00e1k", "\u00c5ngstr\u00f6m",
+                            "\u00de\u00f3rsh\u00f6fn", "\u4e2d\u6587", "e\u0301t\u00e9"};
+    std::string zazi;
+    for (const char* s : labels) zazi += std::string("{txt}{ralign 12:") + s + "} {c |} {res}1 {c |}\n";
+    Lines l = render(zazi);
+    ASSERT_EQ(l.recs.size(), std::size(labels));
+    int border = -1;
+    for (size_t i = 0; i < l.recs.size(); i++) {
+        wilinecellsdf m;
+        const char* t = tpl_text(l[i]);
+        const int n = tpl_textlen(l[i]);
+        wi_linecells(tpl_pieces(l[i]), t, n, &m);
+        const int bar = m.cellOf(static_cast<int>(std::string(t, static_cast<size_t>(n)).rfind('|')));
+        if (i == 0) border = bar;
+        EXPECT_EQ(bar, border) << labels[i];
+        EXPECT_EQ(m.cells, border + 1) << labels[i];
+    }
+    EXPECT_EQ(border, 17);
 }
 
 // The mouse over a line of such characters selects whole characters, and the copy gives the

@@ -11,6 +11,8 @@
 #include "engine/kernel/settings.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/base/strutil.h"
+#include "engine/output/textwidth.h"
 
 using namespace dorir;
 using datakit::Lines;
@@ -306,6 +308,40 @@ TEST(VariableLists, AbbreviatedNames) {
         for (int w = 5; w <= 12; w++) {
             std::string r = abvar(varlist[v - 1], w);
             EXPECT_LE(static_cast<int>(r.size()), w) << varlist[v - 1];
+            if (r.find('~') != std::string::npos) {
+                EXPECT_EQ(genfindvar(r.c_str()), v) << varlist[v - 1] << " " << r;
+            }
+        }
+}
+
+// Names with letters of several bytes are abbreviated in the columns they take, cut only between
+// letters: each abbreviation fits its width in columns, is whole UTF-8, and one with a tilde still
+// names its variable alone.
+TEST(VariableLists, AbbreviatedNamesCountColumns) {
+    datakit::cleardata();
+    datakit::mkvars("Gr\u00f6\u00dfenverh\u00e4ltnis_\u00fcber Gr\u00f6\u00dfenverh\u00e4ltnis_unter caf\u00e9 "
+                    "H\u00f6he1990 H\u00f6he1991 D\u00e9p\u00e8ches_t\u00e9l\u00e9graphiques");
+    struct Case {
+        const char* name;
+        int width;
+        const char* expect;
+    } const cases[] = {
+        {"caf\u00e9", 5, "caf\u00e9"},                                         // four columns in five bytes: whole
+        {"Gr\u00f6\u00dfenverh\u00e4ltnis_\u00fcber", 8, "Gr\u00f6\u00df~ber"},   // the first four and last three letters
+        {"H\u00f6he1990", 5, "H\u00f6h~0"},                                     // as ar1990 beside ar1991
+        {"D\u00e9p\u00e8ches_t\u00e9l\u00e9graphiques", 10, "D\u00e9p\u00e8ches~s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(std::string(abvar(c.name, c.width)), c.expect) << c.name << " " << c.width;
+    for (int v = 1; v <= nvar; v++)
+        for (int w = 5; w <= 12; w++) {
+            const std::string r = abvar(varlist[v - 1], w);
+            EXPECT_LE(tw_width(r), w) << varlist[v - 1] << " " << w;
+            EXPECT_EQ(tw_width(r), std::min(w, tw_width(varlist[v - 1]))) << "the width is filled: " << r;
+            for (size_t i = 0; i < r.size();) {
+                const size_t k = utf8_char_length(reinterpret_cast<const unsigned char*>(r.data()) + i, r.size() - i);
+                ASSERT_GT(k, 0u) << "a letter cut: " << r;
+                i += k;
+            }
             if (r.find('~') != std::string::npos) {
                 EXPECT_EQ(genfindvar(r.c_str()), v) << varlist[v - 1] << " " << r;
             }

@@ -100,6 +100,54 @@ TEST(ZaziText, DirectivesRenderAsSpecified) {
     for (const Case& c : cases) EXPECT_EQ(render(c.zazi, c.width), c.out) << c.what;
 }
 
+// Lines are laid out in the columns their letters take, not their bytes: the column, alignment
+// and centring directives, tabs, rules to the width, the break of a long line and the filling of
+// a paragraph count an accented letter (two bytes), a wide character (two columns) and a
+// combining mark (none) as a terminal shows them, and cut only between letters.
+TEST(ZaziText, LinesAreLaidOutInTheColumnsTheirLettersTake) {
+    const std::string e = "\u00e9", wide = "\u65e5", mark = "e\u0301";
+    auto times = [](const std::string& t, int n) {
+        std::string r;
+        for (int i = 0; i < n; i++) r += t;
+        return r;
+    };
+    const Case cases[] = {
+        {"col counts the letters before it", "caf" + e + "{col 10}|\n", {"caf" + e + "     |"}},
+        {"col after a wide character", wide + wide + "{col 6}|\n", {wide + wide + " |"}},
+        {"col after a combining mark", mark + mark + "{col 4}|\n", {mark + mark + " |"}},
+        {"ralign", "{ralign 8:Z\u00fcrich}|\n", {"  Z\u00fcrich|"}},
+        {"lalign", "{lalign 8:\u00de\u00f3rsh\u00f6fn}|{lalign 10:Dvo\u0159\u00e1k}|\n",
+         {"\u00de\u00f3rsh\u00f6fn|Dvo\u0159\u00e1k    |"}},
+        {"center in a field, the odd blank after", "{center 8:" + e + "}|\n", {"   " + e + "    |"}},
+        {"right to the width", "{right:\u00c5ngstr\u00f6m}\n", {rep(' ', 32) + "\u00c5ngstr\u00f6m"}, 40},
+        {"centred in the line", "{center:" + times(e, 10) + "}\n", {rep(' ', 15) + times(e, 10)}, 40},
+        {"hline to the width", e + e + "{hline}\n", {e + e + rep('-', 38)}, 40},
+        {"tab to the next eighth column", e + "{tab}|\n", {e + "       |"}},
+        {"a long line breaks at its columns", times(e, 50) + "\n", {times(e, 40), "> " + times(e, 10)}, 40},
+        {"wide characters break whole", times(wide, 25) + "\n", {times(wide, 20), "> " + times(wide, 5)}, 40},
+        {"a mark stays with its letter at a break", times("a", 39) + mark + "b\n", {times("a", 39) + mark, "> b"}, 40},
+        {"a paragraph fills by columns", "{p 0 0 0 40}\n" + times(e, 9) + " " + times(e, 9) + " " + times(e, 9) + " " + times(e, 9) + " x\n\n",
+         {times(e, 9) + " " + times(e, 9) + " " + times(e, 9) + " " + times(e, 9), "x", ""}},
+        {"the second column of a two-column line", "{p2colset 1 10 12 0}{p2col:caf" + e + "}x{p_end}\n", {"caf" + e + "     x"}},
+        {"a title's rule is as long as its letters", "{title:Z\u00fcrich}\n", {"Z\u00fcrich", "------"}},
+        {"the header of an option table", "{synoptset 20}{synopthdr:Gr\u00f6\u00dfe}\n", {"    Gr\u00f6\u00dfe" + rep(' ', 17) + "description"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(render(c.zazi, c.width), c.out) << c.what;
+    // A line of characters of four bytes fills the line's buffer before its columns: it breaks
+    // where the buffer ends, between characters, and no character is lost.
+    const std::string four = "\U0001D70B";
+    const Lines out = render(times(four, 100) + "\n", 255);
+    ASSERT_GE(out.size(), 2u);
+    std::string joined;
+    for (size_t i = 0; i < out.size(); i++) {
+        EXPECT_LE(out[i].size(), 254u) << "line " << i;
+        const std::string body = i ? out[i].substr(2) : out[i];
+        EXPECT_EQ(body.size() % 4, 0u) << "line " << i << " holds whole characters";
+        joined += body;
+    }
+    EXPECT_EQ(joined, times(four, 100));
+}
+
 TEST(ZaziText, DialogTabHeading) {
     Lines out = render("{dlgtab:Main}\n");
     ASSERT_EQ(out.size(), 2u);

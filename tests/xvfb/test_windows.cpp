@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "engine/graphics/gi.h"
@@ -338,6 +340,88 @@ TEST(Windows, PreferencesAndPrintPanel) {
                     });
     ASSERT_TRUE(wxt::choose(results_top(), "File>Print>Results..."));
     ASSERT_TRUE(wxt::wait_for([&seen] { return seen; }));
+}
+
+// A table whose labels hold accented letters, drawn in the Results window: the engine lays each
+// line out in the columns its letters take and the window draws the cells as laid out, so the
+// right border of a list and the bars after a display format's blanks, each drawn a line at a
+// time, join into one unbroken vertical line, whatever letters stand before them.
+TEST(Windows, ATablesBordersLineUpAsDrawn) {
+    {
+        std::ofstream d(wxt::workdir() + "/names.do");
+        d << "drop _all\ninput str10 name str11 city x\n"
+             "caf\u00e9 Z\u00fcrich 1\nDvo\u0159\u00e1k \u00de\u00f3rsh\u00f6fn 2\n\u00c5ngstr\u00f6m Z\u00fcrich 3\nplain Bern 4\nend\n";
+        std::ofstream f(wxt::workdir() + "/columns.do");
+        f << "set more off\nrun names.do\nlist\n"
+             "display \"{c |}\" %8s \"\u00e9\" \"{c |}\" _n \"{c |}\" %8s \"e\" \"{c |}\" _n \"{c |}\" %8s \"\u00de\u00f3\" \"{c |}\" _n "
+             "\"{c |}\" %8s \"ab\" \"{c |}\"\n";
+    }
+    // The Results window made tall enough for the whole output.
+    QWidget* top = results_top();
+    // (and given back its size however the test ends)
+    struct sizeback {
+        QWidget* w;
+        QSize size;
+        ~sizeback() {
+            w->resize(size);
+            wxt::settle();
+        }
+    } back{top, top->size()};
+    top->resize(top->width(), std::max(top->height(), 40 * wins[0].lineheight));
+    ASSERT_TRUE(wxt::wait_for([] { return wins[0].rows >= 32; })) << "the window is " << wins[0].rows << " rows high";
+    wxt::x_click(wxt::command_editor(), QPoint(10, 10));
+    wxt::x_type("do columns.do");
+    wxt::x_return();
+    ASSERT_TRUE(wxt::run_line());
+    const std::vector<std::string> ran = wxt::results_lines(12);
+    ASSERT_TRUE(contains(ran, "\u00de\u00f3")) << "the do-file ran: " << (ran.empty() ? "" : ran.back());
+    shell::ResultsWindowController* rc = shell::results_controller();
+    QWidget* canvas = wxt::text_canvas(rc);
+    ASSERT_NE(canvas, nullptr);
+    const QImage shot = wxt::screenshot(top);
+    const QRect area(canvas->mapTo(top, QPoint(0, 0)), canvas->size());
+    // The background is the colour most of the canvas has; a line is a run of other pixels.
+    std::map<QRgb, int> seen;
+    for (int y = area.top(); y <= area.bottom(); y += 3)
+        for (int x = area.left(); x <= area.right(); x += 3) seen[shot.pixel(x, y)]++;
+    const QColor bg(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+    auto ink = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 96;
+    };
+    // The longest unbroken vertical run of each column of pixels, and the columns holding one
+    // taller than lines lines of text (letters are never that tall).
+    const int lh = wins[0].lineheight;
+    auto tall = [&](int lines) {
+        std::vector<int> xs;
+        // The text's cells only, not the scroll bar beside them.
+        const int right = std::min(area.right(), area.left() + wins[0].xmargin + wins[0].cols * wins[0].charwidth - 1);
+        for (int x = area.left(); x <= right; x++) {
+            int run = 0, best = 0;
+            for (int y = area.top(); y <= area.bottom(); y++) {
+                run = ink(x, y) ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+            if (best >= lines * lh - 2) xs.push_back(x);
+        }
+        return xs;
+    };
+    // The list: its left and right borders run through its seven lines. The display: the bars
+    // of its four lines, the left ones in the first cell and the right ones nine cells further,
+    // where the letters were laid out in their columns.
+    const std::vector<int> list = tall(7);
+    auto where = [&](const std::vector<int>& xs) {
+        std::string t;
+        for (int x : xs) t += " " + std::to_string(x - area.left());
+        return t;
+    };
+    ASSERT_EQ(list.size(), 2u) << "the list's two borders, each unbroken, at" << where(list);
+    const std::vector<int> shown = tall(4);
+    ASSERT_EQ(shown.size(), 4u) << "the display's two rows of bars, each unbroken, and the list's borders, at" << where(shown);
+    EXPECT_EQ(shown[1], list[0]);
+    EXPECT_EQ(shown[3], list[1]);
+    EXPECT_EQ(shown[2] - shown[0], 9 * wins[0].charwidth) << "the display's bars stand nine cells apart";
+    EXPECT_EQ(list[1] - list[0], 26 * wins[0].charwidth) << "the list is 27 cells wide, border to border";
 }
 
 }  // namespace

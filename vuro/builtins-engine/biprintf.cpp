@@ -14,6 +14,7 @@
 #include "engine/data/fmtinfo.h"
 #include "engine/data/numfmt.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "engine/parse/tokenizer.h"
 #include "vuro/builtins-engine/bieng.h"
 
@@ -119,7 +120,8 @@ bool prstr(printsink& sink, std::string_view dir, const mmatdf* a) {
     if (width >= macrolen) return bi_fail(3302);
     bitext t;
     const std::string_view s = t.text(a, 0);
-    const int pad = width - static_cast<int>(s.size());
+    // The width is counted in the columns the text takes.
+    const int pad = width - tw_width(s);
     const int before = pad <= 0 ? 0 : just == 1 ? pad : just == 0 ? (pad + 1) / 2 : 0;
     const int after = pad <= 0 ? 0 : just == -1 ? pad : just == 0 ? pad / 2 : 0;
     return sink.blanks(before) && sink.put(s.data(), s.size()) && sink.blanks(after);

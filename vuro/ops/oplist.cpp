@@ -15,6 +15,7 @@
 #include "engine/data/numfmt.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/voview.h"
 #include "vuro/ops/opcmp.h"
@@ -163,7 +164,9 @@ int prel(int width, const mmatdf* m, int i, int j) {
         i64 n;
         stringel(m, i, j, buf, &s, &n);
         const bool bin = !isprintable(s, n);
-        const i64 full = bin ? prlen(s, n) : n;
+        // Text takes the columns of its characters (textwidth.h), and is cut between them.
+        const std::string_view text(s, static_cast<size_t>(std::min<i64>(n, 4 * STRCAP + 4)));
+        const i64 full = bin ? prlen(s, n) : n > 4 * STRCAP ? STRCAP + 1 : tw_width(text);
         const int w = static_cast<int>(full < STRCAP ? full : STRCAP);
         if (width < 0) return w;
         level(0);
@@ -171,7 +174,7 @@ int prel(int width, const mmatdf* m, int i, int j) {
         if (bin) {
             prbinstr(s, n);
         } else {
-            plain(s, n > STRCAP ? STRCAP - 2 : n);
+            plain(s, full > STRCAP ? static_cast<i64>(tw_cut(text, STRCAP - 2)) : n);
         }
         if (full > STRCAP) {
             level(1);

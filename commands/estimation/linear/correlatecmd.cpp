@@ -35,6 +35,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -173,7 +174,7 @@ static int corrwrk() {
                 std::string eq = name(k).eqname;
                 if (eq != prev) {
                     std::string a = std::string(abvar(eq.c_str(), 8)) + ":";
-                    spoutf("%-9s", a.c_str());
+                    spout21(tw_pad(a, 9, -1).c_str());
                 } else {
                     dupblnk(9);
                 }
@@ -199,7 +200,7 @@ static int corrwrk() {
             dupblnk(13);
             spoutkdm("{c |}");
         }
-        for (int k = c0; k < c1; k++) spoutf("%9s", abvar(name(k).siname, 8));
+        for (int k = c0; k < c1; k++) spout21(tw_pad(abvar(name(k).siname, 8), 9, 1).c_str());
         newline();
         spoutkdmf("{hline 13}{c +}{hline %d}\n", 9 * (c1 - c0));
         std::string preveq;
@@ -209,7 +210,7 @@ static int corrwrk() {
                 std::string a = abvar(name(j).eqname, 12);
                 spout21(a.c_str());
                 c_outlev = LEV_TEXT;
-                dupblnk(13 - static_cast<int>(a.size()));
+                dupblnk(13 - tw_width(a));
                 spoutkdm("{c |}\n");
                 preveq = name(j).eqname;
             }

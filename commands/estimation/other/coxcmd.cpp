@@ -49,6 +49,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -123,7 +124,7 @@ static int cox2out(const coxoutdf& o) {
     oo_close();
     keep<u8> lev(c_outlev, LEV_TEXT);
     if (!strata.empty()) {
-        dupblnk(64 - static_cast<int>(strata.size()));
+        dupblnk(64 - tw_width(strata));
         spout21(("Stratified by " + strata).c_str());
         newline();
     }

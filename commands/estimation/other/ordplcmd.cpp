@@ -45,6 +45,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -60,7 +61,7 @@ static void dotab(const s_qdv& q, const s_ord& o) {
     void* set = v > 0 && lbllist[v - 1][0] ? vlfind(lbllist[v - 1]) : nullptr;
     keep<u8> lev(c_outlev, LEV_TEXT);
     newline();
-    spoutf("%12s", std::string(q.depvar).substr(0, 12).c_str());
+    spout21(tw_fit(q.depvar, 12, 1).c_str());
     spoutkdm(" {c |}");
     dupblnk(6);
     spout21("Probability");
@@ -71,8 +72,8 @@ static void dotab(const s_qdv& q, const s_ord& o) {
     for (int i = 0; i < J; i++) {
         char text[64];
         c_outlev = LEV_RESULT;
-        if (set && vlfindval(set, text, 13, o.val[i]) >= 0)
-            spoutf("%12s", text);
+        if (const char* lab = set ? vlfindzval(set, o.val[i]) : nullptr)
+            spout21(tw_fit(lab, 12, 1).c_str());
         else
             spout21(sreforms("%12.0g", o.val[i]).c_str());
         c_outlev = LEV_TEXT;

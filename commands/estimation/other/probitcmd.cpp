@@ -42,6 +42,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -77,7 +78,7 @@ static void divider() {
 static void long3(const char* label, long a, long b2) {
     {
         keep<u8> lev(c_outlev, LEV_TEXT);
-        dupblnk(12 - static_cast<int>(std::strlen(label)));
+        dupblnk(12 - tw_width(label, std::strlen(label)));
         spout21(label);
         spout21(" ");
     }

@@ -20,6 +20,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -122,7 +123,7 @@ int contfile(const tokposdf* start) {
         const std::string label = h.label;
         if (!label.empty()) {
             text(1, std::string(33, ' '));
-            if (label.size() <= 32) {
+            if (tw_width(label) <= 32) {
                 text(0, label);
             } else {
                 for (int p = 1;; p++) {

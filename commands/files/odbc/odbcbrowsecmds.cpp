@@ -17,6 +17,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -68,20 +69,20 @@ void listout(const std::string& name, const std::string& desc, bool header) {
         spout21(name.c_str());
     else
         spoutkdm(("{dorir odbc query \"" + name + "\":" + name + "}").c_str());
-    if (name.size() < 35) dupblnk(static_cast<int>(35 - name.size()));
-    spout21(desc.substr(0, 43).c_str());
+    if (tw_width(name) < 35) dupblnk(35 - tw_width(name));
+    spout21(desc.substr(0, tw_cut(desc, 43)).c_str());
     newline();
 }
 
 // One line of the describe table without its end: the name (cut to 32 characters and ".."),
 // blanks to column 44, the type.
 void descout(const std::string& name, const std::string& type, bool header) {
-    const std::string shown = name.size() > 32 ? name.substr(0, 32) + ".." : name;
+    const std::string shown = tw_width(name) > 32 ? name.substr(0, tw_cut(name, 32)) + ".." : name;
     if (header)
         spout21(shown.c_str());
     else
         spoutkdm(("{result:" + shown + "}").c_str());
-    if (shown.size() < 44) dupblnk(static_cast<int>(44 - shown.size()));
+    if (tw_width(shown) < 44) dupblnk(44 - tw_width(shown));
     spout21(type.c_str());
 }
 

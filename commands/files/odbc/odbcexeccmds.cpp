@@ -24,6 +24,7 @@
 #include "engine/parse/options.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -65,15 +66,18 @@ void wrap_v(const loadinfodf& rec, int width, int m, int w) {
     spoutkdm("{c |}");
     c_outlev = LEV_RESULT;
     spout21(rec.colname.c_str());
-    if (static_cast<int>(rec.colname.size()) < width) dupblnk(width - static_cast<int>(rec.colname.size()));
+    if (tw_width(rec.colname) < width) dupblnk(width - tw_width(rec.colname));
     c_outlev = LEV_TEXT;
     spoutkdm("{c |} ");
     const std::string value = rec.indicator == SQL_NULL_DATA ? std::string() : std::string(rec.svalue);
+    // The value in pieces of w columns, cut between letters (at least one a piece).
     size_t at = 0;
-    while (value.size() - at > static_cast<size_t>(w)) {
+    while (tw_width(std::string_view(value).substr(at)) > w) {
+        size_t cut = tw_cut(std::string_view(value).substr(at), w);
+        if (cut == 0) cut = tw_cut(std::string_view(value).substr(at), 2);
         c_outlev = LEV_RESULT;
-        spout21(value.substr(at, static_cast<size_t>(w)).c_str());
-        at += static_cast<size_t>(w);
+        spout21(value.substr(at, cut).c_str());
+        at += cut;
         c_outlev = LEV_TEXT;
         spoutkdm(" {c |}");
         newline();
@@ -85,7 +89,7 @@ void wrap_v(const loadinfodf& rec, int width, int m, int w) {
     c_outlev = LEV_RESULT;
     const std::string last = value.substr(at);
     spout21(last.c_str());
-    dupblnk(w - static_cast<int>(last.size()));
+    dupblnk(w - tw_width(last));
     c_outlev = LEV_TEXT;
     spoutkdm(" {c |}");
 }
@@ -145,7 +149,7 @@ int listresult(odbchandlesdf* h, SQLSMALLINT c, int* rows) {
             return RC_ODBCFETCH;
         }
         rec->colname = std::string(reinterpret_cast<const char*>(name)).substr(0, 127);
-        width = std::max(width, static_cast<int>(rec->colname.size()) + 1);
+        width = std::max(width, tw_width(rec->colname) + 1);
         list[i] = std::move(rec);
     }
     compress_loadlist(&list);

@@ -30,6 +30,7 @@
 #include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "engine/parse/options.h"
 #include "engine/parse/tsops.h"
 #include "engine/parse/varlist.h"
@@ -108,10 +109,10 @@ static void nameend(int straight) { text(straight ? "  " : " {c |}"); }
 
 void outlongname(const char* name, const char* prefix, int straight) {
     std::string nm = abvar(name, 12);
-    int L = static_cast<int>(nm.size());
+    int L = tw_width(nm);
     c_outlev = LEV_TEXT;
     if (!lastest_op) {
-        spoutf("%12s ", nm.c_str());
+        spout21((tw_pad(nm, 12, 1) + " ").c_str());
         spoutbar(straight);
         return;
     }
@@ -123,7 +124,7 @@ void outlongname(const char* name, const char* prefix, int straight) {
     }
     std::string pre = prefix;
     for (;;) {
-        int n = static_cast<int>(pre.size());
+        int n = tw_width(pre);
         if (n + 1 + L <= 12) {
             dupblnk(12 - (n + 1 + L));
             spout21((pre + "." + nm).c_str());
@@ -144,11 +145,12 @@ void outlongname(const char* name, const char* prefix, int straight) {
             spoutbar(straight);
             return;
         }
-        spout21(pre.substr(0, 12).c_str());
+        const size_t cut = tw_cut(pre, 12);
+        spout21(pre.substr(0, cut).c_str());
         blnk();
         spoutbar(straight);
         newline();
-        pre = pre.substr(12);
+        pre = pre.substr(cut);
     }
 }
 
@@ -271,7 +273,7 @@ stubname nameof(const mstripedf* stripe, int i) {
 
 void nameline(const std::string& name, int width) {
     const char* ab = abvar(name.c_str(), 12);
-    int pad = width - 2 - static_cast<int>(std::strlen(ab));
+    int pad = width - 2 - tw_width(ab, std::strlen(ab));
     dupblnk(pad > 0 ? pad : 0);
     spout21(ab);
     spoutkdm(" {c |}");
@@ -353,10 +355,7 @@ void outputoffset(int eq) {
     if (name.empty()) return;
     std::string a = abvar(name.c_str(), 12);
     c_outlev = LEV_TEXT;
-    if (lastest_op)
-        spoutf("%-12s", a.c_str());
-    else
-        spoutf("%12s", a.c_str());
+    spout21(tw_pad(a, 12, lastest_op ? -1 : 1).c_str());
     text(" {c |}");
     spout21(isexp ? " (exposure)\n" : "   (offset)\n");
 }

@@ -30,6 +30,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -148,7 +149,7 @@ static void sethdr(const refdf& r, const anotdf& set, int width, std::string lin
         for (int i = from; i < to; i++) {
             std::string nm = abvar(r.vn[static_cast<size_t>(set.tvars[static_cast<size_t>(i)])].c_str(), 11);
             u8 op = i < to - 1 ? set.tops[static_cast<size_t>(i)] : 0;
-            if (static_cast<int>(lines[at].size() + nm.size()) + (op ? 1 : 0) >= width && !lines[at].empty()) {
+            if (tw_width(lines[at]) + tw_width(nm) + (op ? 1 : 0) >= width && !lines[at].empty()) {
                 if (lines[at].back() == ' ') lines[at].pop_back();
                 if (at == 3) {
                     lines[3] = "etc.";
@@ -330,8 +331,8 @@ static int refrpt(refdf* r) {
                 spout21(l[i].c_str());
                 lastl = l[i];
             }
-        if (lastl.size() < 14) {
-            dupblnk(14 - static_cast<int>(lastl.size()));
+        if (tw_width(lastl) < 14) {
+            dupblnk(14 - tw_width(lastl));
         } else {
             newline();
             dupblnk(14);

@@ -37,6 +37,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -351,7 +352,7 @@ int anorptlv(const anova_struct& m, const std::vector<std::string>& vn, bool clo
         if (newline()) return 1;
         c_outlev = LEV_TEXT;
         std::string nm = abvar(vi < static_cast<int>(vn.size()) ? vn[static_cast<size_t>(vi)].c_str() : "?", 11);
-        nm.resize(std::max<size_t>(nm.size(), 13), ' ');
+        nm = tw_pad(nm, 13, -1);
         spout21(("  " + nm).c_str());
         c_outlev = LEV_RESULT;
         for (size_t p = 0; p < pairs.size(); p++) {

@@ -30,6 +30,7 @@
 #include "engine/matrix/usbstate.h"
 #include "engine/output/spout.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -405,7 +406,7 @@ static void prtoprep(const anova_struct& m, int bse, int nbse, int dfbse, const 
     txt("     Lowest b.s.e. variable:  " + std::string(abvar(unit.c_str(), 11)));
     newline();
     if (!pooled.empty()) {
-        int pad = pooled.size() > 8 ? 2 : 10 - static_cast<int>(pooled.size());
+        int pad = tw_width(pooled) > 8 ? 2 : 10 - tw_width(pooled);
         txt("     Covariance pooled over:  " + pooled + std::string(static_cast<size_t>(pad), ' ') + "(for repeated variable" +
             (n > 1 ? "s" : "") + ")");
         newline();

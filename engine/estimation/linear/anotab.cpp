@@ -23,6 +23,7 @@
 #include "engine/expr/mathfn.h"
 #include "engine/matrix/usbstate.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -154,9 +155,7 @@ void anostubs(const std::string stub[4]) {
     for (int i = 0; i < 4; i++) {
         if (stub[i].empty()) continue;
         if (any) newline();
-        char b[64];
-        std::snprintf(b, sizeof b, "%24s {c |} ", stub[i].c_str());
-        txt(b);
+        txt(tw_pad(stub[i], 24, 1) + " {c |} ");
         any = true;
     }
     if (!any) txt("                         {c |} ");

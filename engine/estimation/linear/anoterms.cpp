@@ -17,6 +17,7 @@
 #include "engine/parse/parse.h"
 #include "engine/parse/tokenizer.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -416,7 +417,7 @@ void anostub(const anova_struct& m, int pos, const std::vector<std::string>& vn,
     for (int i = 0; i < t.nv(); i++) {
         std::string nm = abv(vname(vn, t.vidx[static_cast<size_t>(i)]), 11);
         bool last = i == t.nv() - 1;
-        if (static_cast<int>(lines[at].size() + nm.size()) + (last ? 0 : 1) >= width && !lines[at].empty()) {
+        if (tw_width(lines[at]) + tw_width(nm) + (last ? 0 : 1) >= width && !lines[at].empty()) {
             if (at == 3) {
                 lines[3] = "etc.";
                 return;

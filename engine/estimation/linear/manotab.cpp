@@ -18,6 +18,7 @@
 #include "engine/estimation/linear/manova.h"
 #include "engine/output/spout.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -61,9 +62,7 @@ int mprtot(int w) {
 }
 
 static void stubcell(const std::string& s) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%24s ", s.c_str());
-    txt(b);
+    txt((tw_pad(s, 24, 1) + " ").c_str());
     spoutkdm("{c |} ");
 }
 
@@ -192,7 +191,7 @@ int sethdr(const anotdf& set, const std::vector<std::string>& vn, int width, std
             std::string nm = abvar(vi >= 0 && vi < static_cast<int>(vn.size()) ? vn[static_cast<size_t>(vi)].c_str() : "?", 11);
             const bool lastvar = i == to - 1, lastterm = t == set.nt - 1;
             const int joiner = lastvar && lastterm ? 0 : 1;
-            if (static_cast<int>(lines[at].size() + nm.size()) + joiner >= width && !lines[at].empty()) {
+            if (tw_width(lines[at]) + tw_width(nm) + joiner >= width && !lines[at].empty()) {
                 if (!lines[at].empty() && lines[at].back() == ' ') lines[at].pop_back();
                 if (at == 3) {
                     lines[3] = "etc.";

@@ -32,6 +32,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/options.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -173,9 +174,7 @@ static int leftstub(const char* eformlabel, int i, int k, const mstripedf* names
         divarstub(names, i, k, 14);
         txt("  ");
     } else {
-        char b[64];
-        std::snprintf(b, sizeof b, "%12s {c |}  ", abvar(nm, 12));
-        txt(b);
+        txt((tw_pad(abvar(nm, 12), 12, 1) + " {c |}  ").c_str());
     }
     return 0;
 }

@@ -28,6 +28,7 @@
 #include "engine/output/spout.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/varlist.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -370,9 +371,7 @@ int preval(const s_pcmp& rec, int type) {
         spoutkdmf("{hline 13}{c +}{hline %d}\n", 11 * (nf + (u ? 1 : 0)) - 1);
         for (int i = 0; i < static_cast<int>(names.size()) && i < m.rows; i++) {
             if (int rc = pollbreak()) return rc;
-            char b[16];
-            std::snprintf(b, sizeof b, "%12s", abvar(names[static_cast<size_t>(i)].c_str(), 12));
-            spoutkdm((std::string(b) + " {c |} ").c_str());
+            spoutkdm((tw_pad(abvar(names[static_cast<size_t>(i)].c_str(), 12), 12, 1) + " {c |} ").c_str());
             std::string row;
             for (int c = 0; c < nf; c++) {
                 if (c) row += "  ";

@@ -1,17 +1,24 @@
-// Cutting a text into pieces of whole words.
+// Cutting a text into pieces of whole words. Widths are the columns the text takes where it is
+// shown (textwidth.h), and a long word is cut between characters.
 #include "engine/estimation/tables/stringpiece.h"
+
+#include <string_view>
+
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
 std::string stringpiece(int n, int width, const std::string& text, int brk) {
     size_t i = 0;
     const size_t len = text.size();
-    const size_t w = width > 0 ? static_cast<size_t>(width) : 1;
+    const int w = width > 0 ? width : 1;
+    const std::string_view t(text);
+    auto cols = [&](size_t from, size_t to) { return tw_width(t.substr(from, to - from)); };
     for (int k = 1;; k++) {
         while (i < len && text[i] == ' ') i++;
         if (i >= len) return "";
         std::string piece;
-        if (len - i <= w) {
+        if (cols(i, len) <= w) {
             piece = text.substr(i);
             i = len;
         } else {
@@ -20,7 +27,7 @@ std::string stringpiece(int n, int width, const std::string& text, int brk) {
             while (j < len) {
                 size_t e = j;
                 while (e < len && text[e] != ' ') e++;
-                if (e - i > w) break;
+                if (cols(i, e) > w) break;
                 end = e;
                 j = e;
                 while (j < len && text[j] == ' ') j++;
@@ -29,7 +36,10 @@ std::string stringpiece(int n, int width, const std::string& text, int brk) {
                 // A single word longer than the width.
                 size_t e = i;
                 while (e < len && text[e] != ' ') e++;
-                end = brk ? i + w : e;
+                // Cut, at least one character taken so that the pieces move on.
+                size_t cut = tw_cut(t.substr(i), w);
+                if (cut == 0) cut = tw_cut(t.substr(i), 2);
+                end = brk ? i + cut : e;
             }
             piece = text.substr(i, end - i);
             i = end;

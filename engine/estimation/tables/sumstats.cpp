@@ -30,6 +30,7 @@
 #include "engine/estimation/tables/pctile.h"
 #include "engine/estimation/tables/stringpiece.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/output/textwidth.h"
 #include "engine/expr/ddreal.h"
 #include "engine/expr/mathfn.h"
 #include "engine/parse/macro.h"
@@ -357,7 +358,7 @@ void rptpcn(const char* label, const char* fmt, double p, const double* q, int e
 
 // A text centred in 61 columns on a line of its own.
 void centre61(const std::string& text) {
-    const int pad = (61 - static_cast<int>(text.size())) / 2;
+    const int pad = (61 - tw_width(text)) / 2;
     tbblanks(LEV_TEXT, pad);
     tbtext(LEV_TEXT, text);
     tbendl();

@@ -20,6 +20,7 @@
 #include "engine/estimation/tables/tab.h"
 #include "engine/estimation/tables/tabmach.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/output/textwidth.h"
 #include "engine/matrix/matstore.h"
 #include "engine/parse/macro.h"
 #include "engine/parse/options.h"
@@ -53,7 +54,8 @@ void tlabset(int var, int obs, void* set) {
         else
             text += sreforms("%11.4f", x);
     }
-    if (text.size() > 80) text.resize(80);
+    // A label holds at most 80 bytes, cut between characters.
+    if (text.size() > 80) text.resize(tw_cut(text, 80, 80, nullptr));
     putvarlab(var_name(nvar), text.c_str());
 }
 

@@ -18,6 +18,7 @@
 #include "engine/data/vlabel.h"
 #include "engine/estimation/tables/tabmach.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/output/textwidth.h"
 #include "engine/parse/parse.h"
 #include "engine/parse/varlist.h"
 
@@ -115,7 +116,7 @@ int findtvarwid(const tblctxdf& t, int k) {
     for (int obs : t.role[k].list) {
         tblvaluedf v = loadtvar(t, true, k, obs);
         patchtotal(t, k, &v);
-        w = std::max(w, static_cast<int>(v.text.size()));
+        w = std::max(w, tw_width(v.text));
     }
     return w;
 }
@@ -134,7 +135,7 @@ int setmincellwid(tblctxdf* t) {
     for (int k = TR_CELL; k < TR_CELL + t->ncell; k++)
         for (int obs : t->sample) {
             if (int rc = pollbreak()) return rc;
-            w = std::max(w, static_cast<int>(loadtvar(*t, false, k, obs).text.size()));
+            w = std::max(w, tw_width(loadtvar(*t, false, k, obs).text));
         }
     t->widest = w;
     if (t->role[TR_COL].var) w = std::max(w, findtvarwid(*t, TR_COL));
@@ -149,7 +150,7 @@ void tab1strategy(tblctxdf* t) {
     const int n = t->ncell;
     if (!t->cellgiven) {
         int H = 0;
-        for (int k = 0; k < n; k++) H = std::max(H, static_cast<int>(getheader(t->role[TR_CELL + k].var, 80).size()));
+        for (int k = 0; k < n; k++) H = std::max(H, tw_width(getheader(t->role[TR_CELL + k].var, 80)));
         const int w = std::min(20, std::max({t->cellw, t->mincellw, H}));
         auto fit = [&](int x) { return (t->linesize - 3 - x - t->stubw) / (x + t->csep) + 1; };
         t->cellw = w;
@@ -292,9 +293,9 @@ int findcell(const tblctxdf& t, const tblidx& x) {
 
 std::string getheader(int var, int n) {
     const std::string lab = getvarlab(var_name(var));
-    if (!lab.empty() && static_cast<int>(lab.size()) <= n) return lab;
+    if (!lab.empty() && tw_width(lab) <= n) return lab;
     std::string s = n > 4 ? abvar(var_name(var), n) : var_name(var);
-    if (static_cast<int>(s.size()) > n) s.resize(static_cast<size_t>(n));
+    s.resize(tw_cut(s, n));
     return s;
 }
 
@@ -328,8 +329,8 @@ std::vector<std::string> breakintolines(const std::string& text, int width) {
         i = e;
         if (word.empty()) break;
         for (;;) {
-            const size_t need = line.size() + (line.empty() ? 0 : 1) + word.size();
-            if (static_cast<int>(need) <= width) {
+            const int need = tw_width(line) + (line.empty() ? 0 : 1) + tw_width(word);
+            if (need <= width) {
                 if (!line.empty()) line += ' ';
                 line += word;
                 break;
@@ -339,8 +340,11 @@ std::vector<std::string> breakintolines(const std::string& text, int width) {
                 line.clear();
                 continue;
             }
-            lines.push_back(word.substr(0, static_cast<size_t>(width)));
-            word.erase(0, static_cast<size_t>(width));
+            // A word wider than the line, cut between characters (at least one taken).
+            size_t cut = tw_cut(word, width);
+            if (cut == 0) cut = tw_cut(word, 2);
+            lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
             if (word.empty()) break;
         }
     }

@@ -10,6 +10,7 @@
 #include "engine/base/platform.h"
 #include "engine/estimation/tables/tabdisp.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -23,10 +24,11 @@ struct pcol {
     int cell = 0;   // cell role (one-way)
 };
 
-// text cut to width and placed in it: centred (the odd blank after) or right-justified.
+// text cut to width and placed in it: centred (the odd blank after) or right-justified. Widths
+// and cuts here are in the columns a text takes (textwidth.h), cut between characters.
 void dspstr(int lev, std::string text, int width, bool centre) {
-    if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(std::max(0, width)));
-    const int r = width - static_cast<int>(text.size());
+    text.resize(tw_cut(text, std::max(0, width)));
+    const int r = width - tw_width(text);
     const int before = centre ? r - r / 2 : r;
     tbblanks(lev, before);
     tbtext(lev, text);
@@ -51,7 +53,7 @@ void stubheaderline(const tblctxdf& t, const std::vector<std::string>& lines, in
         tbblanks(LEV_TEXT, t.stubw);
     } else {
         const std::string& s = lines[static_cast<size_t>(k - 1)];
-        const int pad = t.stubw - static_cast<int>(s.size());
+        const int pad = t.stubw - tw_width(s);
         if (n == 1) tbblanks(LEV_TEXT, pad);
         tbtext(LEV_TEXT, s);
         if (n > 1) tbblanks(LEV_TEXT, pad);
@@ -84,7 +86,7 @@ void dspcell(const tblctxdf& t, const tblidx& x, int k) {
         if (v.textkind) {
             dspstr(LEV_RESULT, v.text, t.cellw, t.center);
         } else {
-            const int len = static_cast<int>(v.text.size());
+            const int len = tw_width(v.text);
             const int d = t.center ? std::max(0, (t.cellw - t.widest) / 2) : 0;
             tbblanks(LEV_RESULT, t.cellw - len - d);
             tbtext(LEV_RESULT, v.text);
@@ -108,8 +110,8 @@ void dsprowstub(const tblctxdf& t, int r, bool single) {
         tbendl();
     }
     std::string s = v.text;
-    if (v.textkind && static_cast<int>(s.size()) > t.stubw) s.resize(static_cast<size_t>(t.stubw));
-    const int pad = std::max(0, t.stubw - static_cast<int>(s.size()));
+    if (v.textkind) s.resize(tw_cut(s, t.stubw));
+    const int pad = std::max(0, t.stubw - tw_width(s));
     if (v.textkind && t.left) {
         tbtext(LEV_TEXT, s);
         tbblanks(LEV_TEXT, pad);
@@ -127,9 +129,9 @@ void dspby(const tblctxdf& t, const tblidx& x) {
     for (int b = 0; b < t.nby; b++) {
         const tblvaluedf v = stubtext(t, TR_BY + b, x.i[TR_BY + b]);
         std::string s = v.text;
-        if (v.textkind && static_cast<int>(s.size()) > t.stubw) s.resize(static_cast<size_t>(t.stubw));
+        if (v.textkind) s.resize(tw_cut(s, t.stubw));
         tbtext(LEV_TEXT, s);
-        tbblanks(LEV_TEXT, t.stubw + 1 - static_cast<int>(s.size()));
+        tbblanks(LEV_TEXT, t.stubw + 1 - tw_width(s));
         bar();
         tbendl();
     }
@@ -288,13 +290,13 @@ int table3(tblctxdf* t, int perpanel) {
         for (int s = g0; s < g0 + g; s++) {
             if (s > g0) tbblanks(LEV_TEXT, t->scsep);
             std::string text = stubtext(*t, TR_SUPER, s).text;
-            int F = W - static_cast<int>(text.size());
+            int F = W - tw_width(text);
             if (F <= 3) {
                 if (W <= 4) {
-                    text.resize(static_cast<size_t>(std::max(0, std::min(W, static_cast<int>(text.size())))));
+                    text.resize(tw_cut(text, std::max(0, W)));
                     F = 2;
                 } else {
-                    text.resize(static_cast<size_t>(std::min(W - 4, static_cast<int>(text.size()))));
+                    text.resize(tw_cut(text, W - 4));
                     F = 4;
                 }
             }

@@ -18,6 +18,7 @@
 #include "engine/data/vlabel.h"
 #include "engine/estimation/tables/stringpiece.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/output/textwidth.h"
 #include "engine/parse/parse.h"
 
 namespace dorir {
@@ -147,12 +148,9 @@ std::vector<int> tbsrtbycnt(const tbvals& v, const std::vector<double>& counts) 
 
 // ---- writers ---------------------------------------------------------------------------------
 
-void tbreformstr(int var, int obs, int width) {
-    std::string s = tbstrval(var, obs);
-    if (static_cast<int>(s.size()) > width) s.resize(static_cast<size_t>(width));
-    std::string line(static_cast<size_t>(width) - s.size(), ' ');
-    spout21((line + s).c_str());
-}
+// Values and labels are cut and padded in the columns they take, a cut falling between
+// characters (textwidth.h).
+void tbreformstr(int var, int obs, int width) { spout21(tw_fit(tbstrval(var, obs), width, 1).c_str()); }
 
 void tbvalue(const tbvals& vals, int k, const char* fmt, void* set, int width) {
     c_outlev = LEV_TEXT;
@@ -205,7 +203,7 @@ void tabcomma(int width, double x) {
         reforms(width == 11 ? "%11.0gc" : "%10.0gc", x);
         return;
     }
-    spout21((std::string(static_cast<size_t>(width) - s.size(), ' ') + s).c_str());
+    spout21(tw_pad(s, width, 1).c_str());
 }
 
 std::string tblabel(int var) {
@@ -215,13 +213,11 @@ std::string tblabel(int var) {
 
 void* tblabset(int var) { return lbllist[var - 1][0] ? vlfind(lbllist[var - 1]) : nullptr; }
 
-int tblabmax(void* set) { return set ? vlmaxlen(set) : 0; }
+int tblabmax(void* set) { return set ? vlmaxcols(set) : 0; }
 
 void tabstub(int var, int w, const std::string& title, int tw) {
     const std::string text = tblabel(var);
-    auto right = [](const std::string& s, int width) {
-        return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(s.size()))), ' ') + s;
-    };
+    auto right = [](const std::string& s, int width) { return tw_pad(s, width, 1); };
     if (title.empty()) {
         for (int k = 1;; k++) {
             std::string piece = stringpiece(k, w - 1, text, 1);
@@ -244,7 +240,7 @@ void tabstub(int var, int w, const std::string& title, int tw) {
         const int j = k - (lines - nT - 1);
         if (j >= 1 && j <= nT) {
             const std::string t = stringpiece(j, tw - 1, title, 1);
-            tbblanks(LEV_TEXT, ((tw - 1) - static_cast<int>(t.size())) / 2 + 1);
+            tbblanks(LEV_TEXT, ((tw - 1) - tw_width(t)) / 2 + 1);
             tbtext(LEV_TEXT, t);
         }
         if (k < lines) tbendl();

@@ -414,7 +414,7 @@ void tabstub(int var, int w, const std::string& title, int tw);
 std::string tblabel(int var);
 // The value-label set of var (null: none).
 void* tblabset(int var);
-// The length of the longest label of a set, 0 for none.
+// The columns the widest label of a set takes, 0 for none.
 int tblabmax(void* set);
 
 }  // namespace dorir

@@ -22,6 +22,7 @@
 #include "engine/estimation/tables/tab.h"
 #include "engine/estimation/tables/tabmach.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/output/textwidth.h"
 #include "engine/estimation/tables/tas.h"
 #include "engine/expr/mathfn.h"
 #include "engine/parse/macro.h"
@@ -389,11 +390,11 @@ void tabhead(const tastabdf& t, const tasoptdf& o) {
     }
     const std::string of = "of " + tblabel(t.sumvar);
     auto centred = [](const std::string& s) {
-        tbblanks(LEV_TEXT, (75 - static_cast<int>(s.size())) / 2);
+        tbblanks(LEV_TEXT, (75 - tw_width(s)) / 2);
         tbtext(LEV_TEXT, s);
         tbendl();
     };
-    if (stats.size() + 1 + of.size() > 74) {
+    if (tw_width(stats) + 1 + tw_width(of) > 74) {
         centred(stats);
         centred(of);
     } else {

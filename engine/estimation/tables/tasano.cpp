@@ -18,6 +18,7 @@
 #include "engine/estimation/tables/sumstats.h"
 #include "engine/estimation/tables/tabmach.h"
 #include "engine/estimation/tables/tabout.h"
+#include "engine/output/textwidth.h"
 #include "engine/estimation/tables/tas.h"
 #include "engine/expr/mathfn.h"
 #include "engine/parse/varlist.h"
@@ -54,7 +55,7 @@ void anovaline(double ss, long df, double ms, double F, double p) {
 
 // A line centred in 78 columns.
 void centre78(const std::string& s) {
-    tbblanks(LEV_TEXT, (78 - static_cast<int>(s.size())) / 2);
+    tbblanks(LEV_TEXT, (78 - tw_width(s)) / 2);
     tbtext(LEV_TEXT, s);
     tbendl();
 }
@@ -67,17 +68,17 @@ std::string titlename(int var) {
 void dotitle(int sumvar, int groupvar) {
     const std::string X = titlename(sumvar), G = titlename(groupvar);
     const std::string full = "Comparison of " + X + " by " + G;
-    if (full.size() <= 77) {
+    if (tw_width(full) <= 77) {
         centre78(full);
         return;
     }
-    if (("Comparison of " + X).size() <= 77) {
+    if (tw_width("Comparison of " + X) <= 77) {
         centre78("Comparison of " + X);
     } else {
         centre78("Comparison of");
         centre78(X);
     }
-    if (G.size() <= 74) {
+    if (tw_width(G) <= 74) {
         centre78("by " + G);
     } else {
         centre78("by");

@@ -8,6 +8,7 @@
 #include "engine/base/guards.h"
 #include "engine/data/vartype.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "engine/parse/strpool.h"
 #include "engine/parse/varlist.h"
 
@@ -73,6 +74,9 @@ void display_format(const char* format, int w) {
     spoutkdm(("{bind:" + (w < 0 ? f + pad : pad + f) + "}").c_str());
 }
 
+// A name bound against line breaks in a field of w columns, padded after it.
+static std::string bound(const char* name, int w) { return "{bind:" + tw_pad(name, w, -1) + "}"; }
+
 void descrvar(int style, int number, const char* name, int type, const char* format, const char* lblname,
               const char* varlab, int hasnotes) {
     keep lev(c_outlev);
@@ -81,25 +85,22 @@ void descrvar(int style, int number, const char* name, int type, const char* for
     if (style == 1) {
         std::snprintf(buf, sizeof buf, "{bind:%5d. }", number);
         kdmatlevel(1, buf);
-        std::snprintf(buf, sizeof buf, "{bind:%-9s}", abvar(name, 8));
-        kdmatlevel(0, buf);
-    } else if (style == 2 && std::strlen(name) > 15) {
+        kdmatlevel(0, bound(abvar(name, 8), 9).c_str());
+    } else if (style == 2 && tw_width(name, std::strlen(name)) > 15) {
         atlevel(0, name);
         kdmatlevel(0, "{p_end}\n{p 0 48}{space 15}");
     } else {
-        std::snprintf(buf, sizeof buf, "{bind:%-15s}", style == 2 ? name : abvar(name, 15));
-        kdmatlevel(0, buf);
+        kdmatlevel(0, bound(style == 2 ? name : abvar(name, 15), 15).c_str());
     }
     std::snprintf(buf, sizeof buf, "{bind: %-6s }", exvtype(type));
     kdmatlevel(1, buf);
     display_format(format, -11);
     spoutkdm("{space 1}");
-    if (std::strlen(lblname) > 8) {
+    if (tw_width(lblname, std::strlen(lblname)) > 8) {
         atlevel(1, lblname);
         kdmatlevel(1, "{p_end}\n{p 0 48}{space 44}");
     } else {
-        std::snprintf(buf, sizeof buf, "{bind:%-9s}", lblname);
-        kdmatlevel(1, buf);
+        kdmatlevel(1, bound(lblname, 9).c_str());
     }
     kdmatlevel(1, hasnotes ? "{bind:* }" : "{bind:  }");
     atlevel(0, varlab);

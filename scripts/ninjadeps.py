@@ -70,8 +70,11 @@ def readable_form(path, here):
     if readable(path):
         return path
     rel = os.path.relpath(path, here)
-    if readable(rel) and os.path.exists(path) and os.path.samefile(rel, path):
-        return rel
+    try:
+        if readable(rel) and os.path.samefile(rel, path):
+            return rel
+    except OSError:  # either form names no file (a link between them): keep the compiler's
+        pass
     return path
 
 

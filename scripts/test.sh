@@ -31,6 +31,10 @@ ended() {
   exit "$rc"
 }
 trap ended EXIT
+# A Break (or a signal that ends the run) ends it through the same last line.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 step="installing what is missing (scripts/deps.sh)"
 "$top/scripts/deps.sh"
 step="the include check (scripts/check-layers.sh)"

@@ -2,15 +2,17 @@
 makes one step fail (the stand-ins of deps.sh, the checks, cmake, ctest and the unit program read
 FAIL_AT) and checks that the last line names that step and that the exit status is the step's;
 with no step failing the last line says that all the tests ctest counted passed, and how many it
-skipped. DORIR_JOBS reaches every build and ctest, and a value that is no number of jobs stops
-the command before it starts anything.
+skipped; a Break during ctest ends it with the same last line. DORIR_JOBS reaches every build and
+ctest, and a value that is no number of jobs stops the command before it starts anything.
 
     testcommand.py TEST.SH WORKDIR"""
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
+import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, ".."))
@@ -23,7 +25,8 @@ echo "{name} $*" >> "$CALLS"
 [ "$FAIL_AT" = "{name}" ] && exit {status}
 exit 0
 """
-CTEST_OUT = """printf '%s\\n' "100% tests passed, 0 tests failed out of 7" "" \\
+CTEST_OUT = """[ -n "$SLOW" ] && sleep 30
+printf '%s\\n' "100% tests passed, 0 tests failed out of 7" "" \\
   "The following tests did not run:" "\t  3 - net/tls (Skipped)" "\t  5 - print/cups (Skipped)" """
 
 # The step each stand-in's failure stops, as the last line names it.
@@ -72,18 +75,26 @@ def tree(work, test_sh):
     return top, bin_dir + os.pathsep + os.environ["PATH"]
 
 
-def run(top, path, work, fail_at="", jobs=None):
+def run(top, path, work, fail_at="", jobs=None, brk=False):
+    """Runs the command; with brk, a Break (SIGINT to its process group) while ctest runs."""
     env = dict(os.environ, PATH=path, CALLS=os.path.join(work, "calls"), FAIL_AT=fail_at,
-               UNIT=os.path.join(work, "unit"), DORIR_SHUFFLE_SEED="17")
+               UNIT=os.path.join(work, "unit"), DORIR_SHUFFLE_SEED="17", SLOW="1" if brk else "")
     env.pop("DORIR_JOBS", None)
     if jobs is not None:
         env["DORIR_JOBS"] = jobs
     if os.path.exists(env["CALLS"]):
         os.remove(env["CALLS"])
-    p = subprocess.run([os.path.join(top, "scripts", "test.sh")], env=env, capture_output=True, text=True)
-    lines = p.stdout.splitlines()
+    p = subprocess.Popen([os.path.join(top, "scripts", "test.sh")], env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True, start_new_session=True)
+    if brk:
+        end = time.time() + 20
+        while time.time() < end and not (os.path.exists(env["CALLS"]) and "ctest" in open(env["CALLS"]).read()):
+            time.sleep(0.05)
+        os.killpg(p.pid, signal.SIGINT)
+    out, err = p.communicate(timeout=60)
+    lines = out.splitlines()
     calls = open(env["CALLS"]).read().splitlines() if os.path.exists(env["CALLS"]) else []
-    return p.returncode, lines[-1] if lines else "", p.stderr, calls
+    return p.returncode, lines[-1] if lines else "", err, calls
 
 
 def check(test_sh, work):
@@ -98,6 +109,9 @@ def check(test_sh, work):
             faults.append(f"{name} failing: status {rc}, last line {last!r} (not {want!r})")
         if calls and calls[-1].split()[0] != name:
             faults.append(f"{name} failing: the command went on to {calls[-1]!r}")
+    rc, last, err, calls = run(top, path, work, brk=True)
+    if rc != 130 or last != "scripts/test.sh: failed at the tests (ctest) (exit status 130)":
+        faults.append(f"a Break during ctest: status {rc}, last line {last!r}")
     rc, last, err, calls = run(top, path, work, jobs="3")
     want = ("scripts/test.sh: all 7 tests passed (2 of them skipped), and every other step: the include and"
             " build checks, both builds, the shuffled unit run and the structure counts")

@@ -276,6 +276,20 @@ int termsize(int fd) {
 
 // ---- start-up ----------------------------------------------------------------------------
 
+// One argument as a word of the first command. The shell gave an argument that holds a blank as
+// one word, so it goes in double quotes ("mon essai.do"), a comma that ends it staying outside them
+// ("mon essai.do", nostop), unless it holds a double quote itself or begins with a comma (the
+// options). The first argument is a whole command ("do job.do, nostop") unless its suffix named
+// the command, `named`: then it is a file's name as the later ones are.
+static std::string argword(const char* arg, bool named) {
+    std::string w = arg;
+    const bool oneword = w.find_first_of(" \t") == std::string::npos;
+    if (!named || oneword || w.find('"') != std::string::npos || w.front() == ',') return w;
+    const bool comma = w.back() == ',';
+    if (comma) w.pop_back();
+    return "\"" + w + "\"" + (comma ? "," : "");
+}
+
 static std::string first_command(int argc, char** argv, int from) {
     std::string cmdline;
     if (from < argc && std::strlen(argv[from]) >= 3) {
@@ -296,8 +310,9 @@ static std::string first_command(int argc, char** argv, int from) {
             cmdline = "graph7 using ";  // as DorirWX opens a graph file: no graph command at this version
     }
     for (int i = from; i < argc; i++) {
-        if (cmdline.size() + std::strlen(argv[i]) + 1 > 1007) break;  // the 1,008-byte buffer
-        cmdline += argv[i];
+        const std::string w = argword(argv[i], i > from || !cmdline.empty());
+        if (cmdline.size() + w.size() + 1 > 1007) break;  // the 1,008-byte buffer
+        cmdline += w;
         cmdline += ' ';
     }
     return cmdline;

@@ -172,7 +172,10 @@ int getfn(std::span<char> dst, const char* command, int zazi) {
     if ((first == "do" || first == "run") && sp != std::string::npos) {
         size_t a = s.find_first_not_of(' ', sp);
         if (a != std::string::npos) {
-            size_t b = s.find(' ', a);
+            // A name in double quotes runs to the closing quote, blanks and all ("mon essai.do").
+            const bool quoted = s[a] == '"';
+            size_t b = quoted ? s.find('"', a + 1) : s.find(' ', a);
+            if (quoted && b != std::string::npos) b++;
             std::string word = s.substr(a, b == std::string::npos ? std::string::npos : b - a);
             if (!word.empty() && word.front() == '"') word.erase(0, 1);
             if (!word.empty() && word.back() == '"') word.pop_back();

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -751,6 +752,110 @@ TEST(DtaFuzz, CountsThatContradictTheFile) {
     EXPECT_EQ(runrc("use " + path("vl.dta") + ", clear"), 688);
     spit(path("vl.dta"), patched(labels - 4, 0x7FFFFFFF, 4));
     EXPECT_EQ(runrc("use " + path("vl.dta") + ", clear"), 688);
+}
+
+// The sort order a file claims is checked as its rows are read: a block of rows at a time when
+// every row is stored whole (use of the whole file), row by row otherwise (use with an if
+// condition or a variable list). On random files of random key types, mostly in order with
+// rows out of order and ties at random places (across the blocks' ends too), both keep the
+// same leading keys, and those the rows bear out as a plain comparison of the cells finds.
+TEST(DtaSortCheck, BlocksOfRowsKeepWhatRowByRowKeepsOnRandomFiles) {
+    struct typedf {
+        int code;       // storage type code in the file
+        int width;      // its bytes
+        const char* fmt;
+    };
+    const typedf types[] = {{ST_BYTE, 1, "%8.0g"}, {ST_INT, 2, "%8.0g"}, {ST_LONG, 4, "%12.0g"},
+                            {ST_FLOAT, 4, "%9.0g"}, {ST_DOUBLE, 8, "%10.0g"}, {3, 3, "%9s"}};
+    std::mt19937 rng(20261230);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 60; round++) {
+        fresh();
+        const int nkeys = 1 + pick(3);
+        const int nvars = nkeys + pick(2);
+        std::vector<typedf> vt;
+        std::vector<varspec> vars;
+        for (int v = 0; v < nvars; v++) {
+            vt.push_back(types[pick(6)]);
+            vars.push_back({vt.back().code, "v" + std::to_string(v + 1), vt.back().fmt});
+        }
+        // Key values: small integers (so that ties come often), a missing value now and then,
+        // in order along the rows, then disturbed.
+        const int n = 500 + pick(4000);
+        std::vector<std::vector<int>> keys(static_cast<size_t>(n), std::vector<int>(static_cast<size_t>(nvars)));
+        for (int v = 0; v < nvars; v++) {
+            std::vector<int> col(static_cast<size_t>(n));
+            for (int& x : col) x = pick(40) - 20 + (pick(50) == 0 ? 1000 : 0);   // 900 and up: missing
+            for (size_t r = 0; r < static_cast<size_t>(n); r++) keys[r][static_cast<size_t>(v)] = col[r];
+        }
+        std::sort(keys.begin(), keys.end(), [&](const std::vector<int>& a, const std::vector<int>& b) {
+            return std::lexicographical_compare(a.begin(), a.begin() + nkeys, b.begin(), b.begin() + nkeys);
+        });
+        const int kind = pick(4);   // 0 in order; 1 a swapped pair; 2 a key changed; 3 several
+        for (int k = 0; k < (kind == 3 ? 5 : kind ? 1 : 0); k++) {
+            const size_t r = static_cast<size_t>(pick(n - 1));
+            if (kind == 1 || pick(2)) {
+                std::swap(keys[r], keys[r + 1]);
+            } else {
+                keys[r][static_cast<size_t>(pick(nkeys))] = pick(40) - 20;
+            }
+        }
+        // The cells as the file holds them.
+        auto cell = [&](std::string* b, const typedf& t, int x) {
+            const bool miss = x >= 900;
+            switch (t.code) {
+            case ST_BYTE: put(b, miss ? 101 : x, 1); break;
+            case ST_INT: put(b, miss ? 32741 : x, 2); break;
+            case ST_LONG: put(b, miss ? 2147483621LL : x, 4); break;
+            case ST_FLOAT: {
+                float f = static_cast<float>(x) / 4;
+                u32 bits;
+                std::memcpy(&bits, &f, 4);
+                put(b, miss ? 0x7f000000 : bits, 4);
+                break;
+            }
+            case ST_DOUBLE: putd(b, miss ? std::ldexp(1.0, 1023) : x / 8.0); break;
+            default: {
+                // Texts that sort as the numbers do: a letter for the sign, then two digits.
+                const int d = miss ? 0 : x < 0 ? 20 + x : x;
+                b->push_back(miss ? 'z' : x < 0 ? 'a' : 'b');
+                b->push_back(static_cast<char>('0' + d / 10));
+                b->push_back(static_cast<char>('0' + d % 10));
+            }
+            }
+        };
+        std::string rows;
+        for (const auto& r : keys)
+            for (int v = 0; v < nvars; v++) cell(&rows, vt[static_cast<size_t>(v)], r[static_cast<size_t>(v)]);
+        // The leading keys every pair of rows bears out, compared as plainly as can be.
+        int want = nkeys;
+        for (size_t r = 1; r < keys.size(); r++) {
+            for (int k = 0; k < want; k++) {
+                const int a = keys[r - 1][static_cast<size_t>(k)], b = keys[r][static_cast<size_t>(k)];
+                const int ca = a >= 900 ? 900 : a, cb = b >= 900 ? 900 : b;
+                if (cb > ca) break;
+                if (cb < ca) {
+                    want = k;
+                    break;
+                }
+            }
+        }
+        std::vector<int> claim;
+        for (int k = 1; k <= nkeys; k++) claim.push_back(k);
+        spit(path("claim.dta"), dtafile(114, vars, n, rows, "", false, claim));
+        std::string vlist;
+        for (int v = 1; v <= nvars; v++) vlist += " v" + std::to_string(v);
+        const std::string uses[] = {"use " + path("claim.dta") + ", clear", "use " + path("claim.dta") + " if 1, clear",
+                                    "use" + vlist + " using " + path("claim.dta") + ", clear"};
+        for (const std::string& use : uses) {
+            ASSERT_EQ(runrc(use), 0) << "round " << round << ": " << use;
+            int kept = 0;
+            while (srtlist[kept]) kept++;
+            EXPECT_EQ(kept, want) << "round " << round << " (" << n << " rows, " << nkeys << " keys, disorder " << kind << "): " << use;
+            ASSERT_EQ(nobs, n);
+            testkit::printed();
+        }
+    }
 }
 
 // A preserved copy that is gone or damaged: restore names that cause (not memory), fails with

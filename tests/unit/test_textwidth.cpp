@@ -2,6 +2,8 @@
 // of two, three and four bytes, wide and combining characters and bytes that are no UTF-8.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "engine/output/textwidth.h"
@@ -149,5 +151,45 @@ TEST(TextWidth, CutWithinBytesAndFields) {
         std::string in = f.text.substr(0, tw_cut(f.text, f.cols));
         tw_padto(in, f.cols, f.align);
         EXPECT_EQ(in, f.field) << "in place: " << f.text;
+    }
+}
+
+// The fast paths (the ASCII start read without a call or eight bytes at a time, the cut that
+// takes it whole) against the plainest reading, a character at a time, on random texts of
+// ASCII, letters of two to four bytes, wide characters, combining marks and stray bytes, cut at
+// every width and within every number of bytes.
+TEST(TextWidth, FastPathsGiveWhatACharacterAtATimeGives) {
+    const std::string pieces[] = {"a", "Z", " ", "|", "\xC3\xA9", "\xC5\x99", "\xE2\x82\xAC", "\xE6\x97\xA5",
+                                  "\xF0\x9D\x9C\x8B", "\xCC\x81", "\xE9", "\x80", "\xC3", "\xED\xA0\x80"};
+    auto plain = [](const std::string& t, int cols, size_t bytes, int* used) {
+        const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+        size_t i = 0;
+        int w = 0;
+        while (i < t.size()) {
+            char32_t c = 0;
+            const int k = tw_char(p + i, t.size() - i, &c);
+            if (w + tw_cells(c) > cols || i + static_cast<size_t>(k) > bytes) break;
+            w += tw_cells(c);
+            i += static_cast<size_t>(k);
+        }
+        *used = w;
+        return i;
+    };
+    std::mt19937 rng(114);
+    for (int round = 0; round < 400; round++) {
+        std::string t;
+        const int n = static_cast<int>(rng() % 60);
+        for (int k = 0; k < n; k++) t += rng() % 3 ? std::string(1, static_cast<char>('a' + rng() % 26)) : pieces[rng() % std::size(pieces)];
+        int whole = 0;
+        plain(t, 1 << 20, t.size(), &whole);
+        ASSERT_EQ(tw_width(t), whole) << t;
+        for (int cols = -1; cols <= whole + 1; cols++) {
+            for (size_t bytes : {t.size(), t.size() / 2, static_cast<size_t>(rng() % (t.size() + 1))}) {
+                int want = 0, got = 0;
+                const size_t w = plain(t, cols, bytes, &want);
+                ASSERT_EQ(tw_cut(t, cols, bytes, &got), w) << t << " at " << cols << " within " << bytes;
+                ASSERT_EQ(got, want);
+            }
+        }
     }
 }

@@ -107,7 +107,8 @@ std::string psescape(const char* s, size_t n) {
 // str2isolatin1: bytes [from, to) of a line's text in ISO 8859-1, the encoding of the
 // document's fonts: the characters the windows show for them (tpl_shown_utf8: the letters of
 // the system's own characters of the charset setting, text in UTF-8 as it is, every other byte
-// its Latin-1 letter), a character that ISO 8859-1 lacks as "?".
+// its Latin-1 letter), a character that ISO 8859-1 lacks as a "?" for each column it takes (a
+// wide character two, a combining mark none), so that the columns stay where the line has them.
 std::string str2isolatin1(const tpldf* line, int from, int to) {
     const std::string shown = tpl_shown_utf8(tpl_pieces(line), tpl_text(line), from, to);
     std::string out;
@@ -116,7 +117,11 @@ std::string str2isolatin1(const tpldf* line, int from, int to) {
     for (size_t i = 0; i < shown.size();) {
         char32_t c = 0;
         i += static_cast<size_t>(tw_char(p + i, shown.size() - i, &c));
-        out += c <= 0xFF ? static_cast<char>(c) : '?';
+        if (c <= 0xFF) {
+            out += static_cast<char>(c);
+        } else {
+            out.append(static_cast<size_t>(tw_cells(c)), '?');
+        }
     }
     return out;
 }
@@ -305,9 +310,10 @@ void completejob(trpsdf* r, const tpldf* line) {
         if (font == 0x08) s += pen.bold ? "bf " : "it ";
         else if (font == 0x10) s += "bf ";
         else s += pen.bold ? "bf " : "reg ";
-        // DorirWX shows its text in the fonts' encoding; dorir-wx writes the bytes as they are.
-        const std::string piece = dorir_console ? std::string(text + a, static_cast<size_t>(b - a))
-                                                : str2isolatin1(line, a, b);
+        // The text in the fonts' encoding, a glyph a letter as the screen shows it (the bytes of a
+        // letter typed in UTF-8 written as they are would print as a glyph each, and the columns
+        // of a table would move on paper).
+        const std::string piece = str2isolatin1(line, a, b);
         s += "(" + psescape(piece.data(), piece.size()) + ") show ";
         if ((attr & ATTR_UL) || pen.ul) {
             for (size_t i = 0; i < piece.size(); i++) s += "bs ";

@@ -184,3 +184,17 @@ label values g lb
 graph7 up x, by(g) saving(oglabels)
 translate oglabels.gph oglabels.eps
 file close maps
+* a table with accented letters, as dorir-wx prints it (a zazi log translated to PostScript):
+* its columns stand where the screen has them, a glyph a letter
+drop _all
+input str10 name str11 city x
+café Zürich 1
+Dvořák Þórshöfn 2
+Ångström 東京 3
+plain Bern 4
+end
+quietly log using accents.zazi, zazi
+list
+tabulate city
+quietly log close
+translate accents.zazi accents.ps, header(off) logo(off)

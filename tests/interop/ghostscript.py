@@ -297,6 +297,27 @@ for want in (r"(a{b}c) Stxtl", r"(p\(q\)\\r) Stxtl"):
     if not any(l.endswith(want) for l in texts):
         fail(f"oglabels.eps: no text line ending {want!r}")
 
+# The table with accented letters: Ghostscript's text of the page (txtwrite lays the glyphs of
+# the fixed-width font out at their places) holds the letters, a letter Latin-1 lacks as "?",
+# one for each column a wide one takes, and the right-justified cells of each column of list's
+# and tabulate's table end at one place.
+r = subprocess.run([gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-o", "-",
+                    os.path.join(work, "accents.ps")], capture_output=True)
+page = r.stdout.decode("utf-8", "replace").split("\n")
+if r.returncode != 0:
+    fail(f"accents.ps: gs exit {r.returncode}: {r.stderr.decode()[-300:]}")
+at = next((i for i, l in enumerate(page) if ". tabulate city" in l), len(page))
+for table, words in ((page[:at], ("café", "Dvo?ák", "Ångström", "plain")), (page[:at], ("Zürich", "Þórshöfn", "????", "Bern")),
+                     (page[at:], ("Zürich", "Þórshöfn", "????", "Bern", "Total"))):
+    ends = set()
+    for w in words:
+        found = [l for l in table if w in l]
+        if not found:
+            fail(f"accents.ps: no line holds {w!r}:\n" + "\n".join(page))
+        ends |= {l.index(w) + len(w) for l in found}
+    if len(ends) != 1:
+        fail(f"accents.ps: the cells {words!r} end in the columns {sorted(ends)}:\n" + "\n".join(page))
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

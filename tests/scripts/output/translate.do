@@ -61,8 +61,7 @@ translate a.foo b.bar
 translate nosuch.zazi x.txt
 translate @Results out.txt
 translate sample.zazi out.txt, translator(Viewer2txt)
-* dorir-wx writes the bytes of its text into PostScript as they are (DorirWX writes them in
-* the fonts' ISO 8859-1)
+* the text goes into PostScript in the fonts' ISO 8859-1, a glyph a letter
 quietly log using accents.zazi, zazi
 display "café (x)"
 quietly log close

@@ -2,6 +2,7 @@
 // at the width with "> " continuation lines, newline handling of line mode, and the display
 // width of zazi text measured through private streams.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -117,11 +118,8 @@ void addchars_u_long(kdmdf* kdm, const char* start, const char* end) {
         // cut between letters.
         char local[256];
         while (start < end) {
-            int take = static_cast<int>(end - start);
-            if (take > 255) {
-                take = 255;
-                while (take > 252 && (static_cast<unsigned char>(start[take]) & 0xC0) == 0x80) take--;
-            }
+            const size_t left = static_cast<size_t>(end - start);
+            const int take = static_cast<int>(left <= 255 ? left : tw_cut(std::string_view(start, left), INT_MAX, 255, nullptr));
             for (int i = 0; i < take; i++) local[i] = (start[i] == 19) ? ' ' : start[i];
             addlong(kdm, local, local + take);
             start += take;

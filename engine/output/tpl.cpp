@@ -265,7 +265,7 @@ void append_utf8(std::string& out, char32_t u) {
 void tpl_append_utf8(std::string& out, const char* text, int n, u8 attr) {
     if (!(attr & ATTR_CHARSET)) {
         const size_t len = static_cast<size_t>(std::max(0, n));
-        if (std::none_of(text, text + len, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        if (tw_ascii(text, len) == len)
             out.append(text, len);
         else
             out += shown_utf8(text, len);

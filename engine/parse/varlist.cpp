@@ -591,12 +591,6 @@ struct namechars {
     }
     // The columns of the last k characters.
     int tailcols(int k) const { return std::accumulate(cw.end() - k, cw.end(), 0); }
-    // The most characters from the first on that take at most cols columns.
-    int headfor(int cols) const {
-        int n = 0, w = 0;
-        while (n < len && w + cw[static_cast<size_t>(n)] <= cols) w += cw[static_cast<size_t>(n++)];
-        return n;
-    }
     // Bytes of the first n and of the last k characters.
     size_t headbytes(int n) const { return at[static_cast<size_t>(n)]; }
     size_t tailbytes(int k) const { return at.back() - at[static_cast<size_t>(len - k)]; }
@@ -670,9 +664,10 @@ const char* abvar(const char* text, int w) {
     const namechars ch(name);
     const int len = ch.len;
     const int m = w - 1;
-    // The first characters that fill the columns left beside the last k.
-    auto split = [&](int k) { return abvar_try(name, ch.headbytes(ch.headfor(m - ch.tailcols(k))), ch.tailbytes(k)); };
-    auto make = [&](int k) { return abvar_mk(name, ch.headbytes(ch.headfor(m - ch.tailcols(k))), ch.tailbytes(k)); };
+    // The bytes of the first characters that fill the columns left beside the last k.
+    auto head = [&](int k) { return tw_cut(name, m - ch.tailcols(k)); };
+    auto split = [&](int k) { return abvar_try(name, head(k), ch.tailbytes(k)); };
+    auto make = [&](int k) { return abvar_mk(name, head(k), ch.tailbytes(k)); };
     auto digit = [&](int i) {
         return ch.at[static_cast<size_t>(i) + 1] - ch.at[static_cast<size_t>(i)] == 1 &&
                std::isdigit(static_cast<unsigned char>(name[ch.at[static_cast<size_t>(i)]])) != 0;
@@ -681,12 +676,12 @@ const char* abvar(const char* text, int w) {
         int s = len - 2;
         while (s - 1 >= 1 && digit(s - 1)) s--;
         const int k = len - s;
-        if (ch.headfor(m - ch.tailcols(k)) >= 1 && split(k)) return make(k);
+        if (head(k) > 0 && split(k)) return make(k);
     }
     for (int k = 1; k < len && m - ch.tailcols(k) >= 1; k++)
-        if (ch.headfor(m - ch.tailcols(k)) >= 1 && split(k)) return make(k);
+        if (head(k) > 0 && split(k)) return make(k);
     if (const char* r = abvar_spec(name, ch, w)) return r;
-    if (abvar_try(name, ch.headbytes(ch.headfor(m)), 0)) return abvar_mk(name, ch.headbytes(ch.headfor(m)), 0);
+    if (abvar_try(name, tw_cut(name, m), 0)) return abvar_mk(name, tw_cut(name, m), 0);
     int k0 = 0;
     while (k0 < len && ch.tailcols(k0 + 1) <= m) k0++;
     if (abvar_try(name, 0, ch.tailbytes(k0))) return abvar_mk(name, 0, ch.tailbytes(k0));

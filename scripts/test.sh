@@ -14,11 +14,7 @@
 # default); the shuffled unit run is one process.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-jobs=${DORIR_JOBS:-$(nproc)}
-if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
-  echo "scripts/test.sh: DORIR_JOBS must be a number of jobs, 1 or more, not \"$jobs\"" >&2
-  exit 2
-fi
+source "$top/scripts/jobs.sh"
 step=""
 summary=""
 ended() {

@@ -375,6 +375,9 @@ static int w_page() {
     wininfodf* wi = viewer_named(wname);
     if (!wi || !controller_of(wi) || !controller_of(wi)->window()) return fail("_headless: no window " + wname);
     const int first = wi_base(wi);
+    // The whole page, however long: a --more-- pause would cut it where no key answers.
+    u8 unused = 0;
+    keep<u8> nomore(kdm_cur ? kdm_cur->moreon : unused, u8{0});
     dump_lines(wi, first, wi->lastline - first);
     return 0;
 }

@@ -3,7 +3,8 @@ makes one step fail (the stand-ins of deps.sh, the checks, cmake, ctest and the 
 FAIL_AT) and checks that the last line names that step and that the exit status is the step's;
 with no step failing the last line says that all the tests ctest counted passed, and how many it
 skipped; a Break during ctest ends it with the same last line. DORIR_JOBS reaches every build and
-ctest, and a value that is no number of jobs stops the command before it starts anything.
+ctest, and a value that is no number of jobs stops the command before it starts anything; the same
+holds for the build of scripts/run.sh, which then starts the program with the arguments given.
 
     testcommand.py TEST.SH WORKDIR"""
 import os
@@ -55,7 +56,9 @@ def tree(work, test_sh):
     """A tree holding scripts/test.sh and stand-ins for everything it runs; returns its PATH."""
     top = os.path.join(work, "tree")
     os.makedirs(os.path.join(top, "scripts"))
-    shutil.copy(test_sh, os.path.join(top, "scripts", "test.sh"))
+    # The scripts that build read DORIR_JOBS through scripts/jobs.sh.
+    for name in ("test.sh", "run.sh", "jobs.sh"):
+        shutil.copy(os.path.join(os.path.dirname(test_sh), name), os.path.join(top, "scripts", name))
     for name, file in (("deps", "deps.sh"), ("resets", "check-resets.sh"), ("counts", "structure-counts.sh")):
         script(os.path.join(top, "scripts", file), STANDIN.format(name=name, output="", status=3))
     # check-layers.sh is the include check, and with --objects the check of the build.
@@ -64,19 +67,21 @@ def tree(work, test_sh):
            'echo "$n $*" >> "$CALLS"\n[ "$FAIL_AT" = "$n" ] && exit 4\nexit 0\n')
     bin_dir = os.path.join(work, "bin")
     os.makedirs(bin_dir)
-    # cmake: configure (-S ... -B DIR) or build (--build DIR), of build/test or build/rel.
+    # cmake: configure (-S ... -B DIR) or build (--build DIR), of build/test, build/rel or
+    # build/release (whose program is the unit stand-in).
     script(os.path.join(bin_dir, "cmake"),
            '#!/bin/sh\nif [ "$1" = --build ]; then what=build; dir=$2; else what=configure; dir=$4; fi\n'
-           'case "$dir" in */build/rel) n=$what-rel;; *) n=$what-test;; esac\n'
+           'case "$dir" in */build/rel) n=$what-rel;; */build/release) n=$what-release;; *) n=$what-test;; esac\n'
            'echo "$n $*" >> "$CALLS"\nmkdir -p "$dir/bin" "$dir/tests"\n'
-           'cp "$UNIT" "$dir/bin/dorir_unit"\n[ "$FAIL_AT" = "$n" ] && exit 5\nexit 0\n')
+           'cp "$UNIT" "$dir/bin/dorir_unit"\ncp "$UNIT" "$dir/bin/dorir-wx"\n[ "$FAIL_AT" = "$n" ] && exit 5\nexit 0\n')
     script(os.path.join(bin_dir, "ctest"), STANDIN.format(name="ctest", output=CTEST_OUT, status=8))
     script(os.path.join(work, "unit"), STANDIN.format(name="unit", output="", status=6))
     return top, bin_dir + os.pathsep + os.environ["PATH"]
 
 
-def run(top, path, work, fail_at="", jobs=None, brk=False):
-    """Runs the command; with brk, a Break (SIGINT to its process group) while ctest runs."""
+def run(top, path, work, fail_at="", jobs=None, brk=False, command=("test.sh",)):
+    """Runs the command (scripts/test.sh, or another script with its arguments); with brk, a Break
+    (SIGINT to its process group) while ctest runs."""
     env = dict(os.environ, PATH=path, CALLS=os.path.join(work, "calls"), FAIL_AT=fail_at,
                UNIT=os.path.join(work, "unit"), DORIR_SHUFFLE_SEED="17", SLOW="1" if brk else "")
     env.pop("DORIR_JOBS", None)
@@ -84,7 +89,7 @@ def run(top, path, work, fail_at="", jobs=None, brk=False):
         env["DORIR_JOBS"] = jobs
     if os.path.exists(env["CALLS"]):
         os.remove(env["CALLS"])
-    p = subprocess.Popen([os.path.join(top, "scripts", "test.sh")], env=env, stdout=subprocess.PIPE,
+    p = subprocess.Popen([os.path.join(top, "scripts", command[0]), *command[1:]], env=env, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, text=True, start_new_session=True)
     if brk:
         end = time.time() + 20
@@ -125,6 +130,16 @@ def check(test_sh, work):
         rc, last, err, calls = run(top, path, work, jobs=bad)
         if rc != 2 or calls or "DORIR_JOBS" not in err:
             faults.append(f"DORIR_JOBS={bad}: status {rc}, standard error {err!r}, ran {calls}")
+    # scripts/run.sh: its build takes DORIR_JOBS, and the program it built gets the arguments.
+    start = ("run.sh", "-q", "my first.do")
+    rc, last, err, calls = run(top, path, work, jobs="3", command=start)
+    line = next((c for c in calls if c.split()[0] == "build-release"), "")
+    if rc != 0 or "--parallel 3" not in line or not calls or calls[-1] != "unit -q my first.do":
+        faults.append(f"scripts/run.sh with DORIR_JOBS=3: status {rc}, ran {calls}\n{err}")
+    for bad in ("0", "four"):
+        rc, last, err, calls = run(top, path, work, jobs=bad, command=start)
+        if rc != 2 or calls or "scripts/run.sh: DORIR_JOBS" not in err:
+            faults.append(f"scripts/run.sh with DORIR_JOBS={bad}: status {rc}, standard error {err!r}, ran {calls}")
     return faults
 
 

@@ -44,3 +44,8 @@ _headless show viewer:other
 _headless focus viewer request
 _headless key escape
 _headless show windows
+* with more on, _headless page prints the whole page without a pause
+set more on
+view vwlong.txt
+_headless page viewer
+set more off

@@ -323,9 +323,32 @@ bool rename_over(kvnewfiledf* f) {
 
 static const resetter reset_here({lastswept});
 
-int kv_create(kvnewfiledf* f, const char* name, int flags) {
+namespace {
+
+// A name as a command gave it, without the opening quote that a typed name may keep.
+std::string unquoted(const char* name) {
     std::string n = name ? name : "";
     if (!n.empty() && n.front() == '"') n.erase(0, 1);
+    return n;
+}
+
+}  // namespace
+
+void kv_replacenote(const char* name, int flags) {
+    if (!(flags & KV_REPLACE) || (flags & KV_NOMSG)) return;
+    const std::string n = unquoted(name);
+    if (n.empty() || pathisurl(n.c_str())) return;
+    char clean[1024];
+    int device;
+    cleanfn(n.c_str(), clean, sizeof clean, flags & KV_DEVICE, &device);
+    if (device) return;
+    const landingdf to = followlinks(dorir2applefn(clean));
+    struct stat st;
+    if (!to.err && ::lstat(to.path.c_str(), &st) != 0) fierr(698, clean);
+}
+
+int kv_create(kvnewfiledf* f, const char* name, int flags) {
+    const std::string n = unquoted(name);
     if (pathisurl(n.c_str())) {
         kv_discard(f);
         f->target = n;

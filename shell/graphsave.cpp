@@ -464,6 +464,13 @@ void typecmd(const std::string& cmd) {
     if (CommandView* cv = command_view()) cv->submitCommand(cmd);
 }
 
+// The graph file last saved, which Save writes again and Save As proposes; a path longer than
+// the record holds is forgotten rather than cut, so that Save never writes to a shorter name.
+void remember_saved(ginfodf* gi, const std::string& path) {
+    if (path.size() < sizeof gi->savedname) copyz(gi->savedname, path.c_str());
+    else gi->savedname[0] = 0;
+}
+
 }  // namespace
 
 bool save_graph_with_filename(ginfodf* gi, const std::string& path, int t) {
@@ -476,7 +483,7 @@ bool save_graph_with_filename(ginfodf* gi, const std::string& path, int t) {
     std::string q = path.find('"') == std::string::npos ? "\"" + path + "\"" : "`\"" + path + "\"'";
     if (t == 0 && L) {
         typecmd(std::string("graph save ") + gi->gname + " " + q + (exists ? ", replace" : ""));
-        copyz(gi->savedname, path.c_str());
+        remember_saved(gi, path);
         return true;
     }
     if (t == L + 1) {
@@ -513,7 +520,11 @@ bool save_graph_with_filename(ginfodf* gi, const std::string& path, int t) {
         return true;
     }
     std::string why = write_asis(gi, path);
-    return why.empty() || failed(path, why);
+    if (!why.empty()) return failed(path, why);
+    // The as-is file is the graph file of a graph that is not live: Save writes it there again
+    // (type 0) and Save As proposes its name.
+    if (!L) remember_saved(gi, path);
+    return true;
 }
 
 // The graph's save panel: the types of save_types as its filters (their formats: the name's

@@ -131,6 +131,9 @@ void dropcached(int dirfd, const std::string& entry) {
     ::close(fd);
 }
 
+// The note that a file replace was asked for is not there, and is made new.
+void replacenote(const char* shown) { fierr(698, shown); }
+
 // Where a write to a name lands: the name itself, or the file its symbolic links lead to; or
 // why the links cannot be followed to a file.
 struct landingdf {
@@ -274,7 +277,7 @@ int createat(kvnewfiledf* f, const std::string& shown, const std::string& path, 
     // A read-only file is kept; a symbolic link left standing after followlinks (and any link of
     // a folder given by descriptor) is replaced by the new file.
     if (regular && dirfd < 0 && ::faccessat(f->dirfd, f->entry.c_str(), W_OK, 0) != 0) return failure(f, 608);
-    if (!exists && (flags & KV_REPLACE) && !f->quiet) fierr(698, f->target.c_str());
+    if (!exists && (flags & KV_REPLACE) && !f->quiet) replacenote(f->target.c_str());
     if (regular) dropcached(f->dirfd, f->entry);
     sweep(f->dirfd);
     const mode_t mode = (flags & KV_EXEC) ? 0777 : 0666;
@@ -323,9 +326,32 @@ bool rename_over(kvnewfiledf* f) {
 
 static const resetter reset_here({lastswept});
 
-int kv_create(kvnewfiledf* f, const char* name, int flags) {
+namespace {
+
+// A name as a command gave it, without the opening quote that a typed name may keep.
+std::string unquoted(const char* name) {
     std::string n = name ? name : "";
     if (!n.empty() && n.front() == '"') n.erase(0, 1);
+    return n;
+}
+
+}  // namespace
+
+void kv_replacenote(const char* name, int flags) {
+    if (!(flags & KV_REPLACE) || (flags & KV_NOMSG)) return;
+    const std::string n = unquoted(name);
+    if (n.empty() || pathisurl(n.c_str())) return;
+    char clean[1024];
+    int device;
+    cleanfn(n.c_str(), clean, sizeof clean, flags & KV_DEVICE, &device);
+    if (device) return;
+    const landingdf to = followlinks(dorir2applefn(clean));
+    struct stat st;
+    if (!to.err && ::lstat(to.path.c_str(), &st) != 0) replacenote(clean);
+}
+
+int kv_create(kvnewfiledf* f, const char* name, int flags) {
+    const std::string n = unquoted(name);
     if (pathisurl(n.c_str())) {
         kv_discard(f);
         f->target = n;

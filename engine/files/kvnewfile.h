@@ -46,6 +46,11 @@ struct kvnewfiledf {
 // not-found note. A device or another special file is written in place. 0, or the return
 // code (after its message unless quiet).
 int kv_create(kvnewfiledf* f, const char* name, int flags);
+// The note kv_create prints for a name that replace was asked for and that is not there (no
+// file stands where the name's links lead), for a writer that makes its file through another
+// path (the window-system front end's PDF and pictures): printed with replace (0x10) and
+// without quiet (0x8), for a file name that is neither a URL nor a device.
+void kv_replacenote(const char* name, int flags);
 // kv_create for a name already in the system's form (the window-system front end's panels, a
 // name kv_open has cleaned); the messages name shown, or else the path.
 int kv_createsys(kvnewfiledf* f, const std::string& path, int flags, const char* shown = nullptr);

@@ -1,8 +1,8 @@
 // The PostScript and EPS renderer (gps.h): the header and prolog written at opcode 0, one line
 // per drawing operation, the trailer at the close. Coordinates are display-list units that the
 // prolog scales by xratio and yratio. Every number written is finite and within +-1e6, text
-// reaches the page only inside an escaped string, and the output is buffered with its writes
-// checked.
+// reaches the page only inside an escaped string, in the ISO 8859-1 of the prolog's fonts, and
+// the output is buffered with its writes checked.
 #include "engine/graphics/gps.h"
 
 #include <cmath>
@@ -18,7 +18,9 @@
 #include "engine/graphics/gi.h"
 #include "engine/graphics/gschemes.h"
 #include "engine/graphics/serdraw.h"
+#include "engine/output/kdm.h"
 #include "engine/output/pslogo.h"
+#include "engine/output/textwidth.h"
 
 namespace dorir {
 
@@ -442,9 +444,12 @@ void gpstextout(gpsstatedf* st, int x, int y, int length, const char* text) {
         setpos(st, x, y);
         return;
     }
+    // The display list holds the engine's bytes, which the windows show as charset_text_utf8
+    // reads them; the page shows the same letters in the fonts' ISO 8859-1 (the prolog's MF).
+    const size_t n = length > 0 ? ::strnlen(text, static_cast<size_t>(length)) : 0;
+    const std::string shown = tw_latin1(charset_text_utf8(text, n));
     std::string esc;
-    for (int i = 0; i < length && text[i]; i++) {
-        char c = text[i];
+    for (char c : shown) {
         if (c == '(' || c == ')' || c == '\\') esc += '\\';
         esc += c;
     }

@@ -73,9 +73,11 @@ int tr_2wmf_getopt(gipendf* p) {
     return 0;
 }
 
-// Writes the PDF of gio on gi to outname: the export flag set for the drawing.
-int writepdf(ginfodf* gi, giodf* gio, const char* outname) {
+// Writes the PDF of gio on gi to outname: the export flag set for the drawing. With replace, a
+// file not there is noted as every translator's output is (kv_replacenote).
+int writepdf(ginfodf* gi, giodf* gio, const char* outname, int mode) {
     if (!gwinhooks.savetopdf) return transerr(7);
+    kv_replacenote(outname, mode);
     std::string path = pfilewcd(outname);
     int rc = gwinhooks.savetopdf(gi, gio, path.c_str());
     gi->exporting = 0;
@@ -148,6 +150,7 @@ int printlist(ginfodf* gi, giodf* gio, const char* outname, int mode) {
         gi->printing = 0;
         return transerr(4);
     }
+    if (*outname) kv_replacenote(outname, mode);
     const std::string path = *outname ? pfilewcd(outname) : "";
     if (gwinhooks.printlist(gi, gio, path.c_str())) return transerr(5);
     return 0;
@@ -177,7 +180,7 @@ int tr_gph2pdf(int infd, const char* outname, int mode) {
     gi->exporting = 1;
     gi_copyscheme(gi);
     if (int rc = tr_2wmf_getopt(&gi->gipen)) return rc;
-    return writepdf(gi, f.gio.get(), outname);
+    return writepdf(gi, f.gio.get(), outname, mode);
 }
 
 int tr_Graph2pdf(const char* outname, int mode) {
@@ -192,7 +195,7 @@ int tr_Graph2pdf(const char* outname, int mode) {
         gi->exporting = 0;
         return rc;
     }
-    return writepdf(gi, &gi->gio, outname);
+    return writepdf(gi, &gi->gio, outname, mode);
 }
 
 int tr_bitmap_size(double xsize, double ysize, int* width, int* height) {
@@ -220,6 +223,7 @@ int tr_bitmap(const char* gname, const char* outname, int mode, int code) {
     if (int rc = check_output(outname, mode)) return rc;
     if (int rc = tr_bitmap_size(gi->greg.xsize, gi->greg.ysize, &w, &h)) return rc;
     if (!gwinhooks.savetobitmap) return transerr(2);
+    kv_replacenote(outname, mode);
     int rc;
     {
         keep fixed(gi->keepsize, static_cast<u8>(w > 0 && h > 0 ? 1 : gi->keepsize));

@@ -107,23 +107,10 @@ std::string psescape(const char* s, size_t n) {
 // str2isolatin1: bytes [from, to) of a line's text in ISO 8859-1, the encoding of the
 // document's fonts: the characters the windows show for them (tpl_shown_utf8: the letters of
 // the system's own characters of the charset setting, text in UTF-8 as it is, every other byte
-// its Latin-1 letter), a character that ISO 8859-1 lacks as a "?" for each column it takes (a
-// wide character two, a combining mark none), so that the columns stay where the line has them.
+// its Latin-1 letter), a character that ISO 8859-1 lacks as a "?" for each column it takes
+// (tw_latin1), so that the columns stay where the line has them.
 std::string str2isolatin1(const tpldf* line, int from, int to) {
-    const std::string shown = tpl_shown_utf8(tpl_pieces(line), tpl_text(line), from, to);
-    std::string out;
-    out.reserve(shown.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(shown.data());
-    for (size_t i = 0; i < shown.size();) {
-        char32_t c = 0;
-        i += static_cast<size_t>(tw_char(p + i, shown.size() - i, &c));
-        if (c <= 0xFF) {
-            out += static_cast<char>(c);
-        } else {
-            out.append(static_cast<size_t>(tw_cells(c)), '?');
-        }
-    }
-    return out;
+    return tw_latin1(tpl_shown_utf8(tpl_pieces(line), tpl_text(line), from, to));
 }
 
 void definefont(trpsdf* r, const char* font, const char* as) {

@@ -147,4 +147,20 @@ std::string tw_pad(std::string_view s, int cols, int align) {
 
 std::string tw_fit(std::string_view s, int cols, int align) { return tw_pad(s.substr(0, tw_cut(s, cols)), cols, align); }
 
+std::string tw_latin1(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    for (size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        i += static_cast<size_t>(tw_char(p + i, s.size() - i, &c));
+        if (c <= 0xFF) {
+            out += static_cast<char>(c);
+        } else {
+            out.append(static_cast<size_t>(tw_cells(c)), '?');
+        }
+    }
+    return out;
+}
+
 }  // namespace dorir

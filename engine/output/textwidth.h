@@ -58,4 +58,10 @@ void tw_padto(std::string& s, int cols, int align);
 // s cut to cols columns (tw_cut) and padded to them (tw_pad): a field of exactly cols columns.
 std::string tw_fit(std::string_view s, int cols, int align);
 
+// s in ISO 8859-1, the encoding of the PostScript fonts the page and graph writers set up: a
+// character of Latin-1 as its byte, any other as a "?" for each column it takes (a wide
+// character two, a combining mark none), so that the text keeps the columns it has on the
+// screen. s is text as shown (UTF-8; a byte that begins no sequence stands for itself).
+std::string tw_latin1(std::string_view s);
+
 }  // namespace dorir

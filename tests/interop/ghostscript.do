@@ -198,3 +198,26 @@ list
 tabulate city
 quietly log close
 translate accents.zazi accents.ps, header(off) logo(off)
+* a title in several languages, as the graph file, the graph in memory and a job printed through
+* a PostScript printer write it: the page shows its accented letters, a letter Latin-1 lacks as
+* a "?" for each column it takes
+drop _all
+set obs 5
+generate x = _n
+generate y = x * x
+graph7 y x, title("Zoë Müller café 東 fin") saving(intl)
+translate intl.gph intl.eps
+translate intl.gph intl.ps
+translate @Graph intlmem.eps
+printer define pscopy ps "cat @ > intlprinted.ps"
+translate intl.gph __PRINT, translator(gph2pscopy)
+* graph text of the system's own characters under the Mac charset: the letters the window shows
+set charset mac
+gdi init 6 4 255 255 255
+gdi textrgb = 0 0 0
+gdi textsize = 30
+gdi textchange
+gdi text 2000 10000 Caf{c e'} na{c i:}ve
+gdi end
+translate @Graph macchars.eps
+set charset latin1

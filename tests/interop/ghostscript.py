@@ -2,16 +2,17 @@
 """Graphs written by dorir-wx rendered by Ghostscript, an independent PostScript interpreter:
 every EPS and PostScript file renders without error (exit 0), the ink lies where the data are,
 a graph drawn twice and a graph file translated or replayed give the same pixels, and files
-made from empty and huge data are valid. Skipped when gs is not installed.
+made from empty and huge data are valid; the text of a graph's title shows its accented letters
+on the page, whichever writer of DorirWX or dorir-wx wrote it. Skipped when gs is not installed.
 
-usage: ghostscript.py DORIR-WX SCRIPT-DIR WORK-DIR"""
+usage: ghostscript.py DORIR-WX SCRIPT-DIR WORK-DIR DORIRWX"""
 import os
 import re
 import shutil
 import subprocess
 import sys
 
-prog, srcdir, work = (os.path.abspath(a) for a in sys.argv[1:4])
+prog, srcdir, work, wxprog = (os.path.abspath(a) for a in sys.argv[1:5])
 gs = shutil.which("gs")
 if not gs:
     print("ghostscript not installed: test skipped")
@@ -33,6 +34,13 @@ def fail(msg):
 
 if run.returncode != 0 or re.search(r"^r\(\d+\);", log, re.M):
     fail("dorir-wx failed:\n" + log)
+# DorirWX on the headless window system, its do-file on standard input.
+with open(os.path.join(srcdir, "ghostscriptwx.do"), "rb") as script:
+    wxrun = subprocess.run([wxprog, "-q"], cwd=work, env=dict(env, DORIRWX_BACKEND="headless"), stdin=script,
+                           capture_output=True)
+wxlog = wxrun.stdout.decode("utf-8", "replace")
+if wxrun.returncode != 0 or wxrun.stderr or re.search(r"^r\(\d+\);", wxlog, re.M):
+    fail(f"DorirWX failed (exit {wxrun.returncode}):\n{wxlog}\n{wxrun.stderr.decode('utf-8', 'replace')}")
 
 
 def render(name, eps=True):
@@ -317,6 +325,26 @@ for table, words in ((page[:at], ("café", "Dvo?ák", "Ångström", "plain")), (
         ends |= {l.index(w) + len(w) for l in found}
     if len(ends) != 1:
         fail(f"accents.ps: the cells {words!r} end in the columns {sorted(ends)}:\n" + "\n".join(page))
+
+# A title in several languages, from every writer of graph PostScript: Ghostscript's text of the
+# page holds it whole, its accented letters as they are and the CJK letter, which Latin-1 lacks,
+# as the two "?" of the two columns it takes.
+title = "Zoë Müller café ?? fin"
+for name in ("intl.eps", "intl.ps", "intlmem.eps", "intlprinted.ps",
+             "wxintl.eps", "wxintl.ps", "wxsave.ps", "wxpreview.eps", "wxsave.eps"):
+    path = os.path.join(work, name)
+    if not os.path.exists(path):
+        fail(f"{name} was not written")
+        continue
+    r = subprocess.run([gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-o", "-", path],
+                       capture_output=True)
+    text = r.stdout.decode("utf-8", "replace")
+    if r.returncode != 0 or title not in text:
+        fail(f"{name}: gs exit {r.returncode}, the page's text has no {title!r}:\n{text}")
+r = subprocess.run([gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-o", "-",
+                    os.path.join(work, "macchars.eps")], capture_output=True)
+if "Café naïve" not in r.stdout.decode("utf-8", "replace"):
+    fail(f"macchars.eps: gs exit {r.returncode}, the page's text has no 'Café naïve':\n{r.stdout.decode('utf-8', 'replace')}")
 
 if failures:
     print("\n".join(failures))

@@ -403,6 +403,38 @@ TEST_F(GraphWin, TypedCommandsQuoteThePathAndRefuseWhatWouldChangeThem) {
     }
 }
 
+// The graph file last saved, which Save writes again and Save As proposes: an as-is file of a
+// graph that is not live (whose Save writes an as-is file too) and a live graph's file are
+// remembered; a save that failed, an export to another format, and a name longer than the
+// record holds (which, cut, would be another file) are not.
+TEST_F(GraphWin, TheGraphFileSavedIsRememberedWhole) {
+    ginfodf* gi = draw();
+    const std::string longname = p((std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
+                                    std::string(150, 'c') + ".gph").c_str());
+    struct savecase {
+        const char* what;
+        const char* gname;   // "" not live
+        std::string path;
+        int type;
+        bool written;        // the save succeeds
+        std::string kept;    // the name remembered after it
+    };
+    const savecase cases[] = {
+        {"as-is file of a graph that is not live", "", p("revenu.gph"), 0, true, p("revenu.gph")},
+        {"an as-is file that cannot be made", "", p("no/such/dir/x.gph"), 0, false, p("revenu.gph")},
+        {"a PDF export", "", p("x.pdf"), 1, true, p("revenu.gph")},
+        {"a live graph's file", "g1", p("live.gph"), 0, true, p("live.gph")},
+        {"a live graph's file of a name too long to keep", "g1", longname, 0, true, ""},
+    };
+    for (const savecase& k : cases) {
+        copyz(gi->gname, k.gname);
+        said.clear();
+        EXPECT_EQ(save_graph_with_filename(gi, k.path, k.type), k.written) << k.what;
+        typed();
+        EXPECT_EQ(std::string(gi->savedname), k.kept) << k.what;
+    }
+}
+
 TEST_F(GraphWin, SaveOfAGraphSavedBeforeWritesToItsPathWithoutAPanel) {
     ginfodf* gi = draw();
     copyz(gi->savedname, p("kept.gph").c_str());

@@ -39,6 +39,22 @@ TEST(TextWidth, WidthCountsColumnsShown) {
     for (const widthcase& k : width_cases) EXPECT_EQ(tw_width(k.text), k.width) << k.what;
 }
 
+// The text in the PostScript fonts' ISO 8859-1: a byte for each column the text takes, so that
+// a line keeps its columns on paper, and the letters Latin-1 has as their own bytes.
+TEST(TextWidth, Latin1TakesAByteAColumn) {
+    for (const widthcase& k : width_cases)
+        EXPECT_EQ(tw_latin1(k.text).size(), static_cast<size_t>(k.width)) << k.what;
+    const std::pair<std::string, std::string> cases[] = {
+        {"Zo\xC3\xAB M\xC3\xBCller caf\xC3\xA9", "Zo\xEB M\xFCller caf\xE9"},
+        {"\xC3\xBF\xC2\xA0", "\xFF\xA0"},                  // the last letter and the first above ASCII
+        {"\xC4\x80" "5\xE2\x82\xAC", "?5?"},                  // just past Latin-1, the euro sign
+        {"\xE6\x9D\xB1 fin", "?? fin"},                        // a wide letter, two columns
+        {"\xF0\x9F\x98\x80\xF0\x9D\x9C\x8B", "???"},         // four bytes, wide and narrow
+        {"e\xCC\x81", "e"},                                   // a mark goes with its letter
+    };
+    for (const auto& [text, latin1] : cases) EXPECT_EQ(tw_latin1(text), latin1) << text;
+}
+
 TEST(TextWidth, CutEndsBetweenCharacters) {
     struct cutcase {
         const char* what;

@@ -185,6 +185,65 @@ TEST_F(GraphsSave, EveryTypeWritesItsFileWithItsExtensionWheneverItIsChosen) {
     }
 }
 
+// A graph saved through the panel as its graph file, under a name typed: the next Save As
+// proposes that name in that folder, and the graph's text typed in several languages reaches the
+// EPS file the panel writes as Ghostscript shows it (the letters Latin-1 has, a "?" a column for
+// one it lacks).
+TEST_F(GraphsSave, SaveAsProposesTheFileLastSavedAndEpsKeepsTheTitlesLetters) {
+    if (!have("gs")) GTEST_SKIP() << "gs is not installed";
+    // The title comes from a do-file, as the keys typed are of ASCII.
+    std::ofstream(wxt::workdir() + "/title.do") << "graph7 y x, title(\"Zo\u00eb M\u00fcller caf\u00e9 \u6771 fin\")\n";
+    c = wxt::draw_graph({"do title.do"});
+    ASSERT_NE(c, nullptr);
+    top = wxt::widget_of(c->window());
+    // Each Save As: the name the panel proposed and its folder, then the type (as-is graph
+    // file, EPS) and the name typed, Return.
+    struct step {
+        int type;
+        const char* typed;
+    };
+    std::vector<std::pair<std::string, std::string>> proposed;
+    std::string folder;
+    for (const step& k : {step{0, "revenu"}, step{9, "revenu"}, step{-1, ""}}) {
+        SCOPED_TRACE(std::to_string(k.type));
+        bool answered = false;
+        wxt::when_shown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                        [&](QWidget* w) {
+                            auto* d = static_cast<QFileDialog*>(w);
+                            auto* field = d->findChild<QLineEdit*>("fileNameEdit");
+                            ASSERT_NE(field, nullptr);
+                            proposed.emplace_back(field->text().toStdString(),
+                                                  d->directory().absolutePath().toStdString());
+                            if (k.type < 0) {
+                                wxt::x_key(0xff1b, false);   // Escape
+                                answered = true;
+                                return;
+                            }
+                            if (folder.empty()) d->setDirectory(QString::fromStdString(wxt::workdir()));
+                            folder = d->directory().absolutePath().toStdString();
+                            choose_type(d, k.type);
+                            type_name(d, k.typed);
+                            wxt::x_return(false);
+                            answered = true;
+                        });
+        to_front();
+        ASSERT_TRUE(wxt::choose(top, "File>Save As..."));
+        ASSERT_TRUE(wxt::wait_for([&answered] { return answered; }, 8000));
+        wxt::settle(100);
+        while (wxt::run_line()) {
+        }
+    }
+    ASSERT_EQ(proposed.size(), 3u);
+    EXPECT_EQ(proposed[0].first, "Graph.gph") << "a graph never saved proposes the default";
+    EXPECT_EQ(proposed[1], std::make_pair(std::string("revenu.gph"), folder)) << "after the graph file was saved";
+    EXPECT_EQ(proposed[2], std::make_pair(std::string("revenu.gph"), folder)) << "an EPS export is no graph file";
+    ASSERT_TRUE(fs::exists(folder + "/revenu.gph"));
+    const testkit::ran r = testkit::run_program(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-o", "-", folder + "/revenu.eps"}, true);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Zo\u00eb M\u00fcller caf\u00e9 ?? fin"), std::string::npos) << r.out;
+}
+
 // Ctrl+C and Edit > Copy: another program lists image/png among the clipboard's targets and
 // reads a PNG that netpbm decodes at the graph's size, beside the PDF and the TIFF.
 TEST_F(GraphsSave, CtrlCAndEditCopyPutTheGraphOnTheXClipboardAsPNGToo) {

@@ -6,10 +6,13 @@
 # instead, unless ACTUAL records a failure that EXPECTED does not (a failed assertion, or a
 # return code the test does not expect; FAILING when the test expects the run to fail, by a
 # nonzero NAME.status, so that the failure it ends with is expected): then it writes nothing.
+# Checks that test nothing fail it in both forms, whatever EXPECTED holds: an assertion of
+# ACTUAL that examined no observation ("(null assertion)"), and a silent capture in a do-file
+# among SOURCES whose return code no later line reads.
 # A difference, or a refusal to write, is a message(FATAL_ERROR). PYTHON names the interpreter
 # (python3 otherwise).
 #
-# golden_refusals(EXPECTED ACTUAL [FAILING]): with DORIR_WRITE_OUT=1, a message(FATAL_ERROR) when
+# golden_refusals(EXPECTED ACTUAL [FAILING] [SOURCES path...]): with DORIR_WRITE_OUT=1, a message(FATAL_ERROR) when
 # golden_compare would refuse to write EXPECTED; nothing is written. A runner that writes several
 # golden files calls it for each of them before it writes any, so that a refusal leaves all
 # as they were.
@@ -47,12 +50,15 @@ function(golden_compare expected actual)
 endfunction()
 
 function(golden_refusals expected actual)
-  cmake_parse_arguments(G "FAILING" "" "" ${ARGN})
+  cmake_parse_arguments(G "FAILING" "" "SOURCES" ${ARGN})
   golden_python(python)
   set(cmd ${python} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/golden.py ${expected} ${actual} --refusals)
   if(G_FAILING)
     list(APPEND cmd --failing)
   endif()
+  foreach(s ${G_SOURCES})
+    list(APPEND cmd --source ${s})
+  endforeach()
   execute_process(COMMAND ${cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
   string(STRIP "${said}" said)
   if(NOT rc EQUAL 0)

@@ -33,12 +33,22 @@ nothing then. Nor does a run whose output records a failure that NAME.out does n
 there is no NAME.out yet): a failed assertion, or another return code the test does not expect
 (an r(#) that no capture keeps, of a command for which NAME.out records no such code); it fails
 naming each. A case that must fail runs under capture (capture noisily shows its message) and
-asserts its _rc; a failure NAME.out already records stays expected, and so does the failure a
+checks its _rc; a failure NAME.out already records stays expected, and so does the failure a
 run ends with when the test expects a failing exit status (--failing).
+
+Checks that test nothing fail the test whether it compares or writes, whatever NAME.out holds,
+each named by file and line: an assert that examined no observation (it runs over the
+observations, and with none prints "(null assertion)" and holds whatever it asserts: a return
+code or a scalar is checked by "if _rc != 111 error 9", which fails with r(9) when the code
+differs, with or without data), and a silent capture in the test's do-files (the files among
+the sources) whose _rc no later line reads before the next capture. capture noisily shows the
+message, which NAME.out records; a capture whose code is no matter, one that tidies up (capture
+erase f), ends with the comment "// any rc".
 
     golden.py EXPECTED ACTUAL [--typed] [--failing] [--source PATH]...   (exit status 1 on a
         difference, 2 on a refusal to write)
-    golden.py EXPECTED ACTUAL --refusals [--failing]   only whether a writing run may write EXPECTED"""
+    golden.py EXPECTED ACTUAL --refusals [--failing] [--source PATH]...   only whether a writing
+        run may write EXPECTED"""
 import difflib
 import os
 import re
@@ -50,15 +60,21 @@ ENCODING = "latin-1"
 
 # ---- the do-file reader's lexical rules ---------------------------------------------------------
 
-def logical_lines(text):
+def logical_lines(text, starts=None):
     """The logical lines of do-file text as the reader makes them (line-end delimiter): a list of
     (echo, content, complete), where echo is the physical lines as shown, joined without their
     line ends, content what runs, and complete whether the line ended (not so at the end of the
-    text inside a block comment, after "///", or on a last line without a line end)."""
+    text inside a block comment, after "///", or on a last line without a line end). A list
+    given as starts receives the number of the physical line each logical line begins on."""
     lines = []
     text = text.replace("\r\n", "\n").replace("\r", "\n")
     i, n = 0, len(text)
+    number, counted = 1, 0   # the physical line at offset counted
     while i < n:
+        if starts is not None:
+            number += text.count("\n", counted, i)
+            counted = i
+            starts.append(number)
         echo, out = [], []
         col = 0
         prev = prev2 = " "
@@ -279,32 +295,40 @@ def typed_comment(lines, i, known):
 
 FAILED = re.compile(r"^r\((\d+)\);$")
 # The prefixes a command line may begin with (at their minimum abbreviations or longer), and the
-# one among them that keeps a failure's code: capture.
-PREFIX = re.compile(r"^(?:(?P<capture>cap(?:t|tu|tur|ture)?)|qui(?:e|et|etl|etly)?|n(?:o|oi|ois|oisi|oisil|oisily)?|"
+# ones among them that keep a failure's code (capture) and that show its message (noisily).
+PREFIX = re.compile(r"^(?:(?P<capture>cap(?:t|tu|tur|ture)?)|qui(?:e|et|etl|etly)?|"
+                    r"(?P<noisily>n(?:o|oi|ois|oisi|oisil|oisily)?)|"
                     r"vers(?:i|io|ion)?\s+[\d.]+\s*:|bys?(?:o|or|ort)?\s[^:]*:)(?:\s+|(?<=:))")
 DOFILE = re.compile(r"^do(?:\s|$)")
 ECHO = re.compile(r"^(\. |: )(.*)$")
 NUMBERED = re.compile(r"^ *\d+\. ")
 
 
-def command(text):
-    """A command line without its prefixes, and whether capture is among them."""
-    captured = False
+def prefixes(text):
+    """A command line without its prefixes, whether capture is among them, and whether noisily
+    is."""
+    captured = noisily = False
     while True:
         m = PREFIX.match(text)
         if not m:
-            return text, captured
+            return text, captured, noisily
         captured = captured or m.group("capture") is not None
+        noisily = noisily or m.group("noisily") is not None
         text = text[m.end():]
 
 
-def failures(log):
-    """The failures a log records that no capture keeps: [(line number, the echo of the command
-    that failed, code, whether it is a failed assertion)]. A failure inside a block that capture
-    runs (capture noisily { ... }) or in a do-file that it runs shows its code and is kept; so is
-    one of a command with a capture prefix, which shows none. The command is the last line read
-    (". " or Vuro's ": ", with its "> " lines) before the failure, or the line that opened the
-    block or ran the do-file that has just ended."""
+def command(text):
+    """A command line without its prefixes, and whether capture is among them."""
+    return prefixes(text)[:2]
+
+
+def outcomes(log):
+    """The lines of a log that are no echo of a command line, each with the command it follows
+    and whether a capture keeps what it reports: [(index, line, echo of the command, captured)].
+    A line inside a block that capture runs (capture noisily { ... }) or in a do-file that it
+    runs is kept; so is the outcome of a command with a capture prefix. The command is the last
+    line read (". " or Vuro's ": ", with its "> " lines) before the line, or the line that opened
+    the block or ran the do-file that has just ended."""
     lines = log.split("\n")
     out, stack, last = [], [], None
     for i, line in enumerate(lines):
@@ -328,10 +352,21 @@ def failures(log):
                 if kind == "do":
                     break
             continue
+        out.append((i, line, last or "", any(c for _, c, _ in stack)))
+    return out
+
+
+def failures(log):
+    """The failures a log records that no capture keeps: [(line number, the echo of the command
+    that failed, code, whether it is a failed assertion)] (outcomes() says which a capture
+    keeps and which command each follows)."""
+    lines = log.split("\n")
+    out = []
+    for i, line, last, captured in outcomes(log):
         m = FAILED.match(line)
-        if m and not any(c for _, c, _ in stack):
+        if m and not captured:
             assertion = i > 0 and lines[i - 1] == "assertion is false"
-            out.append((i + 1, last or "", int(m.group(1)), assertion))
+            out.append((i + 1, last, int(m.group(1)), assertion))
     return out
 
 
@@ -349,6 +384,88 @@ def unexpected(expected, actual):
         what = "a failed assertion, r(9)" if assertion and code == 9 else f"r({code})"
         out.append(f"  line {line} of the output: {what}, after\n    " + cmd.replace("\n", "\n    "))
     return out
+
+
+# ---- checks that test nothing --------------------------------------------------------------------
+
+NULL_ASSERTION = "(null assertion)"
+# assert with its null option, which fails (r(8)) when it examines no observation.
+ASSERT_NULL = re.compile(r"^as(?:s|se|ser|sert)?\s.*,.*\bnull\b")
+
+
+def null_assertions(log, name):
+    """The assertions of a log that examined no observation and so held whatever they asserted
+    (assert runs over the observations, and with none it prints "(null assertion)" and passes),
+    as messages naming name:line. A return code or a scalar is checked by a form that does not
+    run over the observations: if _rc != 111 error 9. Only assert's null option, which makes
+    such an assertion fail with r(8), may show one."""
+    out = []
+    for i, line, last, _ in outcomes(log):
+        if line != NULL_ASSERTION:
+            continue
+        m = ECHO.match(last)
+        cmd = command(m.group(2).strip())[0] if m else ""
+        if ASSERT_NULL.match(cmd):
+            continue
+        out.append("  %s:%d: an assertion that examined no observation, after\n    %s"
+                   % (name, i + 1, last.replace("\n", "\n    ")))
+    return out
+
+
+READS_RC = re.compile(r"(?<![\w`$])_rc\b")
+DELIMIT = re.compile(r"^#d(?:e|el|eli|elim|elimi|elimit)?\s+(;|cr)(?:\s|$)")
+ANY_RC = "// any rc"   # ends a capture line whose code is no matter (it tidies up)
+
+
+def unread_captures(paths):
+    """The silent captures of the do-files among paths (files; folders are passed over) whose
+    return code no later line reads, as messages naming file:line. capture keeps a failure from
+    the log, and a test that does not read the _rc it leaves tests nothing: a line after the
+    capture (after the "}" of a captured block) and before the next capture must read _rc (if
+    _rc != 111 error 9). capture noisily shows the message in the log, which NAME.out records.
+    A capture whose code is no matter, one that tidies up, ends with the comment // any rc."""
+    out = []
+    for path in paths:
+        if not (path.endswith(".do") and os.path.isfile(path)):
+            continue
+        try:
+            with open(path, encoding=ENCODING) as f:
+                text = f.read()
+        except OSError:
+            continue
+        starts = []
+        lines = logical_lines(text, starts)
+        items = [(starts[k], echo, content.strip()) for k, (echo, content, _) in enumerate(lines)
+                 if content.strip() and not is_comment(echo, content)]
+        semicolon = False   # lines under "#delimit ;" are not read here
+        for k, (number, echo, body) in enumerate(items):
+            if DELIMIT.match(body):
+                semicolon = DELIMIT.match(body).group(1) == ";"
+                continue
+            cmd, captured, noisily = prefixes(body)
+            if semicolon or not captured or noisily or echo.rstrip().endswith(ANY_RC):
+                continue
+            after = k + 1
+            if cmd.endswith("{"):        # the code is the block's, after its "}"
+                depth = 1
+                while after < len(items) and depth:
+                    inner = items[after][2]
+                    depth += 1 if inner.endswith("{") else -1 if inner == "}" else 0
+                    after += 1
+            read = False
+            for _, _, later in items[after:]:
+                if READS_RC.search(later):
+                    read = True
+                    break
+                if prefixes(later)[1]:
+                    break
+            if not read:
+                out.append("  %s:%d: %s" % (path, number, body))
+    if not out:
+        return []
+    return ["captures whose return code no later line reads (before the next capture), so that they test "
+            "nothing: read it (if _rc != 111 error 9), show the message (capture noisily), or end a capture "
+            "that tidies up with the comment %s:\n%s" % (ANY_RC, "\n".join(out))]
 
 
 # ---- comparing and writing ----------------------------------------------------------------------
@@ -374,42 +491,66 @@ def write_beside(path, text):
         raise
 
 
-def refusals(expected_path, expected, actual, failing=False, actual_name=None):
+def vacuous_checks(expected_path, actual, actual_name=None, sources=()):
+    """The checks of a test that test nothing, as messages: the assertions of the run's output
+    that examined no observation (null_assertions(), named by actual_name and the line), and the
+    silent captures of its do-files among sources whose code no later line reads
+    (unread_captures()). They fail the test even when NAME.out records them, and a writing run
+    writes nothing."""
+    name = actual_name or "the output of " + os.path.splitext(os.path.basename(expected_path))[0] + ".do"
+    out = []
+    null = null_assertions(actual, name)
+    if null:
+        out.append("assertions that examined no observation and so held whatever they asserted: a return code "
+                   "or a scalar is checked by a form that does not run over the observations "
+                   "(if _rc != 111 error 9):\n" + "\n".join(null))
+    return out + unread_captures(sources)
+
+
+def refusals(expected_path, expected, actual, failing=False, actual_name=None, sources=()):
     """Why a run's output may not be written as expected_path: the failures it records that the
-    file does not (a failed assertion, or a return code the test does not expect), as a list
-    of messages. A run that the test expects to fail (failing: a nonzero NAME.status) records
-    the failure it ends with."""
+    file does not (a failed assertion, or a return code the test does not expect), and the
+    checks that test nothing (vacuous_checks()), as a list of messages. A run that the test
+    expects to fail (failing: a nonzero NAME.status) records the failure it ends with."""
     found = [] if failing else unexpected(expected, actual)
-    if not found:
-        return []
     name = os.path.basename(expected_path)
-    where = "%s does not record" % name if expected is not None else "no %s records yet" % name
-    kept = " (the run's output is %s)" % actual_name if actual_name else ""
-    return ["%s not written: the run's output holds failures that %s, a failed assertion or a return code the "
-            "test does not expect%s. A case that must fail runs under capture (capture noisily shows its message) "
-            "and asserts its _rc:\n%s" % (name, where, kept, "\n".join(found))]
+    out = []
+    if found:
+        where = "%s does not record" % name if expected is not None else "no %s records yet" % name
+        kept = " (the run's output is %s)" % actual_name if actual_name else ""
+        out.append("%s not written: the run's output holds failures that %s, a failed assertion or a return code "
+                   "the test does not expect%s. A case that must fail runs under capture (capture noisily shows "
+                   "its message) and checks its _rc (if _rc != 111 error 9):\n%s" % (name, where, kept, "\n".join(found)))
+    for v in vacuous_checks(expected_path, actual, actual_name, sources):
+        out.append("%s not written: the test holds %s" % (name, v))
+    return out
 
 
 def compare(expected_path, actual, typed=False, sources=(), write=True, actual_name="actual", failing=False):
     """The problems of actual (the run's output) against the file expected_path, as a list of
     messages (empty when it matches). With DORIR_WRITE_OUT (and write, which a runner clears
     when the run failed otherwise) the file is written from actual when they differ, and
-    nothing is reported, unless the output records a failure the file does not (refusals()):
-    then nothing is written and that is the problem."""
+    nothing is reported, unless the output records a failure the file does not or the test
+    holds checks that test nothing (refusals()): then nothing is written and that is the
+    problem. A comparing run fails on those checks too, whatever NAME.out holds."""
     expected = None
     if os.path.exists(expected_path):
         with open(expected_path, encoding=ENCODING, newline="") as f:
             expected = f.read()
+    named = actual_name if actual_name != "actual" else None
     if write and writing():
         if expected != actual:
-            refused = refusals(expected_path, expected, actual, failing, actual_name if actual_name != "actual" else None)
+            refused = refusals(expected_path, expected, actual, failing, named, sources)
             if refused:
                 return refused
             write_beside(expected_path, actual)
             print("wrote " + expected_path)
-        return []
+            return []
+        return ["%s not written: the test holds %s" % (os.path.basename(expected_path), v)
+                for v in vacuous_checks(expected_path, actual, named, sources)]
     if expected is None:
         return ["no expected output %s; the output was:\n%s" % (expected_path, actual)]
+    vacuous = vacuous_checks(expected_path, actual, named, sources)
     marker = os.path.splitext(expected_path)[0] + ".comments"
     if os.path.exists(marker):
         want, got, note = expected, actual, ""
@@ -420,14 +561,14 @@ def compare(expected_path, actual, typed=False, sources=(), write=True, actual_n
         got = without_comments(actual, typed, source_comments(sources))
         note = " (the echoes of comments left out)"
     if want == got:
-        return []
+        return vacuous
     diff = "".join(difflib.unified_diff(want.splitlines(True), got.splitlines(True), expected_path, actual_name))
     if expected == actual:
-        return ["the output is %s exactly, but the lines marked + look like echoes of comments that no "
+        return vacuous + ["the output is %s exactly, but the lines marked + look like echoes of comments that no "
                 "do-file of the test holds: lines the program printed where such an echo would stand,\n"
                 "which the comparison keeps only with %s beside the test:\n%s"
                 % (os.path.basename(expected_path), os.path.basename(marker), diff)]
-    return ["output differs from %s%s:\n%s" % (os.path.basename(expected_path), note, diff)]
+    return vacuous + ["output differs from %s%s:\n%s" % (os.path.basename(expected_path), note, diff)]
 
 
 def main(argv):
@@ -453,7 +594,7 @@ def main(argv):
         if os.path.exists(expected_path):
             with open(expected_path, encoding=ENCODING, newline="") as f:
                 expected = f.read()
-        problems = refusals(expected_path, expected, actual, failing, actual_path) if writing() and expected != actual else []
+        problems = refusals(expected_path, expected, actual, failing, actual_path, sources) if writing() else []
     else:
         problems = compare(expected_path, actual, typed, sources, actual_name=actual_path, failing=failing)
     for p in problems:

@@ -26,7 +26,9 @@
 # standard error are the expected ones, whose NAME.check.cmake passes and whose output records
 # no failure that NAME.out does not (a failed assertion, or a return code the test does not
 # expect: tests/golden.py) writes its output as NAME.out instead of comparing; any other run
-# fails and writes nothing.
+# fails and writes nothing. Whether it compares or writes, a check that tests nothing fails the
+# test: an assert that examined no observation, a silent capture of NAME.do whose _rc no later
+# line reads (tests/golden.py).
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 

@@ -8,22 +8,22 @@ return list
 checksum using b16384.bin
 checksum b16385.bin
 checksum `U'/site/hello.ado
-assert r(filelen) == 38
+if r(filelen) != 38 error 9
 * save writes the file's .sum in the current directory, silently; saving() names it
 checksum f.txt, save
 type f.sum
 capture noisily checksum f.txt, save
-assert _rc == 602
+if _rc != 602 error 9
 checksum f.txt, save replace
 checksum `U'/sums/good.txt, saving(x.sum)
 type x.sum
 checksum `U'/sums/good.txt, saving(x.sum, replace)
 capture noisily checksum f.txt, saving(y.sum) save
-assert _rc == 198
+if _rc != 198 error 9
 capture noisily checksum nosuch.txt
-assert _rc == 601
+if _rc != 601 error 9
 capture noisily checksum `U'/nosuch.txt
-assert _rc == 601
+if _rc != 601 error 9
 
 * With checksums on, every download is checked against the .sum beside it: a match, no .sum, a
 * .sum of another version are accepted; a mismatch, two numbers, an over-long .sum are not.
@@ -32,7 +32,7 @@ foreach c in "good 0" "nosum 0" "vtwo 0" "bad 639" "two 616" "long 692" {
     gettoken f want : c
     display as text "-- `f'"
     capture noisily type `U'/sums/`f'.txt
-    assert _rc == `want'
+    if _rc != `want' error 9
 }
 * the .sum file itself is not checked
 type `U'/sums/good.sum

@@ -18,27 +18,27 @@ foreach c in "status/503 675" "status/500 675" "status/403 672" "status/400 672"
     gettoken path want : c
     display as text "-- `path'"
     capture noisily type `U'/`path'
-    assert _rc == `want'
+    if _rc != `want' error 9
 }
 * the longest header line the buffer takes, a body read until the server closes
 type `U'/header2046
 type `U'/nolength
 capture noisily type http://127.0.0.1:1/nothing
-assert _rc == 677
+if _rc != 677 error 9
 capture noisily type ftp://127.0.0.1/x
-assert _rc == 671
+if _rc != 671 error 9
 capture noisily type http://127.0.0.1:123456/x
-assert _rc == 670
+if _rc != 670 error 9
 
 * A server that never answers: r(2) after about timeout2 seconds.
 set timeout2 2
 timer clear 1
 timer on 1
 capture noisily type `U'/mute
-assert _rc == 2
+if _rc != 2 error 9
 timer off 1
 quietly timer list 1
-assert inrange(r(t1), 1.5, 6)
+if !inrange(r(t1), 1.5, 6) error 9
 set timeout2 300
 
 * Through the proxy (the same server): the whole address on the request line and the proxy
@@ -55,7 +55,7 @@ set httpproxyauth off
 type `U'/echo
 set httpproxyauth on
 capture noisily type `U'/nothere
-assert _rc == 661
+if _rc != 661 error 9
 * https goes through the proxy's tunnel: the proxy gets the credentials with CONNECT, the server
 * the straight request
 type https://127.0.0.1:`T'/echo
@@ -72,17 +72,17 @@ set httpproxy off
 set httpproxyport 1
 set httpproxy on
 capture noisily type `U'/echo
-assert _rc == 663
+if _rc != 663 error 9
 set httpproxyhost nosuchhost.invalid
 capture noisily type `U'/echo
-assert _rc == 660
+if _rc != 660 error 9
 set httpproxy off
 capture noisily type http://nosuchhost.invalid/x
-assert _rc == 631
+if _rc != 631 error 9
 
 * TLS: certificate and host name checked; a certificate for another name is refused.
 type https://127.0.0.1:`T'/echo
 capture noisily type https://127.0.0.1:`B'/echo
-assert _rc == 677
+if _rc != 677 error 9
 capture noisily type https://127.0.0.1:`T'/status/404
-assert _rc == 601
+if _rc != 601 error 9

@@ -16,7 +16,7 @@ file open fh using `"`plus'h/hello.ado"', write replace
 file write fh "program hello" _n "display " `"""' "changed" `"""' _n "end" _n
 file close fh
 capture noisily net install hello
-assert _rc == 602
+if _rc != 602 error 9
 discard
 hello
 net install hello, replace
@@ -44,7 +44,7 @@ file open fh using `"`plus'locked"', write replace
 file close fh
 net from `U'/site
 capture noisily net install onlyinst
-assert _rc == 689
+if _rc != 689 error 9
 erase `"`plus'locked"'
 
 * packages refused before anything is written: a file outside the
@@ -59,23 +59,23 @@ foreach c in "install escape 641" "install up 641" "install mid 641" ///
     gettoken p want : c
     display as text "-- net `cmd' `p'"
     capture noisily net `cmd' `p'
-    assert _rc == `want'
+    if _rc != `want' error 9
 }
 * a name from the root, and one in the form of a URL naming another
 * host, are names inside the site: looked for there, and not found
 foreach p in rooted urlform {
     display as text "-- net install `p'"
     capture noisily net install `p'
-    assert _rc == 601
+    if _rc != 601 error 9
 }
 set checksum on
 capture noisily net install sumbad
-assert _rc == 639
+if _rc != 639 error 9
 set checksum off
 capture noisily net install
-assert _rc == 198
+if _rc != 198 error 9
 capture noisily net install hello, nosuch
-assert _rc == 198
+if _rc != 198 error 9
 
 * a local site: its packages may not reach outside its folder either, whether by name or
 * through a link (to a file, or a folder, beside the site); a link that stays in the site is
@@ -84,11 +84,11 @@ assert _rc == 198
 net from `here'/lsite
 foreach cmd in install get {
     capture noisily net `cmd' up, all
-    assert _rc == 641
+    if _rc != 641 error 9
 }
 foreach p in lnk lfold {
     capture noisily net install `p'
-    assert _rc == 641
+    if _rc != 641 error 9
 }
 net set ado `here'/myado
 net install inlink

@@ -71,10 +71,10 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected)
   message(FATAL_ERROR "DorirWX on odbcbreak.do (${rc}): ${err}\noutput differs from odbcbreak.out:\n${d}")
 endif()
 # The golden logs last, once every run and check has passed, and each one's refusal to be
-# written (DORIR_WRITE_OUT=1: a failure it records that its .out does not) before any is
-# written: a run that fails anywhere writes none.
+# written (DORIR_WRITE_OUT=1: a failure it records that its .out does not, or a check that
+# tests nothing) before any is written: a run that fails anywhere writes none.
 foreach(name odbcwx odbc odbclib)
-  golden_refusals(${DIR}/${name}.out ${WORKDIR}/${name}.actual)
+  golden_refusals(${DIR}/${name}.out ${WORKDIR}/${name}.actual SOURCES ${DIR}/${name}.do)
 endforeach()
 golden_compare(${DIR}/odbcwx.out ${WORKDIR}/odbcwx.actual TYPED SOURCES ${DIR}/odbcwx.do)
 foreach(name odbc odbclib)

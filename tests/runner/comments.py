@@ -6,10 +6,13 @@ NAME.out. Comments edited, added and removed leave NAME.out valid; a line the pr
 never drops out of the comparison, however much it looks like a comment; NAME.comments keeps
 the comments in it; DORIR_WRITE_OUT=1 writes NAME.out from a run with the right exit status and
 standard error whose output records no failure that NAME.out does not (failing.do's NAME.out
-records those it means), and from no other.
+records those it means), and from no other. Checks that test nothing (an assert over no
+observations, a silent capture whose _rc no later line reads) fail the runner, writing or
+comparing, even when NAME.out records them, and it names each by file and line.
 
     comments.py CMAKE RUNNER DORIR-WX DORIRWX WORKDIR"""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -120,7 +123,7 @@ CASES = [
      [("do", 'display "one"\n', 'display "one"\nsort nosuch\n')], {}, False, True, False),
     ("written by DORIR_WRITE_OUT with failures that capture keeps", "comments", None,
      [("do", 'display "one"\n', 'display "one"\ncapture noisily sort nosuch\ncapture noisily {\n\tsort nosuch\n}\n'
-       "capture sort nosuch\n")], {}, False, True, True),
+       "capture sort nosuch\nif _rc != 111 error 9\n")], {}, False, True, True),
     ("typed, written by DORIR_WRITE_OUT with a failure no capture keeps", "typed", "wx",
      [("do", 'display "one"\n', 'display "one"\nsort nosuch\n')], {}, False, True, False),
     ("failures that NAME.out records, written by DORIR_WRITE_OUT", "failing", None,
@@ -133,7 +136,36 @@ CASES = [
      [("nested.do", 'display "nested"\n', 'display "nested"\nassert x == 1\n')], {}, False, True, False),
     ("a run that NAME.status expects to fail, written by DORIR_WRITE_OUT", "failing", None, [],
      {"args": "-q -b do failing.do\n", "status": "1\n"}, False, True, True),
+    # Checks that test nothing fail the test even when NAME.out records them ("copied": NAME.out
+    # is first the run's own output), and a writing run writes nothing: an assert over no
+    # observations, which holds whatever it asserts, and a silent capture whose code no later
+    # line reads. The runner must name each by file and line, and nothing else (NAMED below).
+    ("a null assertion that NAME.out records", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nassert _rc == 111\n')], {}, "copied", False, False),
+    ("a null assertion, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nassert _rc == 111\n')], {}, False, True, False),
+    ("a null assertion inside a loop, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", "\tdisplay `i'\n", "\tdisplay `i'\n\tassert `i' == 1\n")], {}, False, True, False),
+    ("a captured failure left unread that NAME.out records", "comments", None,
+     [("do", "* the last line\n", "* the last line\ncapture sort nosuch\n")], {}, "copied", False, False),
+    ("a captured failure read only after the next capture, beside checks that do test, written by "
+     "DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\ncapture sort nosuch\ncapture erase nosuch.txt // any rc\n'
+       'capture noisily sort nosuch\ncapture {\n\tsort nosuch\n}\ndisplay "read after the block"\n'
+       'if _rc != 111 error 9\ncapture noisily assert 1 == 1, null\nif _rc != 8 error 9\n')],
+     {}, False, True, False),
 ]
+# What the runner must name (file, line) for the cases above that plant checks that test
+# nothing: ("out", text) every line of the run's output that is text, ("do", text) the line of
+# NAME.do that is text.
+NAMED = {
+    "a null assertion that NAME.out records": [("out", "(null assertion)")],
+    "a null assertion, written by DORIR_WRITE_OUT": [("out", "(null assertion)")],
+    "a null assertion inside a loop, written by DORIR_WRITE_OUT": [("out", "(null assertion)")],
+    "a captured failure left unread that NAME.out records": [("do", "capture sort nosuch")],
+    "a captured failure read only after the next capture, beside checks that do test, written by DORIR_WRITE_OUT":
+        [("do", "capture sort nosuch")],
+}
 
 
 def read(path):
@@ -168,6 +200,24 @@ def prepare(case_dir, fixture, program, edits, files):
     return name
 
 
+def named(case_dir, name, what, said):
+    """What is wrong with the file:line places the runner named for a planted case: each place
+    NAMED gives must be named, and no other."""
+    want = set()
+    for kind, text in NAMED[what]:
+        path = os.path.join(case_dir, "work", "actual.out") if kind == "out" else os.path.join(case_dir, name + ".do")
+        for number, line in enumerate(read(path).split("\n"), 1):
+            if line.strip() == text:
+                want.add((os.path.basename(path), number))
+    got = {(os.path.basename(m.group(1)), int(m.group(2)))
+           for m in re.finditer(r"^  (\S.*?\.(?:do|out)):(\d+): ", said, re.M)}
+    if not want:
+        return "the case plants nothing to name"
+    if got != want:
+        return "the runner named %s, not %s" % (sorted(got), sorted(want))
+    return None
+
+
 def run(cmake, runner, prog, case_dir, name, program, writing):
     cmd = [cmake, "-DPROGRAM=" + prog, "-DSCRIPT=" + os.path.join(case_dir, name + ".do"),
            "-DPYTHON=" + sys.executable, "-DWORKDIR=" + os.path.join(case_dir, "work")]
@@ -190,7 +240,10 @@ def main():
         name = prepare(case_dir, fixture, program, edits, files)
         prog = wx if program == "wx" else console
         out = os.path.join(case_dir, name + ".out")
-        if write_first:
+        if write_first == "copied":
+            run(cmake, runner, prog, case_dir, name, program, False)
+            shutil.copy(os.path.join(case_dir, "work", "actual.out"), out)
+        elif write_first:
             ok, said = run(cmake, runner, prog, case_dir, name, program, True)
             if not ok:
                 failures.append("%s: writing NAME.out first failed:\n%s" % (what, said))
@@ -206,6 +259,8 @@ def main():
             problem = "the run fails against the NAME.out it wrote"
         elif writing and not ok and read(out) != before:
             problem = "NAME.out was written by a failed run"
+        elif what in NAMED:
+            problem = named(case_dir, name, what, said)
         print("%-4s %s" % ("ok" if problem is None else "BAD", what))
         if problem:
             failures.append("%s: %s; the runner said:\n%s" % (what, problem, said))

@@ -116,6 +116,7 @@ foreach c in "count if nosuch" "list nosuch" "summarize x if nosuch > 1" {
     by g, rc0: `c'
 }
 capture by g: list x, sepby(nosuch)
+if _rc != 198 error 9
 by g, rc0: list nosuch
 * generate, replace and keep under by take group after group in one
 * command: the results of the same work done group by group without by

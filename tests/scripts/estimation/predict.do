@@ -63,10 +63,10 @@ generate dead = mod(_n, 3) > 0
 foreach c in "ologit y3 x z" "oprobit y3 x z" "tobit yc x z, ll(0)" ///
              "clogit yb x z, group(g)" "cox t x z, dead(dead)" {
 	quietly `c'
-	capture drop p q
+	capture drop p q // any rc
 	predict double p
 	local cons 0
-	capture local cons = _b[_cons]
+	capture local cons = _b[_cons] // any rc
 	generate double q = `cons' + _b[x]*x + _b[z]*z
 	if "`e(predict)'" == "cox_p" {
 		replace q = exp(q)

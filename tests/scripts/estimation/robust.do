@@ -31,7 +31,7 @@ assert "`e(clustvar)'" == "p" & e(N_clust) == 4 & r(N_clust) == 4
 foreach c in "strata(st) psu(p)|32 0 2" "strata(st) psu(p) fpc(half)|16 0 1" "strata(st) psu(p) fpc(fifth)|25.6 0 1.6" "strata(st) cluster(p) minus(0)|16 0 1" "psu(x) fpc(big)|7536/7*.984 1264/7*.984 256/7*.984" "psu(x)|7536/7 1264/7 256/7" "strata(st) subpop(sub)|1161 566/3 37" "[pweight=w], strata(st) psu(p)|205 6 4" {
 	gettoken opts want : c, parse("|")
 	gettoken bar want : want, parse("|")
-	capture drop half fifth big sub
+	capture drop half fifth big sub // any rc
 	generate half = .5
 	generate double fifth = .2
 	generate big = 500
@@ -104,7 +104,7 @@ generate st3 = cond(_n==8, 3, st)
 foreach c in "strata(st3) psu(p)|460" "strata(st3)|460" "cluster(st)|0" "psu(one)|460" "minus(8)|461" "strata(st) minus(8)|461" {
 	gettoken opts want : c, parse("|")
 	gettoken bar want : want, parse("|")
-	capture drop one
+	capture drop one // any rc
 	generate one = 1
 	rpost
 	capture noisily _robust s, `opts'

@@ -186,6 +186,7 @@ foreach c in "y, jknife novariance|198" "y [pw=bigw], jknife|459" "y, jknife typ
 * a refusal while reading the line leaves r() as it was
 _svy y
 capture _svy y, type(q)
+if _rc != 198 error 9
 assert r(N) == 12
 _svy y [iw=nw]
 assert r(N_pop) == 10

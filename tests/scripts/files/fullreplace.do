@@ -2,7 +2,7 @@
 * their code, and the file they were to replace stays as it was, with no temporary file beside
 * it; appending that fails leaves what the file held before.
 program define plant
-	capture erase `0'
+	capture erase `0' // any rc
 	file open pf using `0', write
 	file write pf "the old `0'" _n
 	file close pf

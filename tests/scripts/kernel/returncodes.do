@@ -1,5 +1,6 @@
 nosuchcmd
 capture nosuchcmd
+if _rc != 199 error 9
 error 198
 error 100
 error 100001

@@ -12,7 +12,8 @@ foreach v in 5 1 0 off on {
 }
 set httpproxypw secret
 query network
-assert 1==1
+capture noisily assert 1==1, null
+if _rc != 8 error 9
 set memory 50
 set memory 0
 set obs 20

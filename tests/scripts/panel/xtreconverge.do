@@ -16,10 +16,10 @@ program define gradat
 	forvalues j = 1/4 {
 		matrix bp = bhat
 		matrix bp[1,`j'] = bhat[1,`j'] + `h'
-		capture _XTRENORM yc x, i(id) w(w) b(bp) regress iterate(0)
+		capture _XTRENORM yc x, i(id) w(w) b(bp) regress iterate(0) // any rc
 		scalar llp = e(ll)
 		matrix bp[1,`j'] = bhat[1,`j'] - `h'
-		capture _XTRENORM yc x, i(id) w(w) b(bp) regress iterate(0)
+		capture _XTRENORM yc x, i(id) w(w) b(bp) regress iterate(0) // any rc
 		scalar g`j' = (llp - e(ll)) / (2 * `h')
 	}
 end

@@ -120,6 +120,6 @@ foreach c in "102 kept x1" "198 kept x1 x2, factors(3)" "2001 none x1 x2 in 1" "
 	foreach after in factor_cmd8 rotate_cmd8 "score_cmd8 s1 s2" {
 		capture quietly `after'
 		assert _rc == `want'
-		capture drop s1 s2
+		capture drop s1 s2 // any rc
 	}
 }

@@ -38,4 +38,5 @@ set linesize 79
 vuro: VOID
 quietly vuro: 1
 capture vuro: 1
+if _rc != 0 error 9
 vuro: (void) 1

@@ -8,7 +8,7 @@ program vtry
     file close f
     capture noisily _dialog create v
     display "rc " _rc "  version `.v_dlg._dlg_version'"
-    capture _cls free v_dlg
+    capture _cls free v_dlg // any rc
 end
 vtry 9
 vtry 9.2

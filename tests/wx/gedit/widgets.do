@@ -30,7 +30,7 @@ _headless win gepalette dump
 * a click on a row selects its object
 _headless win gebrowser dump
 capture noisily _headless win gebrowser set outline 2
-assert _rc == 198
+if _rc != 198 error 9
 _headless win gebrowser expand outline 1
 _headless win gebrowser dump
 _headless win gebrowser set outline 2

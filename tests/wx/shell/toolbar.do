@@ -5,7 +5,7 @@ _headless toolbar
 mkdir sub
 quietly cd sub
 quietly _headless status toolbar
-assert "`r(status)'" == "`c(pwd)'/"
+if "`r(status)'" != "`c(pwd)'/" error 9
 quietly cd ..
 * Hide Status: 55 to 34 points of content, the top edge kept
 _headless choose Window "Hide Status"

@@ -207,7 +207,8 @@ if [ "${ranked% }" != "${engine_floors[*]}" ]; then
 fi
 
 if [ "$bad" -ne 0 ]; then
-    echo "check-layers: upward includes or misplaced handlers found (floors: ${floors[*]})" >&2
+    echo "check-layers: upward includes, misplaced handlers, toolkits, unlisted hooks or files left out of the" \
+         "tables of docs/layout.md found (floors: ${floors[*]})" >&2
     exit 1
 fi
 if [ "$pages" -ne 0 ]; then

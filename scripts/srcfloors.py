@@ -239,8 +239,8 @@ def unlisted_hooks():
             members = [x for x in members if not re.match(r"(?:public|private|protected)\s*:\s*$", x)]
             if members and 2 * sum(bool(re.search(fn, x)) for x in members) >= len(members):
                 records.add(m.group(1))
-    decl = re.compile(r"^[ \t]*(?:extern|inline)\s+(?:(?:const|volatile|thread_local|static)\s+)*(?:"
-                      r"[^;()=]*" + FNPTR + r"|std::function\s*<.*>\s*(\w+)\s*[;={]|(?:\w+::)*(?:"
+    decl = re.compile(r"^[ \t]*(?:extern|inline)\s+(?!constexpr\b)(?:(?:const|volatile|thread_local|static)\s+)*(?:"
+                      r"[^;()={}\n]*" + FNPTR + r"|std::function\s*<.*>\s*(\w+)\s*[;={]|(?:\w+::)*(?:"
                       + "|".join(sorted(aliases | records) or ["(?!)"]) + r")\s+(\w+)\s*(?:\[[^]]*\]\s*)?[;={])", re.M)
     listed = {}
     faults = []

@@ -688,8 +688,10 @@ for p in CPP:
         # A local swapped with a global and swapped back.
         for sw in SWAP.finditer(line):
             a, b = sw.group(1), sw.group(2)
-            local, var = (a, b) if is_static(b) and not is_static(a) else (b, a) if is_static(a) and not is_static(b) else (None, None)
-            if not local or not re.fullmatch(r"\w+", local):
+            if is_static(a) == is_static(b):
+                continue
+            local, var = (a, b) if is_static(b) else (b, a)
+            if not re.fullmatch(r"\w+", local):
                 continue
             again = re.compile(r"\bstd::swap\s*\(\s*(?:" + re.escape(local) + r"\s*,\s*" + at_chain(var) + r"|"
                                + at_chain(var) + r"\s*,\s*" + re.escape(local) + r")\s*\)")
@@ -700,7 +702,8 @@ for p in CPP:
                     break
                 g, w = again.search(text), wrote.search(text)
                 if g and (not w or g.start() < w.start()):
-                    pairs.append(f"{p}:{i + 1}: {var} swapped into {local} and swapped back by hand at line {j + 1} {KEEP}")
+                    pairs.append(f"{p}:{i + 1}: {var} swapped into {local} and swapped back by hand at line {j + 1} "
+                                 f"{KEEP}")
                     break
                 if w:
                     break
@@ -714,10 +717,10 @@ for p in CPP:
         if bare(s_) == bare(g_) or not is_static(g_) or re.match(r"\w+", bare(s_)).group(0) not in FILE_STATICS[p]:
             continue
         # S written otherwise (its definition, a type before it at the start of its line, is none).
+        saves = [a for a in assigns if bare(a.group(1)) == bare(s_) and bare(a.group(2)) == bare(g_)]
         others = [w for w in written(bare(s_)).finditer(text)
                   if not DEFINITION.fullmatch(text[text.rfind("\n", 0, w.start()) + 1:w.start()])
-                  and not any(a.start(1) <= w.start() < a.end(1) and bare(a.group(1)) == bare(s_) and bare(a.group(2)) == bare(g_)
-                              for a in assigns)]
+                  and not any(a.start(1) <= w.start() < a.end(1) for a in saves)]
         if others or frozenset((bare(s_), bare(g_))) in seen:
             continue
         for n in assigns:

@@ -96,9 +96,9 @@ def plant_rules(tmp):
     expected.add(f"docs/layout.md:{row}: the table of shell/ names recent.cpp, which shell/ does not hold")
     append("engine/data/plantedtable.cpp", "// planted\n")
     # Hooks declared and filled by an install function but listed in no seams.h: a function
-    # pointer, an array of them, one through an alias, an inline one and a record of function
-    # pointers; a plain variable, a function that takes a function pointer, a record of data and
-    # a hook its floor lists are none.
+    # pointer, an array of them, one through an alias, an inline one, a record of function
+    # pointers and a std::function; a plain variable, a function that takes a function pointer, a
+    # record of data, a constant table and a hook its floor lists are none.
     n = append("engine/data/plantedhook.h",
                "#pragma once\nnamespace dorir {\n"
                "extern int (*planted_hook)(int n);\n"
@@ -113,9 +113,11 @@ def plant_rules(tmp):
                "struct planteddatadf {\n    int n;\n    int (*cmp)(int, int);\n    double x;\n};\n"
                "extern planteddatadf planteddata;\n"
                "extern int (*planted_listed)(int);\n"
+               "extern std::function<void(int)> planted_function;\n"
+               "inline constexpr int (*planted_table[])(int) = {nullptr};\n"
                "}  // namespace dorir\n")
     for k, name in ((2, "planted_hook"), (3, "planted_steps"), (5, "planted_alias"), (6, "planted_inline"),
-                    (11, "plantedhooks")):
+                    (11, "plantedhooks"), (21, "planted_function")):
         expected.add(f"engine/data/plantedhook.h:{n + k}: declares the hook {name}, which engine/data/seams.h does not list "
                      "(each floor lists the hooks it declares in its seams.h)")
     append("engine/kernel/plantedinstall.cpp", '#include "engine/data/plantedhook.h"\nnamespace dorir {\n'

@@ -10,7 +10,10 @@
 #                                        a macro; scripts/srcfloors.py), the toolkits kept behind
 #                                        the layer (their includes, and their names in headers:
 #                                        also behind a forward declaration, an alias or a
-#                                        typedef), where the handlers are defined and declared
+#                                        typedef; AUTOMOC turned on in the CMake files), the
+#                                        hooks the headers declare against their floors'
+#                                        seams.h, the tables of the folders' files in
+#                                        docs/layout.md, where the handlers are defined and declared
 #                                        (however a declaration is laid out on lines) and that
 #                                        no floor above an engine header (commands/ among them)
 #                                        defines a function it declares (from the sources,
@@ -108,15 +111,18 @@ fi
 bad=0
 # Every file on a floor, the handler files in their places, and the includes of each file but a
 # handler file from its own floor or lower ones, however they are written (in quotes from the top
-# or from the includer's folder, in angle brackets, through a macro the file defines); and no
-# header outside winsys/qt, nor its interface qtapp.h, names a toolkit (scripts/srcfloors.py).
+# or from the includer's folder, in angle brackets, through a macro the file defines); no
+# header outside winsys/qt, nor its interface qtapp.h, names a toolkit, and no CMake file outside
+# it turns AUTOMOC on; every hook a header declares is a row of its floor's seams.h; and the
+# tables of docs/layout.md name every file of the folders they table (scripts/srcfloors.py).
 if ! "$top/scripts/srcfloors.py"; then
     bad=1
 fi
 
-# The toolkits stay behind the window-system layer: only winsys/qt includes Qt or runs AUTOMOC,
-# only the painter (winsys/painter.cpp) includes Cairo or Pango, and no file outside winsys/qt
-# includes the Qt backend's own headers, which name Qt (its interface, qtapp.h, names none).
+# The toolkits stay behind the window-system layer: only winsys/qt includes Qt (and runs AUTOMOC:
+# scripts/srcfloors.py reads the CMake files), only the painter (winsys/painter.cpp) includes
+# Cairo or Pango, and no file outside winsys/qt includes the Qt backend's own headers, which name
+# Qt (its interface, qtapp.h, names none).
 while IFS=: read -r file line text; do
     case "$file" in winsys/qt/qtapp.h) ;; winsys/qt/*) continue ;; esac
     echo "$file:$line: includes Qt outside winsys/qt: $text"
@@ -127,11 +133,6 @@ while IFS=: read -r file line text; do
     echo "$file:$line: includes Cairo or Pango outside the painter: $text"
     bad=1
 done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(cairo|pango|glib)' engine vuro commands winsys shell dialogs console dorirwx include tests/unit || true)
-while IFS=: read -r file line text; do
-    case "$file" in winsys/qt/CMakeLists.txt) continue ;; esac
-    echo "$file:$line: AUTOMOC outside winsys/qt"
-    bad=1
-done < <(grep -rn -E 'AUTOMOC[[:space:]]+ON|CMAKE_AUTOMOC' --include=CMakeLists.txt . 2>/dev/null | grep -v '^./build' | sed 's|^\./||' || true)
 for header in winsys/qt/*.h; do
     [ "$header" = winsys/qt/qtapp.h ] && continue
     while IFS=: read -r file line text; do
@@ -206,7 +207,8 @@ if [ "${ranked% }" != "${engine_floors[*]}" ]; then
 fi
 
 if [ "$bad" -ne 0 ]; then
-    echo "check-layers: upward includes or misplaced handlers found (floors: ${floors[*]})" >&2
+    echo "check-layers: upward includes, misplaced handlers, toolkits, unlisted hooks or files left out of the" \
+         "tables of docs/layout.md found (floors: ${floors[*]})" >&2
     exit 1
 fi
 if [ "$pages" -ne 0 ]; then

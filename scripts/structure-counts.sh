@@ -274,13 +274,84 @@ for name, home in [("borrow_gettok", "engine/parse/tokenizer.cpp"), ("return_get
 
 # ---- 3. return codes ---------------------------------------------------------------------------
 print("3. return codes")
-# error(N) with N an integer literal; return N; with N an integer literal other than 0 and 1.
+# error(N) with N an integer literal; return statements whose value is an integer literal (in
+# decimal): the literal alone, in parentheses or given to static_cast, const_cast or
+# reinterpret_cast, other than 0 and 1 (return 198;, return (198);,
+# return static_cast<int>(111);), or a branch of a ?: (return rc ? rc : 198;), these nested, that
+# is a code of engine/base/rccodes.inc of 100 or more (the smaller literals of a ?: are kinds and
+# widths as often as codes); a literal in the condition of a ?: or inside any other expression
+# (return n + 2;, return f(198);) is none. Each return statement counts once.
 # "later" counts those in the window-system folders (winsys, shell, dialogs, dorirwx).
 LATER = ("winsys/", "shell/", "dialogs/", "dorirwx/")
 err = occurrences(r"\berror\s*\(\s*(\d+)\s*\)", SRC)
-ret = [h for h in occurrences(r"\breturn\s+(\d+)\s*;", SRC) if re.search(r"\d+", h[2]).group(0) not in ("0", "1")]
+
+
+def outer(text, opening):
+    """Whether text (stripped) is one bracketed group: it opens with the bracket opening and
+    that bracket closes at its last character."""
+    close = {"(": ")", "<": ">"}[opening]
+    if not text.startswith(opening) or not text.endswith(close):
+        return False
+    depth = 0
+    for i, ch in enumerate(text):
+        depth += 1 if ch == opening else -1 if ch == close else 0
+        if depth == 0:
+            return i == len(text) - 1
+    return False
+
+
+def returned_literals(expr, branch=False):
+    """The integer literals that stand as the value of a returned expression, each as (literal,
+    whether it is a branch of a ?:); [] when the value is computed."""
+    expr = expr.strip()
+    if re.fullmatch(r"\d+", expr):
+        return [(expr, branch)]
+    if outer(expr, "("):
+        return returned_literals(expr[1:-1], branch)
+    m = re.match(r"(?:static|const|reinterpret)_cast\s*<", expr)
+    if m:
+        depth, i = 1, m.end()
+        while i < len(expr) and depth:
+            depth += {"<": 1, ">": -1}.get(expr[i], 0)
+            i += 1
+        rest = expr[i:].strip()
+        return returned_literals(rest[1:-1], branch) if depth == 0 and outer(rest, "(") else []
+    # The ?: of the top level: its first "?" outside brackets, and the ":" that ends its branch.
+    depth, quest, nested = 0, -1, 0
+    for i, ch in enumerate(expr):
+        if ch in "([{":
+            depth += 1
+        elif ch in ")]}":
+            depth -= 1
+        elif depth == 0 and ch == "?":
+            if quest < 0:
+                quest = i
+            else:
+                nested += 1
+        elif depth == 0 and ch == ":" and quest >= 0 and expr[i - 1:i + 1] != "::" and expr[i:i + 2] != "::":
+            if nested:
+                nested -= 1
+            else:
+                return returned_literals(expr[quest + 1:i], True) + returned_literals(expr[i + 1:], True)
+    return []
+
+
+NAMEDCODES = set(re.findall(r"^RC_\w+\(\s*(\d+)\s*,", raw("engine/base/rccodes.inc"), re.M)) if os.path.exists(
+    "engine/base/rccodes.inc") else set()
+ret = []
+for p in SRC:
+    t = code(p)
+    for m in re.finditer(r"\breturn\b", t):
+        end = t.find(";", m.end())
+        if end < 0:
+            continue
+        expr = t[m.end():end]
+        values = [v for v, branch in returned_literals(expr)
+                  if ((int(v) >= 100 and v in NAMEDCODES) if branch else v not in ("0", "1"))]
+        if values:
+            ret.append((p, t.count("\n", 0, m.start()) + 1, " ".join(values)))
 show("error(<literal>)", len(err), per_file(err), key="error-literal")
-show("return <literal> (other than 0 and 1)", len(ret), per_file(ret), key="return-literal")
+show("return <literal> (other than 0 and 1)", len(ret), [f"{p}:{l}: returns {v}" for p, l, v in ret], key="return-literal")
 show("of those in the window-system folders (error / return)",
      f"{sum(p.startswith(LATER) for p, _, _ in err)} / {sum(p.startswith(LATER) for p, _, _ in ret)}")
 # Codes given as literals in the other places a code travels: rc = N, rc == N and rc != N,
@@ -296,7 +367,7 @@ show("catches of std::bad_alloc", len(hits), [f"{p}:{l}" for p, l, _ in hits], k
 # Named codes: the rows of engine/base/rccodes.inc, from which the enum rcode is generated.
 rows = re.findall(r"^RC_\w+\(\s*\d+\s*,\s*(RC_\w+)", raw("engine/base/rccodes.inc"), re.M) if os.path.exists("engine/base/rccodes.inc") else []
 named = rows
-codes = {int(re.search(r"\d+", h[2]).group(0)) for h in err + ret}
+codes = {int(re.search(r"\d+", h[2]).group(0)) for h in err} | {int(v) for h in ret for v in h[2].split()}
 show("named codes", len(named), named)
 show("distinct literal codes in those", len(codes))
 
@@ -500,16 +571,23 @@ show("uses of the shared outbuf (files / uses)", f"{len({p for p, _, _ in hits})
 print("10. globals kept for a scope")
 # Hand pairs of a global: in a product .cpp file, a local declared with a variable of static
 # storage as its initialiser, or with its value as std::exchange gives it back ("T name = G;",
-# "T name{G};", "T name = {G};", "T name(G);", and the same with std::exchange(G, value) for G;
-# each declarator of a list on its own; G a name or a member chain G.f or G->f whose first name
-# is such a variable), and later in the same function (before the next line that starts with
-# "}") the assignment "G = name;" or "G = cast<...>(name);" that puts the saved value back, the
-# local not written in between (a local that is assigned, stepped or passed by address is a
-# cursor or a value the function computes, not a saved one).
+# "T name{G};", "T name = {G};", "T name(G);", and the same with std::exchange(G, value) or
+# static_cast<T>(G), const_cast or reinterpret_cast, for G; each declarator of a list on its
+# own; G a name or a member chain G.f or G->f whose first name is such a variable, also
+# qualified, dorir::G), or a lambda's capture of its value ("[name = G]", "[name{G}]", the same
+# forms of G), and later in the same function (before the next line that starts with "}") the
+# assignment "G = name;" or "G = cast<...>(name);" that puts the saved value back (G qualified
+# or not in either place), the local not written in between (a local that is assigned, stepped
+# or passed by address is a cursor or a value the function computes, not a saved one); a local
+# given to std::swap with G twice in the same function ("std::swap(name, G)", either order), not
+# written in between; and a save split over two functions, a begin and an end: "S = G;" in
+# one function of the file and "G = S;" in another (or the same), S a variable the file defines
+# at namespace scope (or a member chain of one) that no other statement of the file writes.
 # Variables of static storage: the names declared extern in product headers and those defined
 # unindented (at namespace scope) in product sources. keep<T> (engine/base/guards.h) writes such a
 # pair once, and also puts the value back on an exception.
 STATIC_NAMES = set()
+FILE_STATICS = collections.defaultdict(set)
 for p in SRC:
     t = code(p)
     for m in re.finditer(r"^\s*extern\s+(?:const\s+|volatile\s+)*[\w:<>]+(?:\s*\*)*\s+([^;()]*);", t, re.M):
@@ -520,41 +598,138 @@ for p in SRC:
     for m in re.finditer(r"^(?:static\s+|const\s+|volatile\s+|inline\s+|constexpr\s+)*([\w:<>]+)(?:\s*\*)*\s+(\w+)\s*(?:=|;|\[|\{)", t, re.M):
         if m.group(1) not in ("struct", "class", "enum", "union", "namespace", "using", "typedef", "return"):
             STATIC_NAMES.add(m.group(2))
+            FILE_STATICS[p].add(m.group(2))
 DECLARED = re.compile(r"^\s*(?:const\s+|static\s+)*[\w:<>]+(?:\s*\*)?\s+(\w+\s*[={(].*);\s*$")
-CHAIN = r"([A-Za-z_]\w*(?:(?:\.|->)[A-Za-z_]\w*)*)"
-VALUE = r"(?:" + CHAIN + r"|std::exchange\s*\(\s*" + CHAIN + r"\s*,.*\))"
+QUAL = r"(?:::)?(?:[A-Za-z_]\w*::)*"
+CHAIN = r"(" + QUAL + r"[A-Za-z_]\w*(?:(?:\.|->)[A-Za-z_]\w*)*)"
+CAST = r"(?:static|reinterpret|const)_cast\s*<[^<>]*(?:<[^<>]*>[^<>]*)*>\s*"
+VALUE = r"(?:" + CHAIN + r"|std::exchange\s*\(\s*" + CHAIN + r"\s*,.*\)|" + CAST + r"\(\s*" + CHAIN + r"\s*\))"
 SAVED = re.compile(r"^\s*\**\s*(\w+)\s*(?:=\s*" + VALUE + r"|=\s*\{\s*" + VALUE + r"\s*\}|\{\s*" + VALUE + r"\s*\}|\(\s*"
                    + VALUE + r"\s*\))\s*$")
+CAPTURES = re.compile(r"\[([^\[\]]*)\]\s*(?:\([^()]*\)\s*)?(?:mutable\s*)?(?:->\s*[\w:<>]+\s*)?\{")
+CAPTURED = re.compile(r"^\s*(\w+)\s*(?:=\s*" + VALUE + r"|\{\s*" + VALUE + r"\s*\})\s*$")
+SWAP = re.compile(r"\bstd::swap\s*\(\s*" + CHAIN + r"\s*,\s*" + CHAIN + r"\s*\)")
 
+
+DEFINITION = re.compile(r"(?:static\s+|const\s+|volatile\s+|inline\s+|constexpr\s+|thread_local\s+)*[\w:<>]+(?:\s*\*)*\s+")
+
+
+def bare(var):
+    """A chain without the qualification of its first name: dorir::nobs is nobs."""
+    return re.sub(r"^" + QUAL, "", var)
+
+
+def is_static(var):
+    return re.match(r"\w+", bare(var)).group(0) in STATIC_NAMES
+
+
+def at_chain(var):
+    """The chain var where it stands, qualified or not."""
+    return r"(?<![\w.>:])" + QUAL + re.escape(bare(var)) + r"(?![\w(])"
+
+
+def written(name):
+    return re.compile(r"(?<![\w.>])" + re.escape(name) + r"\s*(?:[-+*/%&|^]?=(?!=)|\+\+|--)|(?:\+\+|--)\s*"
+                      + re.escape(name) + r"\b|&\s*" + re.escape(name) + r"\b(?!\s*[.\[(-])")
+
+
+def put_back(var, name):
+    return re.compile(at_chain(var) + r"\s*=\s*(?:" + CAST + r"\(\s*" + re.escape(name) + r"\s*\)|" + re.escape(name)
+                      + r")\s*;")
+
+
+def first_value(groups):
+    return next(g for g in groups if g)
 
 
 pairs = []
+KEEP = "(keep<T> of engine/base/guards.h keeps it for the scope)"
+
+
+def scan_back(lines, i, rest, name, var):
+    """From the rest of line i on to the end of its function: the line that puts var back from
+    name, unless name is written first."""
+    back, wrote = put_back(var, name), written(name)
+    for j, text in [(i, rest)] + [(k, lines[k]) for k in range(i + 1, len(lines))]:
+        if j > i and text.startswith("}"):
+            return None
+        w, b = wrote.search(text), back.search(text)
+        if b and (not w or b.start() < w.start()):
+            return j
+        if w:
+            return None
+    return None
+
+
 for p in CPP:
     lines = code(p).split("\n")
     for i, line in enumerate(lines):
         m = DECLARED.match(line)
-        if not m:
-            continue
         # Each declarator of the list (its commas outside brackets; "<" may be a comparison).
-        for part in cmdplaces.commas(m.group(1), "({[", ")}]"):
+        for part in cmdplaces.commas(m.group(1), "({[", ")}]") if m else []:
             mm = SAVED.match(part)
-            if mm:
-                mm = (mm.group(1), next(g for g in mm.groups()[1:] if g))
-            if not mm or re.match(r"\w+", mm[1]).group(0) not in STATIC_NAMES:
+            if not mm or not is_static(first_value(mm.groups()[1:])):
                 continue
-            name, var = mm
-            back = re.compile(r"(?<![\w.>])" + re.escape(var) + r"\s*=\s*(?:(?:static|reinterpret|const)_cast<[^>]*>\(\s*"
-                              + re.escape(name) + r"\s*\)|" + re.escape(name) + r")\s*;")
-            written = re.compile(r"(?<![\w.>])" + re.escape(name) + r"\s*(?:[-+*/%&|^]?=(?!=)|\+\+|--)|(?:\+\+|--)\s*"
-                                 + re.escape(name) + r"\b|&\s*" + re.escape(name) + r"\b(?!\s*[.\[(-])")
-            for j in range(i + 1, len(lines)):
-                if lines[j].startswith("}") or written.search(lines[j]):
+            name, var = mm.group(1), first_value(mm.groups()[1:])
+            j = scan_back(lines, i, "", name, var)
+            if j is not None:
+                pairs.append(f"{p}:{i + 1}: {var} saved into {name} and put back by hand at line {j + 1} {KEEP}")
+        # A lambda's captures of a global's value, put back in its body or later.
+        for c in CAPTURES.finditer(line):
+            for part in cmdplaces.commas(c.group(1), "({[", ")}]"):
+                mm = CAPTURED.match(part)
+                if not mm or not is_static(first_value(mm.groups()[1:])):
+                    continue
+                name, var = mm.group(1), first_value(mm.groups()[1:])
+                j = scan_back(lines, i, line[c.end():], name, var)
+                if j is not None:
+                    pairs.append(f"{p}:{i + 1}: {var} saved into {name} by a lambda's capture and put back by hand at "
+                                 f"line {j + 1} {KEEP}")
+        # A local swapped with a global and swapped back.
+        for sw in SWAP.finditer(line):
+            a, b = sw.group(1), sw.group(2)
+            if is_static(a) == is_static(b):
+                continue
+            local, var = (a, b) if is_static(b) else (b, a)
+            if not re.fullmatch(r"\w+", local):
+                continue
+            again = re.compile(r"\bstd::swap\s*\(\s*(?:" + re.escape(local) + r"\s*,\s*" + at_chain(var) + r"|"
+                               + at_chain(var) + r"\s*,\s*" + re.escape(local) + r")\s*\)")
+            wrote = written(local)
+            rest = line[sw.end():]
+            for j, text in [(i, rest)] + [(k, lines[k]) for k in range(i + 1, len(lines))]:
+                if j > i and text.startswith("}"):
                     break
-                if back.search(lines[j]):
-                    pairs.append(f"{p}:{i + 1}: {var} saved into {name} and put back by hand at line {j + 1} (keep<T> "
-                                 "of engine/base/guards.h keeps it for the scope)")
+                g, w = again.search(text), wrote.search(text)
+                if g and (not w or g.start() < w.start()):
+                    pairs.append(f"{p}:{i + 1}: {var} swapped into {local} and swapped back by hand at line {j + 1} "
+                                 f"{KEEP}")
                     break
-show("globals saved into a local and put back by hand", len(pairs), pairs, key="hand-kept-globals")
+                if w:
+                    break
+    # A save split over a begin and an end: a variable the file defines, written only from a
+    # global, and the global written from it.
+    text = "\n".join(lines)
+    assigns = list(re.finditer(r"(?:^|(?<=[;{}]))\s*" + CHAIN + r"\s*=\s*" + CHAIN + r"\s*;", text, re.M))
+    seen = set()
+    for m in assigns:
+        s_, g_ = m.group(1), m.group(2)
+        if bare(s_) == bare(g_) or not is_static(g_) or re.match(r"\w+", bare(s_)).group(0) not in FILE_STATICS[p]:
+            continue
+        # S written otherwise (its definition, a type before it at the start of its line, is none).
+        saves = [a for a in assigns if bare(a.group(1)) == bare(s_) and bare(a.group(2)) == bare(g_)]
+        others = [w for w in written(bare(s_)).finditer(text)
+                  if not DEFINITION.fullmatch(text[text.rfind("\n", 0, w.start()) + 1:w.start()])
+                  and not any(a.start(1) <= w.start() < a.end(1) for a in saves)]
+        if others or frozenset((bare(s_), bare(g_))) in seen:
+            continue
+        for n in assigns:
+            if bare(n.group(1)) == bare(g_) and bare(n.group(2)) == bare(s_):
+                seen.add(frozenset((bare(s_), bare(g_))))
+                at, back = text.count("\n", 0, m.start(1)) + 1, text.count("\n", 0, n.start(1)) + 1
+                pairs.append(f"{p}:{at}: {g_} saved into {s_} and put back by hand at line {back} {KEEP}")
+                break
+show("globals saved and put back by hand", len(pairs), pairs, key="hand-kept-globals")
 
 if checkfile:
     over = []
@@ -567,8 +742,9 @@ if checkfile:
             if key not in COUNTS:
                 over.append(f"{key}: no such count (or not taken)")
             elif COUNTS[key] > limit:
-                # Where the limit is 0, each place the count counts is a fault: name them.
-                places = "".join(f"\n  {p}" for p in PLACES[key]) if limit == 0 else (
+                # Where the limit is 0, each place the count counts is a fault: name them; a short
+                # list is named too, so that the new place is found at a glance.
+                places = "".join(f"\n  {p}" for p in PLACES[key]) if limit == 0 or len(PLACES[key]) <= 20 else (
                     " (scripts/structure-counts.sh --list names the places it counts)")
                 over.append(f"{key}: {COUNTS[key]} is above its limit {limit}{places}")
             elif COUNTS[key] < limit:

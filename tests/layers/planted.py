@@ -14,7 +14,12 @@ a typedef in headers (but a toolkit named in a comment or a string), an include 
 floor written in angle brackets and one through a macro, a handler declared in a namespace
 opened and closed on one line, a service declared with its type and name on lines of their own
 and defined in commands/, and a handler defined in a one-line namespace of a service file, and
-nothing else; a handler's include of a higher floor stays allowed.
+AUTOMOC turned on outside winsys/qt by any true value (quoted or not, any case, a number, a
+variable; set_target_properties, set_property, CMAKE_AUTOMOC), a file of a folder that its table
+in docs/layout.md leaves out and a row of a file it no longer holds, hooks (a function pointer,
+an array, an alias, an inline one, a record) that their floor's seams.h does not list, and a
+folder on no floor, whose message names where a new folder is entered, and nothing else; a
+handler's include of a higher floor stays allowed.
 
     tests/layers/planted.py TOP
 """
@@ -44,6 +49,95 @@ def plant_include(path, include, angle=False):
     with open(path, "w") as f:
         f.write("\n".join(lines))
     return at + 1
+
+
+def plant_rules(tmp):
+    """The house's other rules broken in the copy at tmp, beside what looks like a break and is
+    none; returns the lines the check must print."""
+    def at(rel):
+        return os.path.join(tmp, rel)
+
+    def append(rel, text):
+        """Appends lines to a file (made when it is not there); returns the number of the first."""
+        old = open(at(rel)).read() if os.path.exists(at(rel)) else ""
+        os.makedirs(os.path.dirname(at(rel)), exist_ok=True)
+        with open(at(rel), "w") as f:
+            f.write(old + text)
+        return old.count("\n") + 1
+
+    expected = set()
+    # AUTOMOC turned on outside winsys/qt by any true value CMake takes, in any case, quoted or
+    # not, through set_target_properties, set_property or CMAKE_AUTOMOC; turned off, named in a
+    # comment or a message, or another property, is none.
+    on = [("set_target_properties(dorirshell PROPERTIES AUTOMOC TRUE)", "AUTOMOC TRUE on dorirshell"),
+          ('set_target_properties(dorirshell PROPERTIES AUTOUIC OFF\n    AUTOMOC "yes")', "AUTOMOC yes on dorirshell"),
+          ("set_target_properties(dorirshell PROPERTIES AUTOMOC y)", "AUTOMOC y on dorirshell"),
+          ("set_target_properties(dorirshell PROPERTIES AUTOMOC 1)", "AUTOMOC 1 on dorirshell"),
+          ("set_target_properties(dorirshell PROPERTIES AUTOMOC [[On]])", "AUTOMOC On on dorirshell"),
+          ("set_property(TARGET dorirshell APPEND PROPERTY AUTOMOC 2)", "AUTOMOC 2 on dorirshell"),
+          ("SET_PROPERTY(TARGET dorirshell PROPERTY AUTOMOC ${PLANTED_MOC})", "AUTOMOC ${PLANTED_MOC} on dorirshell"),
+          ('set(CMAKE_AUTOMOC "true")', "CMAKE_AUTOMOC in set(CMAKE_AUTOMOC true)")]
+    off = ["set_target_properties(dorirshell PROPERTIES AUTOMOC OFF AUTOUIC ON)",
+           'set_property(TARGET dorirshell PROPERTY AUTOMOC "0")', "set(CMAKE_AUTOMOC No)",
+           "# set_target_properties(dorirshell PROPERTIES AUTOMOC ON)", 'message(STATUS "AUTOMOC ON")']
+    n = append("shell/CMakeLists.txt", "".join(line + "\n" for line, _ in on) + "".join(line + "\n" for line in off))
+    for line, what in on:
+        k = n + line.count("\n")
+        expected.add(f"shell/CMakeLists.txt:{k}: AUTOMOC outside winsys/qt ({what})")
+        n += line.count("\n") + 1
+    # A file of a tabled folder that its table in docs/layout.md leaves out, and a row of a file
+    # the folder no longer holds; a file of a folder without a table, and one of the table of a
+    # subfolder, are none.
+    append("shell/varstats.cpp", "// planted\n")
+    expected.add("shell/varstats.cpp: a file of shell/ that the table of shell/ in docs/layout.md does not name (each "
+                 "file of a tabled folder has its row)")
+    os.remove(at("shell/recent.cpp"))
+    row = next(k for k, l in enumerate(open(at("docs/layout.md")).read().split("\n"), 1) if l.startswith("| `recent.h`"))
+    expected.add(f"docs/layout.md:{row}: the table of shell/ names recent.cpp, which shell/ does not hold")
+    append("engine/data/plantedtable.cpp", "// planted\n")
+    # Hooks declared and filled by an install function but listed in no seams.h: a function
+    # pointer, an array of them, one through an alias, an inline one, a record of function
+    # pointers and a std::function; a plain variable, a function that takes a function pointer, a
+    # record of data, a constant table and a hook its floor lists are none.
+    n = append("engine/data/plantedhook.h",
+               "#pragma once\nnamespace dorir {\n"
+               "extern int (*planted_hook)(int n);\n"
+               "extern void (*planted_steps[4])();\n"
+               "using plantedfn = void (*)(const char* text);\n"
+               "extern plantedfn planted_alias;\n"
+               "inline int (*planted_inline)() = nullptr;\n"
+               "struct plantedhooksdf {\n    int (*open)(int);\n    void (*close)();\n};\n"
+               "extern plantedhooksdf plantedhooks;\n"
+               "extern int planted_plain;\n"
+               "extern int planted_call(int (*each)(int));\n"
+               "struct planteddatadf {\n    int n;\n    int (*cmp)(int, int);\n    double x;\n};\n"
+               "extern planteddatadf planteddata;\n"
+               "extern int (*planted_listed)(int);\n"
+               "extern std::function<void(int)> planted_function;\n"
+               "inline constexpr int (*planted_table[])(int) = {nullptr};\n"
+               "}  // namespace dorir\n")
+    for k, name in ((2, "planted_hook"), (3, "planted_steps"), (5, "planted_alias"), (6, "planted_inline"),
+                    (11, "plantedhooks"), (21, "planted_function")):
+        expected.add(f"engine/data/plantedhook.h:{n + k}: declares the hook {name}, which engine/data/seams.h does not list "
+                     "(each floor lists the hooks it declares in its seams.h)")
+    append("engine/kernel/plantedinstall.cpp", '#include "engine/data/plantedhook.h"\nnamespace dorir {\n'
+                                               "static int plantedopen(int n) { return n; }\n"
+                                               "void install_planted() { planted_hook = plantedopen; }\n}\n")
+    with open(at("engine/data/seams.h")) as f:
+        text = f.read()
+    m = re.search(r"#define DORIR_DATA_SEAMS\(X\)[^\n]*\n", text)
+    assert m, "engine/data/seams.h no longer has its list DORIR_DATA_SEAMS"
+    with open(at("engine/data/seams.h"), "w") as f:
+        f.write(text[:m.start()] + "// planted_listed (engine/data/plantedhook.h: a planted hook): optional.\n"
+                + text[m.start():m.end()] + "    X(planted_listed, SEAM_OPTIONAL, planted_listed) \\\n" + text[m.end():])
+    # The page of the hooks written again from the lists, so that only the unlisted hooks differ.
+    subprocess.run([sys.executable, at("scripts/hooklist.py"), "--write"], check=True)
+    # A folder on no floor: the message names the four places a new folder is entered.
+    append("engine/plantedfolder/plantedsvc.cpp", "// planted\n")
+    expected.add("engine/plantedfolder/plantedsvc.cpp: folder 'plantedfolder' is on no floor (add it to floors in "
+                 "scripts/check-layers.sh, the README's map of the folders, the list of the floors in docs/layout.md and "
+                 "the floors of engine/base/reset.cpp; docs/adding-a-command.md)")
+    return expected
 
 
 def main():
@@ -256,6 +350,8 @@ def main():
             f.write("// planted\nnamespace dorir { int sort() { return 0; } }\n")
         expected.add("engine/data/plantedone.cpp:2: defines sort, the handler of sort, outside commands/ (only the "
                      "interpreter's own, kernel_handlers in scripts/check-layers.sh, stay in engine/kernel)")
+
+        expected |= plant_rules(tmp)
 
         run = subprocess.run(["bash", at("scripts/check-layers.sh")], cwd=tmp, capture_output=True, text=True)
         found = {l for l in run.stdout.splitlines() if re.match(r"[\w./-]+(:\d+)?: ", l)}

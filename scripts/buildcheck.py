@@ -200,22 +200,55 @@ def check_toolkit_names(top, obj2src, records):
     return faults
 
 
-def check_links(top, obj2src, defs, refs, rank):
+# How an object reaches another's symbol, as a fault names it.
+LINKS = {
+    "refers": "refers to {u}, defined in {d}",
+    "weak": "refers to {u}, a weak definition in {d}",
+    "overridden": "defines {u} weak, overridden by the definition in {d}",
+    "looked up": "looks up {u} by its name (dlsym), defined in {d}",
+}
+
+
+def check_links(top, obj2src, defs, refs, rank, weak=None, names=None):
+    """The links from an object to a handler file or to an object of a higher floor: its
+    references to the symbols they define (their explicit weak definitions among them), its
+    explicit weak definitions that a definition of theirs overrides at the link, and the names
+    it hands to dlsym that they define."""
+    weak, names = weak or {}, names or {}
     found = collections.defaultdict(set)
+
+    def upward(s, do):
+        d = obj2src[do]
+        return d != s and (is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1))
+
     for o, us in refs.items():
         s = obj2src[o]
         if is_handler(s):
             continue
         for u in us:
-            for do in defs.get(u, ()):
+            for do in defs.get(u, set()) | weak.get(u, set()):
                 d = obj2src[do]
-                if d == s:
-                    continue
                 if is_handler(d) and PROGRAMS_INSTALL.match(u) and floor_of(s) in ("console", "dorirwx"):
                     continue
-                if is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1):
-                    found[(s, d)].add(u)
-    names = buildread.demangle(u for v in found.values() for u in v)
+                if upward(s, do):
+                    found[(s, d)].add((u, "weak" if do in weak.get(u, ()) else "refers"))
+    for u, os_ in weak.items():
+        for o in os_:
+            s = obj2src[o]
+            if is_handler(s):
+                continue
+            for do in defs.get(u, set()) | os_:
+                if upward(s, do):
+                    found[(s, obj2src[do])].add((u, "overridden"))
+    for o, ns in names.items():
+        s = obj2src[o]
+        if is_handler(s):
+            continue
+        for u in ns:
+            for do in defs.get(u, set()) | weak.get(u, set()):
+                if upward(s, do):
+                    found[(s, obj2src[do])].add((u, "looked up"))
+    names = buildread.demangle(u for v in found.values() for u, _ in v)
     kept = set()
     with open(os.path.join(top, "scripts/layer-kept.txt")) as f:
         for line in f:
@@ -224,13 +257,13 @@ def check_links(top, obj2src, defs, refs, rank):
                 kept.add(line)
     faults, notes, seen = [], [], set()
     for (s, d), us in sorted(found.items()):
-        for u in sorted(names.get(u, u) for u in us):
+        for u, how in sorted((names.get(u, u), how) for u, how in us):
             edge = f"{s} -> {d}: {re.sub(r'[(].*', '', u)}"
             if edge in kept:
                 seen.add(edge)
                 continue
             why = "a handler file" if is_handler(d) else f"floor '{floor_of(d)}' above '{floor_of(s)}'"
-            faults.append(f"{s}: refers to {u}, defined in {d} ({why})")
+            faults.append(f"{s}: " + LINKS[how].format(u=u, d=d) + f" ({why})")
     for edge in sorted(kept - seen):
         notes.append(f"check-layers: note: {edge} (scripts/layer-kept.txt) is no longer found: remove it")
     return faults, notes, len(seen)
@@ -357,7 +390,8 @@ def main():
         decls = buildread.declarations(obj2src)
         includefaults = check_includes(top, obj2src, records, rank)
         toolkitfaults = check_toolkits(records, every) + check_toolkit_names(top, obj2src, records)
-        linkfaults, notes, kept = check_links(top, obj2src, defs, refs, rank)
+        weak, looked = buildread.chosen_links(obj2src, refs)
+        linkfaults, notes, kept = check_links(top, obj2src, defs, refs, rank, weak, looked)
         misplaced, twice, offfloor = check_handlers(obj2src, defs, decls, rank)
         initfaults = check_initialisation(top, obj2src, defs, kinds)
     except buildread.Fault as e:

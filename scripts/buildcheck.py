@@ -15,9 +15,14 @@ build resolved (scripts/buildread.py), not from the text of the sources.
   (winsys/painter.cpp) Cairo's, Pango's or GLib's; and the debug information of no product's
   object outside winsys/qt and the painter holds a name of Qt, Cairo or Pango, whatever forward
   declaration, alias or typedef brought it in (named at the file and line that write it).
-- Links (nm): no object outside the commands layer refers to a symbol that a handler file or an
-  object of a higher floor defines (scripts/layer-kept.txt lists edges kept; it is empty); the
-  programs' calls of the layer's install functions are no such edge.
+- Links (nm, and the objects' symbol tables and read-only data): no object outside the commands
+  layer refers to a symbol that a handler file or an object of a higher floor defines (an
+  explicit weak definition, [[gnu::weak]], among them), defines a symbol weak that such an object
+  defines too (the link takes that one in its place), or looks such a symbol up by its name with
+  dlsym (a name its read-only data holds; the plug-in loader looks up the plug-ins' names, which
+  no object of the tree defines); scripts/layer-kept.txt lists edges kept; it is empty. The
+  programs' calls of the layer's install functions are no such edge. An inline function or a
+  template's instance, weak in a COMDAT group of every object that uses it, is no link.
 - Handlers (nm): those of the interpreter's own commands (kernel_handlers) are defined in
   engine/kernel, every other one of engine/kernel/commands.def in commands/.
 - Declarations (the debug information's declaring file): no object defines a function that the

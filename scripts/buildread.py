@@ -6,7 +6,9 @@ objects), the symbols each object defines and refers to (nm), where the compiler
 function of namespace dorir declared (the debug information's declaring file, read with
 llvm-dwarfdump), what each object's static initialisation refers to (the entries of its
 constructors' tables, .init_array among them, its symbol table, its relocations and the calls of
-its initialising code, read from the object file) and the toolkits' names its debug information
+its initialising code, read from the object file), its explicit weak definitions and the names
+its read-only data holds where it calls dlsym (its symbol table and sections), the declaring file
+of some of its variables (the debug information) and the toolkits' names its debug information
 holds (its .debug_str section). The checks of scripts/check-layers.sh --objects,
 scripts/check-resets.sh and scripts/structure-counts.sh use it; each fails when it reads nothing,
 so that a build it cannot read passes no check.
@@ -176,7 +178,7 @@ def symbols(objs, kinds=False):
     """The strong definitions and the undefined references of each object, from nm: ({symbol: {object}},
     {object: {symbol}}), and with kinds also {symbol: nm's letter of its definition} (T a function,
     D, B, R data). Weak definitions (inline functions, template instances emitted everywhere) are
-    nobody's."""
+    nobody's here: chosen_links() reads those made weak by attribute."""
     defs, refs, letters = collections.defaultdict(set), collections.defaultdict(set), {}
     objs = sorted(objs)
 

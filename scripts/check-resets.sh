@@ -5,10 +5,17 @@
 # thread storage (its symbol table: the objects of its .bss and .data sections and the
 # thread-local ones of its .tbss and .tdata sections) are compared with what its resetter names:
 #   - variables at namespace scope need a resetter in the file, and the resetter names each of
-#     them (its argument lists, read with the source's comments and literals left out), so that
-#     engine_reset() brings each back; a variable it does not name keeps what the session left
-#     in it, and must be listed in scripts/reset-kept.txt: a hook or table filled while the
-#     program is loaded, or state that the file's release gives back;
+#     them (its argument lists, read with the source's comments and literals left out; each name
+#     looked up from where the resetter stands, as the compiler looks it up, and compared with
+#     the variable's qualified name: a seed of another namespace, a class's static member and a
+#     variable template's instance, written with its arguments as the compiler spells them, are
+#     told apart), so that engine_reset() brings each back; a variable it does not name keeps
+#     what the session left in it, and must be listed in scripts/reset-kept.txt: a hook or table
+#     filled while the program is loaded, or state that the file's release gives back;
+#   - a variable that a header defines (an inline one, which every object including the header
+#     holds; the debug information gives its declaring file) is the header's: it is named once,
+#     at the header's line, unless the resetter of a source holding it names it or
+#     scripts/reset-kept.txt lists it under the header;
 #   - function statics (which no resetter can name) must hold only scratch, a cache of
 #     constants, or hooks filled while the program is loaded: every one must be listed in
 #     scripts/reset-kept.txt, so that a new one is looked at before it is accepted.

@@ -23,10 +23,19 @@ other sources mapped to an empty object:
   written;
 - an include of the kernel through a macro in a header of the data floor, named at the header
   rather than at the sources that include it;
+- links that no include shows: a weak default ([[gnu::weak]]) of the data floor that a kernel
+  file overrides (but an inline function of a header both use, weak in each), a weak definition
+  of the kernel that the data floor calls, and a kernel function that the data floor looks up by
+  its name with dlsym (but the plug-in loader, compiled as the tree has it);
 and the resetters' check (scripts/check-resets.sh BUILD) on such builds: it fails on a build that
 maps none of the sources, passes a whole one and names a variable that a file's resetter leaves
 out (its resetter naming some of the file's variables only), a thread-local one it leaves out, a
-function-static thread-local one, and a function static of the window-system program (dorirwx/).
+function-static thread-local one, a function static of the window-system program (dorirwx/),
+variables of the names the resetter gives in a namespace of their own and as a class's static
+member (the names compared whole), an instance of a variable template that the resetter leaves
+out and one it spells otherwise than the compiler (but one it names), and an inline variable of a
+header that no resetter names, once at the header (but one the resetter of a source including
+the header names).
 
     tests/layers/objects.py TOP
 """

@@ -231,7 +231,7 @@ def check_links(top, obj2src, defs, refs, rank, weak=None, names=None):
         if is_handler(s):
             continue
         for u in us:
-            for do in defs.get(u, set()) | weak.get(u, set()):
+            for do in defs.get(u, ()) if u not in weak else defs.get(u, set()) | weak[u]:
                 d = obj2src[do]
                 if is_handler(d) and PROGRAMS_INSTALL.match(u) and floor_of(s) in ("console", "dorirwx"):
                     continue

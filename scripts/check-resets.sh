@@ -81,6 +81,17 @@ def scope(text, at):
     return [p for frame in stack for p in frame]
 
 
+def closing(text, at):
+    """The offset just past the bracket that closes the one at offset at of the code (angle
+    brackets are no brackets here: a release's body may compare, or write "->")."""
+    depth = 0
+    for m in re.compile(r"[(\[{]|[)\]}]").finditer(text, at):
+        depth += 1 if m.group(0) in "([{" else -1
+        if depth == 0:
+            return m.end()
+    return len(text)
+
+
 def arguments(text, at):
     """The length of the template arguments that begin at offset at of text ("<...>"), 0 when
     the "<" opens none (a comparison in a release's body)."""
@@ -153,8 +164,7 @@ def named(src):
             return {"::".join(p + [x]) if not x.startswith("::") else x[2:] for x in ws for p in prefixes}
 
         resetters |= resolve(m.group(1))
-        n = cmdplaces.inside(text[m.end() - 1:])
-        for w in written(text[m.end() - 1:m.end() - 1 + n]):
+        for w in written(text[m.end() - 1:closing(text, m.end() - 1)]):
             names |= resolve(w)
     return names, resetters
 
@@ -167,9 +177,10 @@ for o, src in sorted(obj2src.items(), key=lambda kv: kv[1]):
     found = [s for s in syms if s[1] in VARIABLE and s[3] < len(sections) and WRITABLE.match(sections[s[3]][0])
              and not sections[s[3]][0].startswith(".data.rel.ro") and not re.match(r"__|\.|_ZGV|DW\.ref", s[0])]
     has = any(re.match(r"_ZN5dorir8resetterC[12]E", s[0]) and s[3] == 0 for s in syms)
-    # A variable that every object including a header may hold (an inline one, STB_WEAK or
-    # STB_GNU_UNIQUE) is the header's where the debug information says the header declares it.
-    shared = [s[0] for s in found if s[2] in (2, 10) and not s[0].startswith("_ZZ")]
+    # A variable that every object including a header may hold (an inline one: STB_WEAK or
+    # STB_GNU_UNIQUE, in a COMDAT group) is the header's where the debug information says the
+    # header declares it.
+    shared = [s[0] for s in found if s[2] in (2, 10) and sections[s[3]][4] & 0x200 and not s[0].startswith("_ZZ")]
     objects.append((o, src, [s[0] for s in found], has, shared))
 read = len(objects)
 demangled = buildread.demangle(v for _, _, vs, _, _ in objects for v in vs)

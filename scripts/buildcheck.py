@@ -216,11 +216,15 @@ LINKS = {
 
 def check_links(top, obj2src, defs, refs, rank, weak=None, names=None):
     """The links from an object to a handler file or to an object of a higher floor: its
-    references to the symbols they define (their explicit weak definitions among them), its
-    explicit weak definitions that a definition of theirs overrides at the link, and the names
-    it hands to dlsym that they define."""
+    references to the symbols they define (their explicit weak definitions among them, where no
+    strong one is), its explicit weak definitions that a definition of theirs overrides at the
+    link, and the names it hands to dlsym that they define."""
     weak, names = weak or {}, names or {}
     found = collections.defaultdict(set)
+
+    def chosen(u):
+        """The definitions of a symbol that the link may take: its strong ones, else its weak ones."""
+        return defs.get(u) or weak.get(u, ())
 
     def upward(s, do):
         d = obj2src[do]
@@ -231,7 +235,7 @@ def check_links(top, obj2src, defs, refs, rank, weak=None, names=None):
         if is_handler(s):
             continue
         for u in us:
-            for do in defs.get(u, ()) if u not in weak else defs.get(u, set()) | weak[u]:
+            for do in chosen(u):
                 d = obj2src[do]
                 if is_handler(d) and PROGRAMS_INSTALL.match(u) and floor_of(s) in ("console", "dorirwx"):
                     continue
@@ -242,15 +246,15 @@ def check_links(top, obj2src, defs, refs, rank, weak=None, names=None):
             s = obj2src[o]
             if is_handler(s):
                 continue
-            for do in defs.get(u, set()) | os_:
-                if upward(s, do):
+            for do in chosen(u):
+                if do != o and upward(s, do):
                     found[(s, obj2src[do])].add((u, "overridden"))
     for o, ns in names.items():
         s = obj2src[o]
         if is_handler(s):
             continue
         for u in ns:
-            for do in defs.get(u, set()) | weak.get(u, set()):
+            for do in chosen(u):
                 if upward(s, do):
                     found[(s, obj2src[do])].add((u, "looked up"))
     names = buildread.demangle(u for v in found.values() for u, _ in v)

@@ -155,16 +155,20 @@ PLANTED = {
     "commands/data/inspectcmd.cpp": '#include "engine/data/vlpass.h"\nnamespace dorir { int plantedinspect() { return vlpasses; } }\n',
     # Links that no include shows: a weak default on the data floor that a kernel file overrides
     # (both reaching an inline function of a data header, which is weak in each and no link), a
-    # weak definition of the kernel called from the data floor, and a kernel function looked up
-    # by its name from the data floor.
+    # weak definition of the kernel called from the data floor (beside one that the data floor
+    # overrides, which its call does not reach), and a kernel function looked up by its name
+    # from the data floor.
     "engine/data/resultsinline.h": "#pragma once\nnamespace dorir { inline int results_inline(int n) { return n + 1; } }\n",
     "engine/data/results.cpp": '#include "engine/data/resultsinline.h"\nnamespace dorir {\n'
                                "[[gnu::weak]] int results_default() { return 0; }\n"
                                "int plantedresults() { return results_default() + results_inline(1); }\n}\n",
     "engine/kernel/keyio.cpp": '#include "engine/data/resultsinline.h"\n'
                                "namespace dorir { int results_default() { return results_inline(2); } }\n",
-    "engine/kernel/loops.cpp": "namespace dorir { [[gnu::weak]] int loops_weak() { return 2; } }\n",
-    "engine/data/scalars.cpp": "namespace dorir { int loops_weak(); int plantedscalars() { return loops_weak(); } }\n",
+    "engine/kernel/loops.cpp": "namespace dorir {\n[[gnu::weak]] int loops_weak() { return 2; }\n"
+                               "[[gnu::weak]] int loops_other() { return 3; }\n}\n",
+    "engine/data/scalars.cpp": "namespace dorir {\nint loops_weak();\nint loops_other();\n"
+                               "int plantedscalars() { return loops_weak() + loops_other(); }\n}\n",
+    "engine/data/fmtcheck.cpp": "namespace dorir { int loops_other() { return 4; } }\n",
     "engine/kernel/macfcn.cpp": 'extern "C" int dorir_macfcn_by_name() { return 3; }\n',
     "engine/data/objnames.cpp": "#include <dlfcn.h>\nnamespace dorir {\nint plantedobjnames() {\n"
                                 '    return dlsym(RTLD_DEFAULT, "dorir_macfcn_by_name") != nullptr;\n}\n}\n',
@@ -289,10 +293,11 @@ def main():
              build("weakdefault", every, planted=("engine/data/results.cpp", "engine/kernel/keyio.cpp")), 1,
              "engine/data/results.cpp: defines dorir::results_default() weak, overridden by the definition in "
              "engine/kernel/keyio.cpp (floor 'kernel' above 'data')", "results_inline"),
-            ("a weak definition of the kernel called from the data floor",
-             build("weakcalled", every, planted=("engine/kernel/loops.cpp", "engine/data/scalars.cpp")), 1,
+            ("a weak definition of the kernel called from the data floor, beside one the data floor overrides",
+             build("weakcalled", every, planted=("engine/kernel/loops.cpp", "engine/data/scalars.cpp",
+                                                 "engine/data/fmtcheck.cpp")), 1,
              "engine/data/scalars.cpp: refers to dorir::loops_weak(), a weak definition in engine/kernel/loops.cpp "
-             "(floor 'kernel' above 'data')"),
+             "(floor 'kernel' above 'data')", "loops_other"),
             ("a kernel function looked up by its name from the data floor, beside the plug-in loader",
              build("lookup", every, planted=("engine/kernel/macfcn.cpp", "engine/data/objnames.cpp")), 1,
              "engine/data/objnames.cpp: looks up dorir_macfcn_by_name by its name (dlsym), defined in "

@@ -184,7 +184,10 @@ for o, src in sorted(obj2src.items(), key=lambda kv: kv[1]):
     objects.append((o, src, [s[0] for s in found], has, shared))
 read = len(objects)
 demangled = buildread.demangle(v for _, _, vs, _, _ in objects for v in vs)
-declared = buildread.variables_declared(top, {o: shared for o, _, _, _, shared in objects})
+try:
+    declared = buildread.variables_declared(top, {o: shared for o, _, _, _, shared in objects})
+except buildread.Fault as e:
+    sys.exit(f"check-resets: {e}")
 names_of = {}
 
 

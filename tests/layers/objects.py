@@ -131,7 +131,8 @@ PLANTED = {
     "engine/data/dm.cpp": '#include "engine/data/sort.h"\nnamespace dorir { int planteddm() { return 0; } }\n',
     # Names the resetters' check reads whole: a file whose resetter names seed and drawbase, which
     # also has a seed in a namespace of its own and a drawbase that is a class's static member;
-    # and one whose resetter names a variable template's instance (the other instance left out).
+    # and one whose resetter names instances of a variable template, one as the compiler spells
+    # it and one otherwise (unsigned for unsigned int), and leaves a third out.
     "engine/data/vlabel.cpp": '#include "engine/base/reset.h"\n#include "engine/base/base.h"\nnamespace dorir {\n'
                               "i32 seed = 0;\ni32 drawbase = 0;\nnamespace idx { i32 seed = 0; }\n"
                               "struct drawmemo { static i32 drawbase; };\ni32 drawmemo::drawbase = 0;\n"

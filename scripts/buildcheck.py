@@ -31,7 +31,8 @@ build resolved (scripts/buildread.py), not from the text of the sources.
 - Static initialisation (the objects' initialising code: every entry of their .init_array,
   their _GLOBAL__sub_I_ functions and constructor functions among them): no object's static
   initialisation fills a hook, writes or reads another object's variables or calls another
-  object's functions, but the resetter's constructor and what scripts/init-kept.txt lists.
+  object's functions (those it defines weak by attribute among them), but the resetter's
+  constructor and what scripts/init-kept.txt lists.
 
     scripts/buildcheck.py TOP BUILD "FLOORS"
 """
@@ -348,9 +349,11 @@ def hooks(top):
     return out
 
 
-def check_initialisation(top, obj2src, defs, kinds):
+def check_initialisation(top, obj2src, defs, kinds, weak=None):
     """The static initialisations that reach another object (but its resetter's constructor and
-    what scripts/init-kept.txt keeps) or fill a hook."""
+    what scripts/init-kept.txt keeps) or fill a hook; a symbol that only explicit weak
+    definitions define is theirs."""
+    weak = weak or {}
     kept = set()
     with open(os.path.join(top, "scripts/init-kept.txt")) as f:
         for line in f:
@@ -370,7 +373,7 @@ def check_initialisation(top, obj2src, defs, kinds):
             name = names.get(sym, sym)
             if how == "own":
                 continue
-            owners = [obj2src[d] for d in defs.get(sym, ()) if d != o]
+            owners = [obj2src[d] for d in defs.get(sym) or weak.get(sym, ()) if d != o]
             if not owners or RESETTER.match(sym):
                 continue
             if how == "called":
@@ -399,10 +402,10 @@ def main():
         decls = buildread.declarations(obj2src)
         includefaults = check_includes(top, obj2src, records, rank)
         toolkitfaults = check_toolkits(records, every) + check_toolkit_names(top, obj2src, records)
-        weak, looked = buildread.chosen_links(obj2src, refs)
+        weak, looked, weakkinds = buildread.chosen_links(obj2src, refs)
         linkfaults, notes, kept = check_links(top, obj2src, defs, refs, rank, weak, looked)
         misplaced, twice, offfloor = check_handlers(obj2src, defs, decls, rank)
-        initfaults = check_initialisation(top, obj2src, defs, kinds)
+        initfaults = check_initialisation(top, obj2src, defs, {**weakkinds, **kinds}, weak)
     except buildread.Fault as e:
         sys.exit(f"check-layers: {e}")
     groups = [

@@ -223,8 +223,9 @@ def _headers(f):
 def _chosen(path, strings):
     """An object's explicit weak definitions (the functions and variables it defines weak by
     attribute, outside a COMDAT group: an inline function or a template's instance is weak in a
-    group of every object that emits it, and is nobody's) and, with strings, the names its
-    read-only data holds (every text between NULs that is an identifier)."""
+    group of every object that emits it, and is nobody's), [(symbol, STT_OBJECT or STT_FUNC)],
+    and, with strings, the names its read-only data holds (every text between NULs that is an
+    identifier)."""
     with open(path, "rb") as f:
         sections = _headers(f)
         weak, names = [], set()
@@ -238,7 +239,7 @@ def _chosen(path, strings):
             for n, info, _, shndx, _, _ in struct.iter_unpack("<IBBHQQ", table):
                 if info >> 4 == 2 and info & 0xF in (1, 2) and 0 < shndx < len(sections) \
                         and not sections[shndx][4] & 0x200:  # STB_WEAK, an object or a function; not SHF_GROUP
-                    weak.append(text[n:text.index(b"\0", n)].decode("utf-8", "replace"))
+                    weak.append((text[n:text.index(b"\0", n)].decode("utf-8", "replace"), info & 0xF))
         for name, typ, off, size, flags, link in sections if strings else ():
             if typ == 1 and name.startswith(".rodata") and not flags & 0x4:  # SHT_PROGBITS, not code
                 f.seek(off)
@@ -252,19 +253,21 @@ LOOKUPS = ("dlsym", "dlvsym")
 
 def chosen_links(objs, refs):
     """The links that no reference in an object's symbol table shows: ({symbol: {object}} of the
-    explicit weak definitions, which give way to a strong definition elsewhere, and {object:
-    {name}} of the names that the read-only data of an object that calls dlsym or dlvsym holds,
-    each a symbol it may look up)."""
+    explicit weak definitions, which give way to a strong definition elsewhere, {object: {name}}
+    of the names that the read-only data of an object that calls dlsym or dlvsym holds, each a
+    symbol it may look up, and {symbol: "T" or "V"}, each weak definition's kind in nm's letters
+    of a function and a variable)."""
     objs = sorted(objs)
     finders = {o for o in objs if any(u in refs.get(o, ()) for u in LOOKUPS)}
-    weak, names = collections.defaultdict(set), {}
+    weak, names, kinds = collections.defaultdict(set), {}, {}
     with concurrent.futures.ProcessPoolExecutor(_jobs()) as pool:
         for o, (w, n) in zip(objs, pool.map(_chosen, objs, [o in finders for o in objs], chunksize=32)):
-            for sym in w:
+            for sym, typ in w:
                 weak[sym].add(o)
+                kinds[sym] = "T" if typ == 2 else "V"
             if o in finders:
                 names[o] = n
-    return weak, names
+    return weak, names, kinds
 
 
 def demangle(names):

@@ -26,7 +26,8 @@ other sources mapped to an empty object:
 - links that no include shows: a weak default ([[gnu::weak]]) of the data floor that a kernel
   file overrides (but an inline function of a header both use, weak in each), a weak definition
   of the kernel that the data floor calls, and a kernel function that the data floor looks up by
-  its name with dlsym (but the plug-in loader, compiled as the tree has it);
+  its name with dlsym (but the plug-in loader, compiled as the tree has it), and a static
+  initialiser that calls another file's weak function and fills its weak hook;
 and the resetters' check (scripts/check-resets.sh BUILD) on such builds: it fails on a build that
 maps none of the sources, passes a whole one and names a variable that a file's resetter leaves
 out (its resetter naming some of the file's variables only), a thread-local one it leaves out, a
@@ -173,6 +174,13 @@ PLANTED = {
     "engine/kernel/macfcn.cpp": 'extern "C" int dorir_macfcn_by_name() { return 3; }\n',
     "engine/data/objnames.cpp": "#include <dlfcn.h>\nnamespace dorir {\nint plantedobjnames() {\n"
                                 '    return dlsym(RTLD_DEFAULT, "dorir_macfcn_by_name") != nullptr;\n}\n}\n',
+    # A static initialiser that calls another file's weak function and fills its weak hook.
+    "engine/data/vartype.cpp": "namespace dorir {\n[[gnu::weak]] int early_weak() { return 1; }\n"
+                               "[[gnu::weak]] int (*weak_hook)() = nullptr;\n}\n",
+    "console/session.cpp": "namespace dorir {\nint early_weak();\nextern int (*weak_hook)();\n"
+                           "static int list_session() { return 0; }\n"
+                           "static const int got = [] { weak_hook = list_session; return early_weak(); }();\n"
+                           "int plantedsession() { return got; }\n}\n",
 }
 BASE = ("commands/kernel/cmdtabcmds.cpp", "engine/data/debughook.cpp")
 # Sources compiled as the tree has them: the plug-in loader, whose lookups by name are its work.
@@ -290,6 +298,11 @@ def main():
              build("macro", every, planted=("engine/data/dataset.cpp", "engine/data/dm.cpp")), 1,
              "engine/data/sort.h:3: includes engine/kernel/dispatch.h from floor 'kernel' above 'data' (through the "
              "macro H)", "engine/data/dataset.cpp: reaches", "engine/data/dm.cpp: reaches"),
+            ("a static initialiser that calls another file's weak function and fills its weak hook",
+             build("weakinit", every, planted=("engine/data/vartype.cpp", "console/session.cpp")), 1,
+             ("console/session.cpp: its static initialisation calls dorir::early_weak(), defined in "
+              "engine/data/vartype.cpp", "console/session.cpp: its static initialisation reaches the variable "
+              "dorir::weak_hook, defined in engine/data/vartype.cpp")),
             ("a weak default of the data floor that a kernel file overrides",
              build("weakdefault", every, planted=("engine/data/results.cpp", "engine/kernel/keyio.cpp")), 1,
              "engine/data/results.cpp: defines dorir::results_default() weak, overridden by the definition in "

@@ -15,9 +15,14 @@ build resolved (scripts/buildread.py), not from the text of the sources.
   (winsys/painter.cpp) Cairo's, Pango's or GLib's; and the debug information of no product's
   object outside winsys/qt and the painter holds a name of Qt, Cairo or Pango, whatever forward
   declaration, alias or typedef brought it in (named at the file and line that write it).
-- Links (nm): no object outside the commands layer refers to a symbol that a handler file or an
-  object of a higher floor defines (scripts/layer-kept.txt lists edges kept; it is empty); the
-  programs' calls of the layer's install functions are no such edge.
+- Links (nm, and the objects' symbol tables and read-only data): no object outside the commands
+  layer refers to a symbol that a handler file or an object of a higher floor defines (an
+  explicit weak definition, [[gnu::weak]], among them), defines a symbol weak that such an object
+  defines too (the link takes that one in its place), or looks such a symbol up by its name with
+  dlsym (a name its read-only data holds; the plug-in loader looks up the plug-ins' names, which
+  no object of the tree defines); scripts/layer-kept.txt lists edges kept; it is empty. The
+  programs' calls of the layer's install functions are no such edge. An inline function or a
+  template's instance, weak in a COMDAT group of every object that uses it, is no link.
 - Handlers (nm): those of the interpreter's own commands (kernel_handlers) are defined in
   engine/kernel, every other one of engine/kernel/commands.def in commands/.
 - Declarations (the debug information's declaring file): no object defines a function that the
@@ -26,7 +31,8 @@ build resolved (scripts/buildread.py), not from the text of the sources.
 - Static initialisation (the objects' initialising code: every entry of their .init_array,
   their _GLOBAL__sub_I_ functions and constructor functions among them): no object's static
   initialisation fills a hook, writes or reads another object's variables or calls another
-  object's functions, but the resetter's constructor and what scripts/init-kept.txt lists.
+  object's functions (those it defines weak by attribute among them), but the resetter's
+  constructor and what scripts/init-kept.txt lists.
 
     scripts/buildcheck.py TOP BUILD "FLOORS"
 """
@@ -200,22 +206,59 @@ def check_toolkit_names(top, obj2src, records):
     return faults
 
 
-def check_links(top, obj2src, defs, refs, rank):
+# How an object reaches another's symbol, as a fault names it.
+LINKS = {
+    "refers": "refers to {u}, defined in {d}",
+    "weak": "refers to {u}, a weak definition in {d}",
+    "overridden": "defines {u} weak, overridden by the definition in {d}",
+    "looked up": "looks up {u} by its name (dlsym), defined in {d}",
+}
+
+
+def check_links(top, obj2src, defs, refs, rank, weak=None, names=None):
+    """The links from an object to a handler file or to an object of a higher floor: its
+    references to the symbols they define (their explicit weak definitions among them, where no
+    strong one is), its explicit weak definitions that a definition of theirs overrides at the
+    link, and the names it hands to dlsym that they define."""
+    weak, names = weak or {}, names or {}
     found = collections.defaultdict(set)
+
+    def chosen(u):
+        """The definitions of a symbol that the link may take: its strong ones, else its weak ones."""
+        return defs.get(u) or weak.get(u, ())
+
+    def upward(s, do):
+        d = obj2src[do]
+        return d != s and (is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1))
+
     for o, us in refs.items():
         s = obj2src[o]
         if is_handler(s):
             continue
         for u in us:
-            for do in defs.get(u, ()):
+            for do in chosen(u):
                 d = obj2src[do]
-                if d == s:
-                    continue
                 if is_handler(d) and PROGRAMS_INSTALL.match(u) and floor_of(s) in ("console", "dorirwx"):
                     continue
-                if is_handler(d) or rank.get(floor_of(d), -1) > rank.get(floor_of(s), -1):
-                    found[(s, d)].add(u)
-    names = buildread.demangle(u for v in found.values() for u in v)
+                if upward(s, do):
+                    found[(s, d)].add((u, "weak" if do in weak.get(u, ()) else "refers"))
+    for u, os_ in weak.items():
+        for o in os_:
+            s = obj2src[o]
+            if is_handler(s):
+                continue
+            for do in chosen(u):
+                if do != o and upward(s, do):
+                    found[(s, obj2src[do])].add((u, "overridden"))
+    for o, ns in names.items():
+        s = obj2src[o]
+        if is_handler(s):
+            continue
+        for u in ns:
+            for do in chosen(u):
+                if upward(s, do):
+                    found[(s, obj2src[do])].add((u, "looked up"))
+    names = buildread.demangle(u for v in found.values() for u, _ in v)
     kept = set()
     with open(os.path.join(top, "scripts/layer-kept.txt")) as f:
         for line in f:
@@ -224,13 +267,13 @@ def check_links(top, obj2src, defs, refs, rank):
                 kept.add(line)
     faults, notes, seen = [], [], set()
     for (s, d), us in sorted(found.items()):
-        for u in sorted(names.get(u, u) for u in us):
+        for u, how in sorted((names.get(u, u), how) for u, how in us):
             edge = f"{s} -> {d}: {re.sub(r'[(].*', '', u)}"
             if edge in kept:
                 seen.add(edge)
                 continue
             why = "a handler file" if is_handler(d) else f"floor '{floor_of(d)}' above '{floor_of(s)}'"
-            faults.append(f"{s}: refers to {u}, defined in {d} ({why})")
+            faults.append(f"{s}: " + LINKS[how].format(u=u, d=d) + f" ({why})")
     for edge in sorted(kept - seen):
         notes.append(f"check-layers: note: {edge} (scripts/layer-kept.txt) is no longer found: remove it")
     return faults, notes, len(seen)
@@ -306,9 +349,11 @@ def hooks(top):
     return out
 
 
-def check_initialisation(top, obj2src, defs, kinds):
+def check_initialisation(top, obj2src, defs, kinds, weak=None):
     """The static initialisations that reach another object (but its resetter's constructor and
-    what scripts/init-kept.txt keeps) or fill a hook."""
+    what scripts/init-kept.txt keeps) or fill a hook; a symbol that only explicit weak
+    definitions define is theirs."""
+    weak = weak or {}
     kept = set()
     with open(os.path.join(top, "scripts/init-kept.txt")) as f:
         for line in f:
@@ -328,7 +373,7 @@ def check_initialisation(top, obj2src, defs, kinds):
             name = names.get(sym, sym)
             if how == "own":
                 continue
-            owners = [obj2src[d] for d in defs.get(sym, ()) if d != o]
+            owners = [obj2src[d] for d in defs.get(sym) or weak.get(sym, ()) if d != o]
             if not owners or RESETTER.match(sym):
                 continue
             if how == "called":
@@ -357,9 +402,10 @@ def main():
         decls = buildread.declarations(obj2src)
         includefaults = check_includes(top, obj2src, records, rank)
         toolkitfaults = check_toolkits(records, every) + check_toolkit_names(top, obj2src, records)
-        linkfaults, notes, kept = check_links(top, obj2src, defs, refs, rank)
+        weak, looked, weakkinds = buildread.chosen_links(obj2src, refs)
+        linkfaults, notes, kept = check_links(top, obj2src, defs, refs, rank, weak, looked)
         misplaced, twice, offfloor = check_handlers(obj2src, defs, decls, rank)
-        initfaults = check_initialisation(top, obj2src, defs, kinds)
+        initfaults = check_initialisation(top, obj2src, defs, {**weakkinds, **kinds}, weak)
     except buildread.Fault as e:
         sys.exit(f"check-layers: {e}")
     groups = [

@@ -6,7 +6,9 @@ objects), the symbols each object defines and refers to (nm), where the compiler
 function of namespace dorir declared (the debug information's declaring file, read with
 llvm-dwarfdump), what each object's static initialisation refers to (the entries of its
 constructors' tables, .init_array among them, its symbol table, its relocations and the calls of
-its initialising code, read from the object file) and the toolkits' names its debug information
+its initialising code, read from the object file), its explicit weak definitions and the names
+its read-only data holds where it calls dlsym (its symbol table and sections), the declaring file
+of some of its variables (the debug information) and the toolkits' names its debug information
 holds (its .debug_str section). The checks of scripts/check-layers.sh --objects,
 scripts/check-resets.sh and scripts/structure-counts.sh use it; each fails when it reads nothing,
 so that a build it cannot read passes no check.
@@ -176,7 +178,7 @@ def symbols(objs, kinds=False):
     """The strong definitions and the undefined references of each object, from nm: ({symbol: {object}},
     {object: {symbol}}), and with kinds also {symbol: nm's letter of its definition} (T a function,
     D, B, R data). Weak definitions (inline functions, template instances emitted everywhere) are
-    nobody's."""
+    nobody's here: chosen_links() reads those made weak by attribute."""
     defs, refs, letters = collections.defaultdict(set), collections.defaultdict(set), {}
     objs = sorted(objs)
 
@@ -201,6 +203,71 @@ def symbols(objs, kinds=False):
                 if len(parts) == 2 and o + ".o" in known:
                     refs[o + ".o"].add(parts[1])
     return (defs, refs, letters) if kinds else (defs, refs)
+
+
+def _headers(f):
+    """The section headers of an ELF64 little-endian object open in f, read without the rest of
+    the file: [(name, type, offset, size, flags, link)]."""
+    head = f.read(64)
+    if head[:4] != b"\x7fELF" or head[4] != 2 or head[5] != 1:
+        raise Fault(f"{f.name} is no 64-bit little-endian ELF object")
+    shoff, = struct.unpack_from("<Q", head, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from("<HHH", head, 0x3A)
+    f.seek(shoff)
+    raw = [struct.unpack_from("<IIQQQQIIQQ", f.read(shentsize)) for _ in range(shnum)]
+    f.seek(raw[shstrndx][4])
+    names = f.read(raw[shstrndx][5])
+    return [(names[s[0]:names.index(b"\0", s[0])].decode("utf-8", "replace"), s[1], s[4], s[5], s[2], s[6]) for s in raw]
+
+
+def _chosen(path, strings):
+    """An object's explicit weak definitions (the functions and variables it defines weak by
+    attribute, outside a COMDAT group: an inline function or a template's instance is weak in a
+    group of every object that emits it, and is nobody's), [(symbol, STT_OBJECT or STT_FUNC)],
+    and, with strings, the names its read-only data holds (every text between NULs that is an
+    identifier)."""
+    with open(path, "rb") as f:
+        sections = _headers(f)
+        weak, names = [], set()
+        for name, typ, off, size, flags, link in sections:
+            if typ != 2:  # SHT_SYMTAB
+                continue
+            f.seek(off)
+            table = f.read(size // 24 * 24)
+            f.seek(sections[link][2])
+            text = f.read(sections[link][3])
+            for n, info, _, shndx, _, _ in struct.iter_unpack("<IBBHQQ", table):
+                if info >> 4 == 2 and info & 0xF in (1, 2) and 0 < shndx < len(sections) \
+                        and not sections[shndx][4] & 0x200:  # STB_WEAK, an object or a function; not SHF_GROUP
+                    weak.append((text[n:text.index(b"\0", n)].decode("utf-8", "replace"), info & 0xF))
+        for name, typ, off, size, flags, link in sections if strings else ():
+            if typ == 1 and name.startswith(".rodata") and not flags & 0x4:  # SHT_PROGBITS, not code
+                f.seek(off)
+                names |= {w.decode() for w in re.findall(rb"(?<![^\0])[A-Za-z_][A-Za-z0-9_]*(?=\0)", f.read(size))}
+    return weak, names
+
+
+# The functions that find a symbol of the program by its name at run time.
+LOOKUPS = ("dlsym", "dlvsym")
+
+
+def chosen_links(objs, refs):
+    """The links that no reference in an object's symbol table shows: ({symbol: {object}} of the
+    explicit weak definitions, which give way to a strong definition elsewhere, {object: {name}}
+    of the names that the read-only data of an object that calls dlsym or dlvsym holds, each a
+    symbol it may look up, and {symbol: "T" or "V"}, each weak definition's kind in nm's letters
+    of a function and a variable)."""
+    objs = sorted(objs)
+    finders = {o for o in objs if any(u in refs.get(o, ()) for u in LOOKUPS)}
+    weak, names, kinds = collections.defaultdict(set), {}, {}
+    with concurrent.futures.ProcessPoolExecutor(_jobs()) as pool:
+        for o, (w, n) in zip(objs, pool.map(_chosen, objs, [o in finders for o in objs], chunksize=32)):
+            for sym, typ in w:
+                weak[sym].add(o)
+                kinds[sym] = "T" if typ == 2 else "V"
+            if o in finders:
+                names[o] = n
+    return weak, names, kinds
 
 
 def demangle(names):
@@ -297,6 +364,31 @@ def declarations(obj2src):
     if not any(d.file.startswith(ROOTS) for ds in out.values() for d in ds):
         raise Fault("the debug information of the objects names no function declared in the tree: none read (build "
                     "with -g: the Debug build)")
+    return out
+
+
+def variables_declared(top, wanted):
+    """Where the compiler saw some variables of objects declared, from their debug information:
+    {object: {symbol: (file, line)}} for wanted, {object: [symbol]}; the file relative to the
+    tree where it lies in one (the part of its path from one of the tree's folders on, a file of
+    top: a compiler cache may hand on the object another clone compiled)."""
+    wanted = {o: vs for o, vs in wanted.items() if vs}
+    if not wanted:
+        return {}
+    names = sorted({v for vs in wanted.values() for v in vs})
+    dump = subprocess.run([_dwarfdump(), "--debug-info"] + [f"--name={n}" for n in names] + sorted(wanted),
+                          capture_output=True, text=True).stdout
+    out = {}
+    for o, dies in _dies(dump, ("DW_TAG_variable",)):
+        got = out.setdefault(o, {})
+        for _, a in dies:
+            sym, f = a.get("DW_AT_linkage_name"), a.get("DW_AT_decl_file")
+            if sym in wanted.get(o, ()) and f:
+                f = os.path.normpath(f)
+                cut = [m.start() + 1 for m in re.finditer("/", f)]
+                f = next((f[k:] for k in cut if f[k:].startswith(ROOTS) and os.path.isfile(os.path.join(top, f[k:]))), f)
+                line = a.get("DW_AT_decl_line", "0")
+                got[sym] = (f, int(line) if line.isdigit() else 0)
     return out
 
 

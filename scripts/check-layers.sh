@@ -28,7 +28,9 @@
 #                                        debug information of the objects outside winsys/qt and
 #                                        the painter, the links with nm (no object
 #                                        refers to a symbol that an object of a higher floor or
-#                                        a handler file defines), the handlers' places, the
+#                                        a handler file defines, lets such a definition override
+#                                        a weak one of its own, or looks one up by its name with
+#                                        dlsym), the handlers' places, the
 #                                        declarations from the debug information (no object
 #                                        defines a function declared in an engine header of a
 #                                        lower floor; no engine header but

@@ -23,10 +23,20 @@ other sources mapped to an empty object:
   written;
 - an include of the kernel through a macro in a header of the data floor, named at the header
   rather than at the sources that include it;
+- links that no include shows: a weak default ([[gnu::weak]]) of the data floor that a kernel
+  file overrides (but an inline function of a header both use, weak in each), a weak definition
+  of the kernel that the data floor calls, and a kernel function that the data floor looks up by
+  its name with dlsym (but the plug-in loader, compiled as the tree has it), and a static
+  initialiser that calls another file's weak function and fills its weak hook;
 and the resetters' check (scripts/check-resets.sh BUILD) on such builds: it fails on a build that
 maps none of the sources, passes a whole one and names a variable that a file's resetter leaves
 out (its resetter naming some of the file's variables only), a thread-local one it leaves out, a
-function-static thread-local one, and a function static of the window-system program (dorirwx/).
+function-static thread-local one, a function static of the window-system program (dorirwx/),
+variables of the names the resetter gives in a namespace of their own and as a class's static
+member (the names compared whole), an instance of a variable template that the resetter leaves
+out and one it spells otherwise than the compiler (but one it names), and an inline variable of a
+header that no resetter names, once at the header (but one the resetter of a source including
+the header names).
 
     tests/layers/objects.py TOP
 """
@@ -120,8 +130,61 @@ PLANTED = {
     "engine/data/sort.h": '#pragma once\n#define H "engine/kernel/dispatch.h"\n#include H\n',
     "engine/data/dataset.cpp": '#include "engine/data/sort.h"\nnamespace dorir { int planteddataset() { return 0; } }\n',
     "engine/data/dm.cpp": '#include "engine/data/sort.h"\nnamespace dorir { int planteddm() { return 0; } }\n',
+    # Names the resetters' check reads whole: a file whose resetter names seed and drawbase, which
+    # also has a seed in a namespace of its own and a drawbase that is a class's static member;
+    # and one whose resetter names instances of a variable template, one as the compiler spells
+    # it and one otherwise (unsigned for unsigned int), and leaves a third out.
+    "engine/data/vlabel.cpp": '#include "engine/base/reset.h"\n#include "engine/base/base.h"\nnamespace dorir {\n'
+                              "i32 seed = 0;\ni32 drawbase = 0;\nnamespace idx { i32 seed = 0; }\n"
+                              "struct drawmemo { static i32 drawbase; };\ni32 drawmemo::drawbase = 0;\n"
+                              "static const resetter reset_here({seed, drawbase});\n"
+                              "i32 plantedvl() { return seed + drawbase + idx::seed + drawmemo::drawbase; }\n}\n",
+    "engine/data/labfmt.cpp": '#include "engine/base/reset.h"\nnamespace dorir {\n'
+                              "template <typename T> T lastkey = T();\nint labuses = 0;\n"
+                              "static const resetter reset_here({labuses, lastkey<double>, lastkey<unsigned>});\n"
+                              "int plantedlab() { return int(lastkey<double> + lastkey<unsigned>) + lastkey<int> + labuses; }\n"
+                              "}\n",
+    # An inline variable of a header that a service and a handler include, no resetter naming
+    # it; and another that the resetter of one of the sources including its header names.
+    "engine/data/sortpass.h": "#pragma once\nnamespace dorir { inline int sortpasses = 0; }\n",
+    "engine/data/caldate.cpp": '#include "engine/base/reset.h"\n#include "engine/data/sortpass.h"\nnamespace dorir {\n'
+                               "int calls = 0;\nstatic const resetter reset_here({calls});\n"
+                               "int plantedcal() { return ++sortpasses + calls; }\n}\n",
+    "commands/data/listcmd.cpp": '#include "engine/data/sortpass.h"\nnamespace dorir { int plantedlist() { return sortpasses; } }\n',
+    "engine/data/vlpass.h": "#pragma once\nnamespace dorir { inline int vlpasses = 0; }\n",
+    "engine/data/chars.cpp": '#include "engine/base/reset.h"\n#include "engine/data/vlpass.h"\nnamespace dorir {\n'
+                             "static const resetter reset_here({vlpasses});\nint plantedchars() { return ++vlpasses; }\n}\n",
+    "commands/data/inspectcmd.cpp": '#include "engine/data/vlpass.h"\nnamespace dorir { int plantedinspect() { return vlpasses; } }\n',
+    # Links that no include shows: a weak default on the data floor that a kernel file overrides
+    # (both reaching an inline function of a data header, which is weak in each and no link), a
+    # weak definition of the kernel called from the data floor (beside one that the data floor
+    # overrides, which its call does not reach), and a kernel function looked up by its name
+    # from the data floor.
+    "engine/data/resultsinline.h": "#pragma once\nnamespace dorir { inline int results_inline(int n) { return n + 1; } }\n",
+    "engine/data/results.cpp": '#include "engine/data/resultsinline.h"\nnamespace dorir {\n'
+                               "[[gnu::weak]] int results_default() { return 0; }\n"
+                               "int plantedresults() { return results_default() + results_inline(1); }\n}\n",
+    "engine/kernel/keyio.cpp": '#include "engine/data/resultsinline.h"\n'
+                               "namespace dorir { int results_default() { return results_inline(2); } }\n",
+    "engine/kernel/loops.cpp": "namespace dorir {\n[[gnu::weak]] int loops_weak() { return 2; }\n"
+                               "[[gnu::weak]] int loops_other() { return 3; }\n}\n",
+    "engine/data/scalars.cpp": "namespace dorir {\nint loops_weak();\nint loops_other();\n"
+                               "int plantedscalars() { return loops_weak() + loops_other(); }\n}\n",
+    "engine/data/fmtcheck.cpp": "namespace dorir { int loops_other() { return 4; } }\n",
+    "engine/kernel/macfcn.cpp": 'extern "C" int dorir_macfcn_by_name() { return 3; }\n',
+    "engine/data/objnames.cpp": "#include <dlfcn.h>\nnamespace dorir {\nint plantedobjnames() {\n"
+                                '    return dlsym(RTLD_DEFAULT, "dorir_macfcn_by_name") != nullptr;\n}\n}\n',
+    # A static initialiser that calls another file's weak function and fills its weak hook.
+    "engine/data/vartype.cpp": "namespace dorir {\n[[gnu::weak]] int early_weak() { return 1; }\n"
+                               "[[gnu::weak]] int (*weak_hook)() = nullptr;\n}\n",
+    "console/session.cpp": "namespace dorir {\nint early_weak();\nextern int (*weak_hook)();\n"
+                           "static int list_session() { return 0; }\n"
+                           "static const int got = [] { weak_hook = list_session; return early_weak(); }();\n"
+                           "int plantedsession() { return got; }\n}\n",
 }
 BASE = ("commands/kernel/cmdtabcmds.cpp", "engine/data/debughook.cpp")
+# Sources compiled as the tree has them: the plug-in loader, whose lookups by name are its work.
+REAL = ("engine/net/plugin.cpp",)
 
 
 def sources(top):
@@ -159,6 +222,8 @@ def main():
             with open(os.path.join(tree, rel), "w") as f:
                 f.write(text)
         every = sources(tree)
+        for rel in REAL:
+            objs[rel] = compile_(rel.replace("/", "_"), os.path.join(tree, rel))
         for rel in PLANTED:
             if rel.endswith(".cpp"):
                 objs[rel] = compile_(rel.replace("/", "_"), os.path.join(tree, rel), ["-I", QT] if "qglobal" in PLANTED[rel] else [])
@@ -172,7 +237,7 @@ def main():
             entries = []
             for k, rel in enumerate(files):
                 o = os.path.join("o", f"{k}.o")
-                obj = objs[rel] if rel in planted or rel in BASE else objs["none"]
+                obj = objs[rel] if rel in planted or rel in BASE or rel in REAL else objs["none"]
                 shutil.copy(obj, os.path.join(b, o))
                 shutil.copy(obj + ".d", os.path.join(b, o + ".d"))
                 entries.append({"directory": b, "file": os.path.join(root, rel),
@@ -233,6 +298,24 @@ def main():
              build("macro", every, planted=("engine/data/dataset.cpp", "engine/data/dm.cpp")), 1,
              "engine/data/sort.h:3: includes engine/kernel/dispatch.h from floor 'kernel' above 'data' (through the "
              "macro H)", "engine/data/dataset.cpp: reaches", "engine/data/dm.cpp: reaches"),
+            ("a static initialiser that calls another file's weak function and fills its weak hook",
+             build("weakinit", every, planted=("engine/data/vartype.cpp", "console/session.cpp")), 1,
+             ("console/session.cpp: its static initialisation calls dorir::early_weak(), defined in "
+              "engine/data/vartype.cpp", "console/session.cpp: its static initialisation reaches the variable "
+              "dorir::weak_hook, defined in engine/data/vartype.cpp")),
+            ("a weak default of the data floor that a kernel file overrides",
+             build("weakdefault", every, planted=("engine/data/results.cpp", "engine/kernel/keyio.cpp")), 1,
+             "engine/data/results.cpp: defines dorir::results_default() weak, overridden by the definition in "
+             "engine/kernel/keyio.cpp (floor 'kernel' above 'data')", "results_inline"),
+            ("a weak definition of the kernel called from the data floor, beside one the data floor overrides",
+             build("weakcalled", every, planted=("engine/kernel/loops.cpp", "engine/data/scalars.cpp",
+                                                 "engine/data/fmtcheck.cpp")), 1,
+             "engine/data/scalars.cpp: refers to dorir::loops_weak(), a weak definition in engine/kernel/loops.cpp "
+             "(floor 'kernel' above 'data')", "loops_other"),
+            ("a kernel function looked up by its name from the data floor, beside the plug-in loader",
+             build("lookup", every, planted=("engine/kernel/macfcn.cpp", "engine/data/objnames.cpp")), 1,
+             "engine/data/objnames.cpp: looks up dorir_macfcn_by_name by its name (dlsym), defined in "
+             "engine/kernel/macfcn.cpp (floor 'kernel' above 'data')", "engine/net/plugin.cpp"),
         ]
         layers = ["scripts/check-layers.sh", "--objects"]
         resets = ["scripts/check-resets.sh"]
@@ -253,13 +336,35 @@ def main():
              build("wxstatic", every, planted=("dorirwx/wxsetup.cpp",)), 1,
              "dorirwx/wxsetup.cpp: function static not in scripts/reset-kept.txt (scratch, a cache of constants or a "
              "loaded hook?): dorir::wxplanted()::calls"),
+            (resets, "variables named like those a resetter names, in a namespace of their own and in a class",
+             build("qualified", every, planted=("engine/data/vlabel.cpp",)), 1,
+             ("engine/data/vlabel.cpp: its resetter does not name dorir::idx::seed, so engine_reset() leaves it",
+              "engine/data/vlabel.cpp: its resetter does not name dorir::drawmemo::drawbase, so engine_reset() leaves it"),
+             "not name dorir::seed,",
+             "not name dorir::drawbase,"),
+            (resets, "instances of a variable template that the resetter names, one it does not, and one it spells "
+             "otherwise than the compiler does, which the fault tells how to spell",
+             build("template", every, planted=("engine/data/labfmt.cpp",)), 1,
+             ("engine/data/labfmt.cpp: its resetter does not name dorir::lastkey<int>, so engine_reset() leaves it",
+              "does not name dorir::lastkey<unsigned int>, so engine_reset() leaves it as the session left it: name it "
+              "there, or list it in scripts/reset-kept.txt (a hook or table filled while the program is loaded, or state "
+              "the file's release gives back) (the resetter names dorir::lastkey<unsigned>: write the arguments as they stand "
+              "here)"), "not name dorir::lastkey<double>"),
+            (resets, "an inline variable of a header that no resetter names, named at the header",
+             build("inlinevar", every, planted=("engine/data/caldate.cpp", "commands/data/listcmd.cpp")), 1,
+             "engine/data/sortpass.h:2: defines dorir::sortpasses, a variable of static storage in a header (in the "
+             "objects of commands/data/listcmd.cpp and 1 more)", "engine/data/caldate.cpp:", "commands/data/listcmd.cpp:"),
+            (resets, "an inline variable of a header that the resetter of a source including it names",
+             build("inlinenamed", every, planted=("engine/data/chars.cpp", "commands/data/inspectcmd.cpp")), 0, ""),
         ]
         for check, what, b, status, text, *absent in cases:
             run = subprocess.run(["bash", os.path.join(tree, check[0])] + check[1:] + [b], capture_output=True, text=True)
             out = run.stdout + run.stderr
-            if (run.returncode != 0) != bool(status) or text not in out or any(a in out for a in absent):
+            texts = text if isinstance(text, tuple) else (text,)
+            if (run.returncode != 0) != bool(status) or any(t not in out for t in texts) or any(a in out for a in absent):
                 print(f"{what}: exit status {run.returncode}, expected {'a failure' if status else 0} "
-                      f"saying {text!r}{''.join(f' and not {a!r}' for a in absent)}\n--- output:\n{out}")
+                      f"saying {' and '.join(map(repr, texts))}{''.join(f' and not {a!r}' for a in absent)}\n"
+                      f"--- output:\n{out}")
                 bad = 1
     return bad
 

@@ -441,8 +441,11 @@ sys.path.insert(0, os.path.join(top, "scripts"))
 import buildcheck, buildread, cmdplaces  # noqa: E402
 try:
     o2s = buildread.product(top, build)
-    d_, _, kinds = buildread.symbols(o2s, kinds=True)
-    regs = buildcheck.check_initialisation(top, o2s, d_, kinds)
+    d_, r_, kinds = buildread.symbols(o2s, kinds=True)
+    # A function or hook that only a weak definition defines is that file's, as the object
+    # check reads it.
+    weak, _, weakkinds = buildread.chosen_links(o2s, r_)
+    regs = buildcheck.check_initialisation(top, o2s, d_, {**weakkinds, **kinds}, weak)
     files = sorted({r.split(":")[0] for r in regs})
     show("files registering from static initialisers", len(files), regs, key="static-registrations")
 except buildread.Fault as e:

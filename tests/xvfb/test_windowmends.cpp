@@ -100,7 +100,8 @@ TEST(WindowsFindMarks, AMatchOnYellowIsDrawnInTextThatStandsOutFromTheYellow) {
         ASSERT_GE(qGray(pen.pred, pen.pgreen, pen.pblue), 180) << "the case's text is not drawn in a light pen";
         wxt::settle(60);
         const QImage shot = wxt::screenshot(top);
-        const QPoint o = canvas->mapTo(top, QPoint(wi->xmargin, (line - wi_base(wi)) * wi->lineheight - static_cast<int>(view->scrollValue())));
+        const int row_y = (line - wi_base(wi)) * wi->lineheight - static_cast<int>(view->scrollValue());
+        const QPoint o = canvas->mapTo(top, QPoint(wi->xmargin, row_y));
         ASSERT_GE(o.y(), canvas->mapTo(top, QPoint(0, 0)).y()) << "the match's line is out of the view";
         const int width = static_cast<int>(w.size()) * wi->charwidth, height = wi->lineheight;
         int fill = 0, ink = 0;
@@ -144,7 +145,8 @@ TEST(WindowsManageClose, TheKeyboardAndTheMainWindowPassToTheCommandWindowAsWith
     };
     std::pair<const char*, const char*> shown_before[2] = {};
     for (int i = 0; i < 2; i++)
-        if (QWidget* w = wxt::top_titled(cases[2 * i].title); w && w->isVisible()) shown_before[i] = {cases[2 * i].title, cases[2 * i].word};
+        if (QWidget* w = wxt::top_titled(cases[2 * i].title); w && w->isVisible())
+            shown_before[i] = {cases[2 * i].title, cases[2 * i].word};
     for (const closecasedf& c : cases) {
         SCOPED_TRACE(std::string(c.title) + (c.close_box ? ", close box" : ", window manage close"));
         // The user works in the Command window and brings the window forward from there.

@@ -241,10 +241,11 @@ public:
         // A width the user gives a column (dragging its header's divider) is the column's width
         // from then on: a reload puts it back, not the one the column was made with. The last
         // column's width is the rest of the pane's, not one of its own.
-        QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionResized, [this](int i, int, int size) {
-            if (own_widths_ || i < 0 || static_cast<size_t>(i) + 1 >= cols_.size()) return;
-            cols_[static_cast<size_t>(i)].width = size;
-        });
+        widths_followed_ =
+            QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionResized, [this](int i, int, int size) {
+                if (own_widths_ || i < 0 || static_cast<size_t>(i) + 1 >= cols_.size()) return;
+                cols_[static_cast<size_t>(i)].width = size;
+            });
         view_->setWordWrap(false);
         view_->setShowGrid(false);
         view_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -270,6 +271,7 @@ public:
     // The widget stays with its window (which the application deletes); it only stops asking
     // this table.
     ~QtListView() override {
+        QObject::disconnect(widths_followed_);
         if (view_) {
             view_->removeEventFilter(filter_);
             model_->detach();
@@ -362,6 +364,7 @@ private:
     QPointer<QTableView> view_;
     bool pushing_ = false;             // the shell's selection is being put into the table
     bool own_widths_ = false;          // the columns' widths are being set here, not by the user
+    QMetaObject::Connection widths_followed_;   // the header's resizes into cols_
     KeyFilter* filter_ = nullptr;
 };
 

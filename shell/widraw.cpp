@@ -1,6 +1,7 @@
 // Drawing rendered lines in a text window: a grid of fixed character cells, each piece in the
 // pen of its colour code and its font style, box-drawing codes stroked as lines that join
-// across rows, the selection in the system's selection colours and find matches on yellow.
+// across rows, the selection in the system's selection colours and find matches in dark text on
+// yellow.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -207,17 +208,21 @@ void wi_drawaline(wininfodf* wi, Painter& p, const tpldf* line, int L) {
         else if (hit[static_cast<size_t>(k.byte)])
             fill_cells(wi, p, k.cell, k.cell + k.cells, y, HIGHLIGHT_YELLOW);
     }
+    // The state of a cell: 2 selected, 1 a match on yellow, 0 plain.
+    auto state = [&](const wicelldf& k) { return selected(k) ? 2 : hit[static_cast<size_t>(k.byte)] ? 1 : 0; };
     // The text, a run of one piece and one state at a time.
     for (size_t a = 0; a < cells.clusters.size();) {
         const wicelldf& k = cells.clusters[a];
         u8 attr = 0;
         int end = tpl_renpiece(pieces, k.byte, &attr);
         if (end <= k.byte) end = n;
-        const bool s = selected(k);
+        const int s = state(k);
         size_t b = a + 1;
-        while (b < cells.clusters.size() && cells.clusters[b].byte < end && selected(cells.clusters[b]) == s) b++;
-        if (s) {
+        while (b < cells.clusters.size() && cells.clusters[b].byte < end && state(cells.clusters[b]) == s) b++;
+        if (s == 2) {
             v->setFgColor(SELECTED_TEXT.r, SELECTED_TEXT.g, SELECTED_TEXT.b);
+        } else if (s == 1) {
+            v->setFgColor(HIGHLIGHT_TEXT.r, HIGHLIGHT_TEXT.g, HIGHLIGHT_TEXT.b);
         } else {
             const winpendf& pen = pen_of_code(wi, attr & ATTR_COLOR);
             v->setFgColor(pen.pred, pen.pgreen, pen.pblue);

@@ -129,6 +129,10 @@ void WindowController::hideOnCloseBox() {
     };
 }
 
+void WindowController::performClose() {
+    if (winsys::Window* w = window(); w && w->visible()) w->closeBox();
+}
+
 void WindowController::erasePreferencesForWindowName(const char* name) {
     for (const char* key : {"x", "y", "width", "height", "visible"}) prefsave(prefH, name, key, nullptr);
 }

@@ -34,6 +34,9 @@ public:
     // The window's close box orders it out instead of closing it: a window the shell keeps for
     // the whole session comes back with showWindow (the Window menu).
     void hideOnCloseBox();
+    // Closes the window as its close box does (the key and main window move on, a window the
+    // shell keeps is ordered out); a window not shown is left as it is.
+    void performClose();
     int visibility() const { return visibility_; }
     bool hasPrefs() const { return has_prefs_; }
     const Rect& location() const { return location_; }

@@ -218,11 +218,10 @@ static int subwin_load_prefs() {
     return 0;
 }
 
-// Closes a window of the shell when nothing follows the word.
+// Closes a window of the shell as its close box does, when nothing follows the word.
 static int close_window(WindowController* c) {
     if (int rc = no_more_words()) return rc;
-    if (c)
-        if (winsys::Window* w = c->window()) w->hide();
+    if (c) c->performClose();
     return 0;
 }
 

@@ -37,6 +37,9 @@ struct rgb8df {
 constexpr rgb8df SELECTED_TEXT{0, 0, 0};
 constexpr rgb8df SELECTED_TEXT_BG{179, 215, 255};
 constexpr rgb8df HIGHLIGHT_YELLOW{255, 255, 0};
+// The text of a find match on the yellow, whatever the pen of its piece: a yellow or white pen
+// would vanish into the fill.
+constexpr rgb8df HIGHLIGHT_TEXT{0, 0, 0};
 
 class WinInfoView {
 public:

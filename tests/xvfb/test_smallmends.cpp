@@ -56,12 +56,8 @@ int status_ink(QWidget* top, QWidget* canvas, shell::WinInfoView* view) {
 TEST(WindowsFindBarClosed, TheStatusLineClearsAndTheLastPhraseStandsSelected) {
     wxt::command("display \"{help regress}\"");
     wxt::command("display \"al\" \"pha one\"");
-    shell::ResultsWindowController* rc = shell::results_controller();
-    shell::WinInfoView* view = rc->view();
-    QWidget* top = wxt::widget_of(rc->window());
-    QWidget* canvas = wxt::text_canvas(rc);
+    const auto [rc, view, top, canvas, f] = wxt::results_parts();
     ASSERT_NE(canvas, nullptr);
-    shell::FindBar* f = rc->findBar();
     ASSERT_NE(f, nullptr);
     auto* field = static_cast<QLineEdit*>(winsys::qt_widget_of(f->field()));
     // The keyboard to the Results window: a click at the right end of a line holds no link.

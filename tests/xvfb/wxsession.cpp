@@ -57,6 +57,8 @@
 #include "shell/cmdview.h"
 #include "shell/doedit.h"
 #include "shell/graphview.h"
+#include "shell/mainwindows.h"
+#include "shell/resultswin.h"
 #include "shell/viewerwin.h"
 #include "shell/wincontroller.h"
 #include "shell/wininfo.h"
@@ -296,6 +298,11 @@ shell::GraphWindowController* draw_graph(const std::vector<std::string>& command
 
 QWidget* text_canvas(shell::WinInfoWindowController* c) {
     return c ? static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas())) : nullptr;
+}
+
+ResultsParts results_parts() {
+    shell::ResultsWindowController* rc = shell::results_controller();
+    return {rc, rc->view(), widget_of(rc->window()), text_canvas(rc), rc->findBar()};
 }
 
 shell::ViewerWindowController* help_viewer(const std::string& topic) {

@@ -23,7 +23,10 @@ namespace dorir::dialogs {
 struct dlgwindf;
 }
 namespace dorir::shell {
+class FindBar;
 class GraphWindowController;
+class ResultsWindowController;
+class WinInfoView;
 class ViewerWindowController;
 class WinInfoWindowController;
 }
@@ -94,6 +97,16 @@ dorir::shell::GraphWindowController* draw_graph(const std::vector<std::string>& 
 
 // The widget a text window (the Results window, a Viewer) draws its text in; null for none.
 QWidget* text_canvas(dorir::shell::WinInfoWindowController* c);
+// The Results window's parts that a test of its text and its find bar acts on (canvas and
+// findbar null when it has none).
+struct ResultsParts {
+    dorir::shell::ResultsWindowController* controller;
+    dorir::shell::WinInfoView* view;
+    QWidget* top;
+    QWidget* canvas;
+    dorir::shell::FindBar* findbar;
+};
+ResultsParts results_parts();
 // Runs help for a topic and waits until the Viewer that shows it is drawn: its controller (null
 // when none came).
 dorir::shell::ViewerWindowController* help_viewer(const std::string& topic);

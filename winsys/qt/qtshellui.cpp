@@ -238,6 +238,14 @@ public:
         // The last column takes the rest of the pane's width, and a row is one line (a text
         // wider than its column ends in an ellipsis).
         view_->horizontalHeader()->setStretchLastSection(true);
+        // A width the user gives a column (dragging its header's divider) is the column's width
+        // from then on: a reload puts it back, not the one the column was made with. The last
+        // column's width is the rest of the pane's, not one of its own.
+        widths_followed_ =
+            QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionResized, [this](int i, int, int size) {
+                if (own_widths_ || i < 0 || static_cast<size_t>(i) + 1 >= cols_.size()) return;
+                cols_[static_cast<size_t>(i)].width = size;
+            });
         view_->setWordWrap(false);
         view_->setShowGrid(false);
         view_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -263,6 +271,7 @@ public:
     // The widget stays with its window (which the application deletes); it only stops asking
     // this table.
     ~QtListView() override {
+        QObject::disconnect(widths_followed_);
         if (view_) {
             view_->removeEventFilter(filter_);
             model_->detach();
@@ -277,7 +286,11 @@ public:
             keep quiet(pushing_, true);
             // The row the keys move from stays where it was.
             const int current = view_->currentIndex().row();
-            model_->resetAll();
+            {
+                // The reset gives the header's sections their default sizes until applyWidths.
+                keep own(own_widths_, true);
+                model_->resetAll();
+            }
             if (current >= 0 && current < model_->rowCount({}))
                 view_->selectionModel()->setCurrentIndex(model_->index(current, 0), QItemSelectionModel::NoUpdate);
         }
@@ -344,11 +357,14 @@ private:
     }
     void applyWidths() {
         if (!view_) return;
+        keep own(own_widths_, true);
         for (size_t i = 0; i < cols_.size(); i++) view_->setColumnWidth(static_cast<int>(i), static_cast<int>(cols_[i].width));
     }
     CallbackModel* model_ = nullptr;   // owned by the view
     QPointer<QTableView> view_;
     bool pushing_ = false;             // the shell's selection is being put into the table
+    bool own_widths_ = false;          // the columns' widths are being set here, not by the user
+    QMetaObject::Connection widths_followed_;   // the header's resizes into cols_
     KeyFilter* filter_ = nullptr;
 };
 

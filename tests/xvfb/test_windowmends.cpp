@@ -1,0 +1,232 @@
+// Three things a user meets in the windows of the shell, each shown with real input on a real
+// display: the matches that Highlight all marks in the Results window are drawn in dark text on
+// their yellow whatever the colour scheme's pen; window manage close passes the keyboard and the
+// main window on to the Command window as the close box does; and the width a user drags the
+// Variables window's Label column to stays after the data editor has come and gone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTimer>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "engine/output/kdm.h"
+#include "shell/cmdview.h"
+#include "shell/findbar.h"
+#include "shell/mainwindows.h"
+#include "shell/resultswin.h"
+#include "shell/review.h"
+#include "shell/variables.h"
+#include "shell/wininfo.h"
+#include "shell/wiview.h"
+#include "winsys/controls.h"
+#include "winsys/qt/qtapp.h"
+#include "winsys/shellui.h"
+#include "wxsession.h"
+
+using namespace dorir;
+
+namespace {
+
+constexpr uint32_t KEY_ESCAPE = 0xff1b;
+
+// ---- the find highlight -------------------------------------------------------------------------
+
+// The line index of the Results window's line that begins with text, -1 when there is none.
+int line_starting(wininfodf* wi, const std::string& text) {
+    const int lo = wi_base(wi), hi = wi->cb ? wi->cb->nextline - 1 : 0;
+    for (int i = hi - 1; i >= lo; i--)
+        if (const tpldf* l = wi_findline(wi, i + 1))
+            if (std::string(tpl_text(l), static_cast<size_t>(std::max(0, tpl_textlen(l)))).rfind(text, 0) == 0) return i;
+    return -1;
+}
+
+// The pen a line's text at column col is drawn in (codes 0 and 3 take pen 3).
+const shell::winpendf& pen_at(wininfodf* wi, int line, int col) {
+    u8 attr = 0;
+    tpl_renpiece(tpl_pieces(wi_findline(wi, line + 1)), col, &attr);
+    const int code = attr & ATTR_COLOR;
+    return wi->pen[code == 0 || code == 3 ? PEN_PLAIN : code];
+}
+
+struct schemecasedf {
+    const char* what;
+    unsigned scheme;
+    bool white_pens;   // every pen of the custom scheme made white first
+    const char* word;  // a word found nowhere else in the session's output
+};
+
+TEST(WindowsFindMarks, AMatchOnYellowIsDrawnInTextThatStandsOutFromTheYellow) {
+    const auto [rc, view, top, canvas, f] = wxt::results_parts();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(f, nullptr);
+    wininfodf* wi = rc->wininfo();
+    ASSERT_TRUE(wi->highlight) << "Highlight all is on by default";
+    const unsigned old_scheme = wi->schemetype;
+    winschemedf old_custom[WI_NPENS];
+    std::copy(wi->scheme[3], wi->scheme[3] + WI_NPENS, old_custom);
+    const schemecasedf cases[] = {
+        {"black background: results in yellow", 0, false, "quokka"},
+        {"blue background: results in yellow", 2, false, "wombat"},
+        {"custom: every pen white", 3, true, "numbat"},
+    };
+    const QColor yellow(shell::HIGHLIGHT_YELLOW.r, shell::HIGHLIGHT_YELLOW.g, shell::HIGHLIGHT_YELLOW.b);
+    for (const schemecasedf& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.white_pens)
+            for (int p = 1; p < WI_NPENS; p++) wi->scheme[3][p].pred = wi->scheme[3][p].pgreen = wi->scheme[3][p].pblue = 255;
+        wi->schemetype = c.scheme;
+        wi_copyscheme(wi);
+        view->setNeedsDisplay();
+        // The word is split in the commands, so that only the output holds it.
+        const std::string w = c.word, head = w.substr(0, 3), tail = w.substr(3);
+        wxt::command("display \"" + head + "\" \"" + tail + " one\"");
+        wxt::command("display \"" + head + "\" \"" + tail + " two\"");
+        wxt::x_click(canvas, QPoint(canvas->width() - 40, 10));
+        wxt::x_key('f', true, wxt::XMOD_CTRL);
+        ASSERT_TRUE(wxt::wait_for([f] { return f->shown(); })) << "Ctrl+F shows the find bar";
+        wxt::x_type(w);
+        ASSERT_TRUE(wi->selected) << "the word was not found";
+        // One match stands selected; the other is the one on yellow.
+        const int one = line_starting(wi, w + " one"), two = line_starting(wi, w + " two");
+        ASSERT_GE(one, 0);
+        ASSERT_GE(two, 0);
+        const int line = wi->anchorline == one ? two : one;
+        const shell::winpendf& pen = pen_at(wi, line, 0);
+        ASSERT_GE(qGray(pen.pred, pen.pgreen, pen.pblue), 180) << "the case's text is not drawn in a light pen";
+        wxt::settle(60);
+        const QImage shot = wxt::screenshot(top);
+        const int row_y = (line - wi_base(wi)) * wi->lineheight - static_cast<int>(view->scrollValue());
+        const QPoint o = canvas->mapTo(top, QPoint(wi->xmargin, row_y));
+        ASSERT_GE(o.y(), canvas->mapTo(top, QPoint(0, 0)).y()) << "the match's line is out of the view";
+        const int width = static_cast<int>(w.size()) * wi->charwidth, height = wi->lineheight;
+        int fill = 0, ink = 0;
+        for (int y = o.y(); y < o.y() + height; y++)
+            for (int x = o.x(); x < o.x() + width; x++) {
+                const QColor px = shot.pixelColor(x, y);
+                if (px == yellow) fill++;
+                // Legible on the yellow: far from its brightness, not merely of another hue.
+                if (std::abs(qGray(px.rgb()) - qGray(yellow.rgb())) > 100) ink++;
+            }
+        EXPECT_GT(fill, width * height / 3) << "the match lost its yellow";
+        EXPECT_GT(ink, width * height / 20) << "the match's letters do not stand out from the yellow";
+        wxt::x_key(KEY_ESCAPE);
+        EXPECT_TRUE(wxt::wait_for([f] { return !f->shown(); }));
+        wi->selected = 0;
+    }
+    std::copy(old_custom, old_custom + WI_NPENS, wi->scheme[3]);
+    wi->schemetype = old_scheme;
+    wi_copyscheme(wi);
+    view->setNeedsDisplay();
+}
+
+// ---- window manage close ------------------------------------------------------------------------
+
+struct closecasedf {
+    const char* title;   // the window's
+    const char* word;    // its word in window manage
+    bool close_box;      // closed by its close box, else by the command
+};
+
+TEST(WindowsManageClose, TheKeyboardAndTheMainWindowPassToTheCommandWindowAsWithTheCloseBox) {
+    winsys::App* a = winsys::app();
+    winsys::Window* cmd = shell::command_controller()->window();
+    shell::CommandView* cv = shell::command_view();
+    ASSERT_NE(cv, nullptr);
+    const closecasedf cases[] = {
+        {"Review", "review", false},
+        {"Review", "review", true},
+        {"Variables", "variables", false},
+        {"Variables", "variables", true},
+    };
+    std::pair<const char*, const char*> shown_before[2] = {};
+    for (int i = 0; i < 2; i++)
+        if (QWidget* w = wxt::top_titled(cases[2 * i].title); w && w->isVisible())
+            shown_before[i] = {cases[2 * i].title, cases[2 * i].word};
+    for (const closecasedf& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.close_box ? ", close box" : ", window manage close"));
+        // The user works in the Command window and brings the window forward from there.
+        QWidget* editor = wxt::command_editor();
+        wxt::x_click(editor, QPoint(editor->width() / 2, editor->height() / 2));
+        ASSERT_EQ(a->keyWindow(), cmd);
+        wxt::command(std::string("window manage forward ") + c.word);
+        QWidget* top = wxt::top_titled(c.title);
+        ASSERT_NE(top, nullptr);
+        ASSERT_TRUE(wxt::wait_for([top] { return top->isVisible(); }));
+        ASSERT_EQ(wxt::widget_of(a->keyWindow()), top);
+        if (c.close_box)
+            wxt::close_box(top);
+        else
+            wxt::command(std::string("window manage close ") + c.word);
+        EXPECT_TRUE(wxt::wait_for([top] { return !top->isVisible(); })) << "the window stays";
+        EXPECT_EQ(a->keyWindow(), cmd) << "the key window is not the Command window";
+        EXPECT_EQ(a->mainWindow(), cmd) << "the main window is not the Command window";
+        // What the keyboard types next reaches the Command window.
+        cv->view()->setText("");
+        wxt::x_type("display 6");
+        EXPECT_TRUE(wxt::wait_for([cv] { return cv->view()->text() == "display 6"; }))
+            << "the keys went elsewhere: \"" << cv->view()->text() << "\"";
+        cv->view()->setText("");
+    }
+    // The windows shown before are shown again.
+    for (const auto& [title, word] : shown_before)
+        if (title) wxt::command(std::string("window manage forward ") + word);
+}
+
+// ---- the Variables window's column widths ---------------------------------------------------------
+
+TEST(DataEditorVariablesWidths, TheLabelColumnKeepsTheWidthTheUserDragged) {
+    wxt::command("drop _all");
+    wxt::command("set obs 3");
+    wxt::command("generate price = _n");
+    wxt::command("label variable price \"Price in dollars of the car\"");
+    QTableView* table = wxt::shown_table("Variables");
+    ASSERT_NE(table, nullptr);
+    table->window()->raise();
+    wxt::settle(60);
+    QHeaderView* header = table->horizontalHeader();
+    int col = -1;
+    for (int i = 0; i < header->count(); i++)
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == "Label") col = i;
+    ASSERT_GE(col, 0);
+    ASSERT_LT(col, header->count() - 1) << "the Label column is the last one, which stretches";
+    const int before = header->sectionSize(col);
+    // The divider at the column's right edge, dragged to the right with the mouse's button held:
+    // the press, the moves and the release go to the X server together and reach the program as
+    // one gesture.
+    const QPoint from = header->mapToGlobal(QPoint(header->sectionViewportPosition(col) + before - 1, header->height() / 2));
+    wxt::x_move(header, header->mapFromGlobal(from));
+    xcb_connection_t* x = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    ASSERT_TRUE(wxt::x_fake_input(x, 4, 1));
+    for (int dx = 10; dx <= 60; dx += 10) ASSERT_TRUE(wxt::x_fake_input(x, 6, 0, from.x() + dx, from.y()));
+    ASSERT_TRUE(wxt::x_fake_input(x, 5, 1));
+    wxt::settle(100);
+    ASSERT_TRUE(wxt::wait_for([&] { return header->sectionSize(col) >= before + 40; })) << "the drag did not widen the column";
+    const int given = header->sectionSize(col);
+
+    // The data editor opens and is closed by its close box, while the engine waits in it.
+    bool closed = false;
+    QTimer::singleShot(300, [&closed] {
+        QWidget* ed = nullptr;
+        if (!wxt::wait_for([&ed] { return (ed = wxt::top_titled("Data Editor")) && ed->isVisible(); })) return;
+        wxt::close_box(ed);
+        closed = true;
+    });
+    wxt::command("edit");
+    ASSERT_TRUE(closed) << "the data editor did not show";
+    wxt::settle(60);
+    EXPECT_EQ(header->sectionSize(col), given) << "the Label column went back to " << header->sectionSize(col);
+    // The width the preferences keep at the end is the one shown.
+    const winsys::ListColumn* label = shell::variables_view()->list()->column("label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(static_cast<int>(label->width), given);
+
+    shell::variables_view()->list()->setColumnWidth("label", before);
+    wxt::command("drop _all");
+}
+
+}  // namespace

@@ -81,8 +81,8 @@ static ViewerWindowController* controller_of(wininfodf* wi) {
 }
 
 // WIN CTL: the control (null with an error printed); false when WIN is not a viewer's (the
-// line put back).
-static bool target(Control** c, wininfodf** wi, std::string* cname, int* rc) {
+// line put back). With text_too, CTL may be text, the page itself, which is no control.
+static bool target(Control** c, wininfodf** wi, std::string* cname, int* rc, bool text_too = false) {
     const char* start = wheretok();
     std::string wname;
     if (!next_text(&wname) || (!is_viewer_name(wname) && !(wname == "lookup" && lookup_panel_window()))) {
@@ -101,7 +101,7 @@ static bool target(Control** c, wininfodf** wi, std::string* cname, int* rc) {
             *rc = fail("_headless: no window " + wname);
             return true;
         }
-        if (*cname == "text") return true;
+        if (*cname == "text" && text_too) return true;
         if (ViewerWindowController* vc = controller_of(*wi)) *c = vc->control(*cname);
     }
     if (!*c) *rc = fail("_headless: no control " + *cname);
@@ -113,7 +113,7 @@ static int w_focus() {
     wininfodf* wi;
     std::string n;
     int rc;
-    if (!target(&c, &wi, &n, &rc)) return -1;
+    if (!target(&c, &wi, &n, &rc, true)) return -1;
     if (rc) return rc;
     focused = focusdf{wi, c, n == "text"};
     if (wi) {

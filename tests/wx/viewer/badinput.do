@@ -7,3 +7,9 @@ view vwbig.txt
 _headless show viewer
 doedit vwbin.kvhlp
 _headless show windows
+* the page is no control: selecting or clicking it by name is refused, and the session goes on
+capture _headless select viewer text 1
+if _rc != 198 error 9
+capture _headless click viewer text
+if _rc != 198 error 9
+display "still here"

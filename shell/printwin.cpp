@@ -294,7 +294,6 @@ public:
             fline = wi_->cb ? wi_->cb->firstline : 1;
             lline = wi_->cb ? wi_->cb->nextline - 1 : 0;
         }
-        linespp = std::min(linespp, std::max(lline, 1));
     }
 
     // The text of a piece at a point, in the style and colour set; an underline spans `cells`

@@ -450,6 +450,15 @@ std::vector<int> wip_line_slots(const tpldf* line, int width) {
     return starts;
 }
 
+// File printing: a new page when the slot to draw lies past the page's last (linespp slots; 0
+// for window printing, whose pages are made by its page loop).
+static void make_room(PrintView* v, int linespp) {
+    if (linespp <= 0 || v->lino < linespp) return;
+    end_page(v);
+    begin_page(v);
+    v->lino = 0;
+}
+
 // A line on as many slots as its text needs, from slot v->lino on: each part takes at most the
 // page's cells (charspp). Window printing leaves a part past the page's last slot to the
 // clip (the next page draws it again from its first slot); file printing begins a new page for
@@ -460,11 +469,7 @@ static int line_out(PrintView* v, int col, const tpldf* line, int linespp) {
     wi_linecells(tpl_pieces(line), text.data(), static_cast<int>(text.size()), &cells);
     const std::vector<int> starts = wip_line_slots(line, v->charspp);
     for (size_t i = 0; i < starts.size(); i++) {
-        if (linespp > 0 && v->lino >= linespp) {
-            end_page(v);
-            begin_page(v);
-            v->lino = 0;
-        }
+        make_room(v, linespp);
         const int to = i + 1 < starts.size() ? starts[i + 1] : static_cast<int>(text.size());
         textout(v, col, v->lino, line, text, cells, starts[i], to, false);
         v->lino++;
@@ -519,7 +524,10 @@ int wi_prenderer(void* user, const tpldf* line, int code) {
         if (!wip->pmerr) line_out(v, wip->leftcells, line, v->linespp);
         return 0;
     case PREN_CMDNUM:
-        if (!wip->pmerr && wip->dolines) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
+        if (wip->pmerr || !wip->dolines) return 0;
+        // The number goes on the page of its line's first slot.
+        make_room(v, v->linespp);
+        wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
         return 0;
     case PREN_ENDPAGE:
         if (!wip->pmerr) end_page(v);

@@ -664,13 +664,13 @@ protected:
                                      testkit::capture().lines.end());
         return out;
     }
-    // Fifty lines a page: margins that leave 50.5 lines of printable height on the paper. Answers
-    // the line height.
-    static double fifty_lines(wiprinterdf& w) {
+    // n lines a page (fifty by default): margins that leave n + 0.5 lines of printable height on
+    // the paper. Answers the line height.
+    static double fifty_lines(wiprinterdf& w, int n = 50) {
         auto p = winsys::Painter::forImage(4, 4);
         p->setFont("Courier", w.fontsize);
         const double lh = p->textSize("Wg").height, paper = printing_paper().h;
-        w.dtop = w.dbottom = (paper - 50.5 * lh) / 2 / 72;
+        w.dtop = w.dbottom = (paper - (n + 0.5) * lh) / 2 / 72;
         return lh;
     }
     static float cellwidth(int size) {
@@ -930,6 +930,56 @@ TEST_F(PrintLines, FilePrintingToPdfBreakAndFailure) {
     std::vector<std::string> out = print_file(testkit::scratchdir() + "/nosuch/file.pdf");
     EXPECT_TRUE(testkit::contains(out, "Unable to print; system error="));
     EXPECT_FALSE(testkit::pathexists(testkit::scratchdir() + "/nosuch"));
+}
+
+// A file printed at a font whose lines hold fewer letters than the file's: each line goes on in
+// the next slots, a new page begun where they run past the last slot, and a command's number
+// stands on the slot of its line's first part.
+TEST_F(PrintLines, FileLinesWiderThanThePaperGoOnWithinThePages) {
+    std::string file, text;
+    for (int i = 1; i <= 30; i++) {
+        std::string l = (i % 4 == 1 ? ". display " : "result ") + std::to_string(i) + " ";
+        while (l.size() < 39) l += static_cast<char>('a' + l.size() % 26);
+        file += l + "\n";
+        text += l;
+    }
+    const std::string log = testkit::writefile("periph_wide.log", file);
+    wiprinterdf w;
+    wip_from_prefs(&w, "trlog2prn");
+    w.fontsize = 24;
+    w.dologo = w.doheader = 0;
+    w.dolines = 1;
+    fifty_lines(w, 20);
+    copyz(w.filename, (testkit::scratchdir() + "/wide.pdf").c_str());
+    const int fd = ::open(log.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    fdguard g(fd);
+    set_printdump(true);
+    const size_t before = testkit::capture().lines.size();
+    wip_print_work2(fd, &w, &wi, 1, 1);
+    const std::vector<std::string> out(testkit::capture().lines.begin() + static_cast<long>(before),
+                                       testkit::capture().lines.end());
+    const std::vector<drawndf> d = drawn_pieces(out);
+    std::string printed;
+    int numbers = 0, pages = 0;
+    for (size_t i = 0; i < d.size(); i++) {
+        SCOPED_TRACE(::testing::PrintToString(d[i].text));
+        EXPECT_GE(d[i].row, 0);
+        EXPECT_LT(d[i].row, 20);
+        pages = std::max(pages, d[i].page);
+        // A command's number stands in the margin, left of the text.
+        if (d[i].cell >= w.leftcells) {
+            printed += d[i].text;
+            continue;
+        }
+        numbers++;
+        ASSERT_LT(i + 1, d.size());
+        EXPECT_TRUE(d[i + 1].text.starts_with(". display ")) << d[i + 1].text;
+        EXPECT_EQ(std::make_pair(d[i + 1].page, d[i + 1].row), std::make_pair(d[i].page, d[i].row));
+    }
+    EXPECT_EQ(printed, text);
+    EXPECT_EQ(numbers, 8);
+    EXPECT_GE(pages, 3);
 }
 
 TEST_F(Periph, PrintAccessoriesEditTheRecordAndCommitIt) {

@@ -459,10 +459,18 @@ static void make_room(PrintView* v, int linespp) {
     v->lino = 0;
 }
 
+// Window printing: whether slot v->lino is one of the page's own. A line that begins on the page
+// before or goes on to the next has slots outside it, which that page draws (the page's clip
+// would show the top of the slot after its last).
+static bool on_window_page(const PrintView* v) {
+    const int row = v->lino - v->pagefirstslot;
+    return row >= 0 && row < v->linespp;
+}
+
 // A line on as many slots as its text needs, from slot v->lino on: each part takes at most the
-// page's cells (charspp). Window printing leaves a part past the page's last slot to the
-// clip (the next page draws it again from its first slot); file printing begins a new page for
-// it. Answers the slots taken.
+// page's cells (charspp). Window printing draws only the parts on the page's own slots (the
+// next page draws the rest from its first slot); file printing begins a new page for a part
+// past the last. Answers the slots taken.
 static int line_out(PrintView* v, int col, const tpldf* line, int linespp) {
     const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
     wilinecellsdf cells;
@@ -471,7 +479,7 @@ static int line_out(PrintView* v, int col, const tpldf* line, int linespp) {
     for (size_t i = 0; i < starts.size(); i++) {
         make_room(v, linespp);
         const int to = i + 1 < starts.size() ? starts[i + 1] : static_cast<int>(text.size());
-        textout(v, col, v->lino, line, text, cells, starts[i], to, false);
+        if (linespp > 0 || on_window_page(v)) textout(v, col, v->lino, line, text, cells, starts[i], to, false);
         v->lino++;
     }
     return static_cast<int>(starts.size());
@@ -508,7 +516,7 @@ int wi_prenderer(void* user, const tpldf* line, int code) {
         // Window printing: the page loop begins and ends the pages.
         switch (code) {
         case PREN_CMDNUM:
-            if (wip->dolines) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
+            if (wip->dolines && on_window_page(v)) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
             return 0;
         case PREN_LINE: line_out(v, wip->leftcells, line, 0); return 0;
         default: return 0;
@@ -883,7 +891,8 @@ static bool paint_window(PrintView& v) {
         const tpldf* line = wi_findline(v.wi_, n);
         firsts.push_back(firsts.back() + (line ? static_cast<int>(wip_line_slots(line, v.charspp).size()) : 1));
     }
-    const int linespp = std::max(v.linespp, 1);
+    v.linespp = std::max(v.linespp, 1);
+    const int linespp = v.linespp;
     const int pages = std::max(1, (firsts.back() - v.fline + linespp - 1) / linespp);
     size_t i = 0;   // the line drawn next
     for (int k = 0; k < pages; k++) {

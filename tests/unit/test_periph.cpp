@@ -815,6 +815,9 @@ TEST_F(PrintLines, LongLinesGoOnInTheNextSlotsAcrossPageEnds) {
         EXPECT_EQ(parts[i].cell, parts[0].cell) << i;
     }
     EXPECT_EQ(parts[0].text + parts[1].text + parts[2].text, longtext);
+    // Nothing is drawn outside a page's own slots, where the clip would show the top of the
+    // slot after the last.
+    for (const drawndf& x : d) EXPECT_TRUE(x.row >= 0 && x.row < 50) << "p " << x.page << " r " << x.row << " |" << x.text << "|";
     // Each part within the paper's text area: no wider than the first, which fills it.
     EXPECT_GT(parts[0].text.size(), parts[2].text.size());
     EXPECT_EQ(parts[1].text.size(), parts[0].text.size());

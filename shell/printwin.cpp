@@ -470,8 +470,8 @@ static bool on_window_page(const PrintView* v) {
 // A line on as many slots as its text needs, from slot v->lino on: each part takes at most the
 // page's cells (charspp). Window printing draws only the parts on the page's own slots (the
 // next page draws the rest from its first slot); file printing begins a new page for a part
-// past the last. Answers the slots taken.
-static int line_out(PrintView* v, int col, const tpldf* line, int linespp) {
+// past the last.
+static void line_out(PrintView* v, int col, const tpldf* line, int linespp) {
     const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
     wilinecellsdf cells;
     wi_linecells(tpl_pieces(line), text.data(), static_cast<int>(text.size()), &cells);
@@ -482,7 +482,6 @@ static int line_out(PrintView* v, int col, const tpldf* line, int linespp) {
         if (linespp > 0 || on_window_page(v)) textout(v, col, v->lino, line, text, cells, starts[i], to, false);
         v->lino++;
     }
-    return static_cast<int>(starts.size());
 }
 
 void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int rightalign) {

@@ -19,7 +19,7 @@ packages=(
   qt6-base-dev libxcb1-dev libcairo2-dev libpango1.0-dev libcups2-dev fonts-dejavu-core fonts-liberation2
   xvfb xauth xclip openbox
   libtiff-dev libjpeg-dev libgif-dev poppler-utils netpbm
-  cups printer-driver-cups-pdf
+  cups printer-driver-cups-pdf fonts-wqy-microhei
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(r-cran-data.table r-cran-aer r-cran-survey r-cran-sandwich r-cran-rsqlite hyperfine curl

@@ -26,6 +26,7 @@
 #include "engine/kernel/trtextps.h"
 #include "engine/output/kdm.h"
 #include "engine/output/spout.h"
+#include "engine/output/textwidth.h"
 #include "shell/appglue.h"
 #include "shell/graphview.h"
 #include "shell/hlwords.h"
@@ -257,9 +258,8 @@ public:
     int style = 0;               // 1 bold, 2 italic, 4 underline
     unsigned fg[3] = {0, 0, 0};
     int pen = 0;                 // the colour pen of the piece drawn
-    int linespp = 0, charspp = 0, fline = 0, lline = 0, curline = 0, lino = 0, pagefirstslot = 0;
+    int linespp = 0, charspp = 0, fline = 0, lline = 0, lino = 0, pagefirstslot = 0;
     double ascent = 0;
-    bool done = false;
     std::map<int, int> cmd_cnt_dictionary;
 
     void setFont(Painter& p) {
@@ -277,7 +277,9 @@ public:
         cmd_cnt_dictionary.clear();
         linespp = wip_lines_per_page(printableHeight(), wip_->lineheight) - (wip_->topcells + wip_->bottomcells);
         charspp = static_cast<int>(paper.w / wip_->charwidth) - (wip_->rightcells + wip_->leftcells);
-        pren_setup(nullptr, &wip_->pinfo, wi_prenderer, wip_, charspp, linespp, wip_->leftcells, wip_->topcells, 0);
+        // The page loop makes the pages of its slots (paint_window): the print renderer only
+        // hands on the lines and their command numbers, with no page ends of its own.
+        pren_setup(nullptr, &wip_->pinfo, wi_prenderer, wip_, charspp, 0, wip_->leftcells, wip_->topcells, 0);
     }
     // The window's lines: the selection, a viewer's page or the Results store.
     void lineRange() {
@@ -292,7 +294,6 @@ public:
             fline = wi_->cb ? wi_->cb->firstline : 1;
             lline = wi_->cb ? wi_->cb->nextline - 1 : 0;
         }
-        linespp = std::min(linespp, std::max(lline, 1));
     }
 
     // The text of a piece at a point, in the style and colour set; an underline spans `cells`
@@ -331,6 +332,9 @@ public:
     }
 };
 
+static void begin_page(PrintView* v);
+static void end_page(PrintView* v);
+
 // ---- drawing one line --------------------------------------------------------------------------------
 
 // The bytes [t, end) of a line's text, a character at a time in its cells (wicells.h) from x, the
@@ -355,7 +359,7 @@ static void pcbctextout(PrintView* v, double x, double y, const u8* pieces, cons
         const double L = x + (cl.cell - first) * cw, R = L + cw, M = L + 0.5 * cw;
         if (cl.bytes > 1) {
             if (p) p->setAntialias(true);
-            v->drawText(tpl_shown_utf8(pieces, text.data(), cl.byte, cl.byte + cl.bytes), static_cast<int>(L), y, cl.cells);
+            v->drawText(tpl_shown_utf8(pieces, text.data(), cl.byte, cl.byte + cl.bytes), L, y, cl.cells);
             if (p) p->setAntialias(false);
             continue;
         }
@@ -381,23 +385,27 @@ static void pcbctextout(PrintView* v, double x, double y, const u8* pieces, cons
             }
         }
         if (p) p->setAntialias(true);
-        v->drawText(tpl_shown_utf8(pieces, text.data(), cl.byte, cl.byte + 1), static_cast<int>(L), y, 1);
+        v->drawText(tpl_shown_utf8(pieces, text.data(), cl.byte, cl.byte + 1), L, y, 1);
         if (p) p->setAntialias(false);
     }
     if (p) p->restore();
 }
 
-void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int rightalign) {
-    PrintView* v = wip->view;
-    if (!line || !v) return;
-    const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
-    // The cells of the line's characters, as the text windows draw them.
-    wilinecellsdf cells;
-    wi_linecells(tpl_pieces(line), text.data(), static_cast<int>(text.size()), &cells);
-    if (rightalign) col = col - cells.cells - 1;
+// The bytes [from, to) of a line at cell column col on line slot row, their first cell there. A
+// piece of ASCII alone is drawn in one call, the font's advance being the cell; any other is
+// drawn a character at a time in the cells the screen gives it, since a wide letter's glyph
+// (or a letter another font draws) advances by its own width, not by its cells.
+static void textout(PrintView* v, int col, int row, const tpldf* line, const std::string& text,
+                    const wilinecellsdf& cells, int from, int to, bool rightalign) {
+    wiprinterdf* wip = v->wip_;
+    const int first = cells.cellOf(from);
+    if (rightalign) col = col - (cells.cellOf(to) - first) - 1;
     const int y = static_cast<int>((row + wip->topcells) * wip->lineheight);
     const double ytop = y - v->pagefirstslot * static_cast<double>(wip->lineheight);
     tpl_forpieces(line, [&](int t, int end, u8 a) {
+        t = std::max(t, from);
+        end = std::min(end, to);
+        if (t >= end) return;
         const int c = (a & 7) == 0 ? 3 : (a & 7);
         const int s = a & 7;
         v->fg[0] = wip->pens[c].pred, v->fg[1] = wip->pens[c].pgreen, v->fg[2] = wip->pens[c].pblue;
@@ -410,15 +418,80 @@ void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int r
         // Pango takes UTF-8 only: the piece as the screen shows it (a byte of the charset
         // setting would end the page's text there).
         const std::string piece = tpl_shown_utf8(tpl_pieces(line), text.data(), t, end);
-        const int cell = cells.cellOf(t);
+        const int cell = cells.cellOf(t) - first;
         const double x = static_cast<int>((col + cell) * wip->charwidth);
         v->dump(row - v->pagefirstslot, col + cell, piece);
-        if ((a & 128) || bold)
+        const size_t n = static_cast<size_t>(end - t);
+        if ((a & 128) || bold || tw_ascii(text.data() + t, n) != n)
             pcbctextout(v, x, ytop, tpl_pieces(line), text, cells, t, end, a & 128);
         else
-            v->drawText(piece, x, ytop, cells.cellOf(end) - cell);
+            v->drawText(piece, x, ytop, cells.cellOf(end) - cells.cellOf(t));
         v->style = kept;
     });
+}
+
+std::vector<int> wip_line_slots(const tpldf* line, int width) {
+    const char* text = tpl_text(line);
+    const int n = tpl_textlen(line);
+    wilinecellsdf cells;
+    wi_linecells(tpl_pieces(line), text, n, &cells);
+    // Blanks past the last letter take no slot of their own.
+    int inked = n;
+    while (inked > 0 && text[inked - 1] == ' ') inked--;
+    std::vector<int> starts{0};
+    int start = 0;   // the first cell of the slot being filled
+    for (const wicelldf& cl : cells.clusters) {
+        if (cl.byte >= inked) break;
+        if (cl.cell > start && cl.cell + cl.cells - start > std::max(width, 2)) {
+            starts.push_back(cl.byte);
+            start = cl.cell;
+        }
+    }
+    return starts;
+}
+
+// File printing: a new page when the slot to draw lies past the page's last (linespp slots; 0
+// for window printing, whose pages are made by its page loop).
+static void make_room(PrintView* v, int linespp) {
+    if (linespp <= 0 || v->lino < linespp) return;
+    end_page(v);
+    begin_page(v);
+    v->lino = 0;
+}
+
+// Window printing: whether slot v->lino is one of the page's own. A line that begins on the page
+// before or goes on to the next has slots outside it, which that page draws (the page's clip
+// would show the top of the slot after its last).
+static bool on_window_page(const PrintView* v) {
+    const int row = v->lino - v->pagefirstslot;
+    return row >= 0 && row < v->linespp;
+}
+
+// A line on as many slots as its text needs, from slot v->lino on: each part takes at most the
+// page's cells (charspp). Window printing draws only the parts on the page's own slots (the
+// next page draws the rest from its first slot); file printing begins a new page for a part
+// past the last.
+static void line_out(PrintView* v, int col, const tpldf* line, int linespp) {
+    const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
+    wilinecellsdf cells;
+    wi_linecells(tpl_pieces(line), text.data(), static_cast<int>(text.size()), &cells);
+    const std::vector<int> starts = wip_line_slots(line, v->charspp);
+    for (size_t i = 0; i < starts.size(); i++) {
+        make_room(v, linespp);
+        const int to = i + 1 < starts.size() ? starts[i + 1] : static_cast<int>(text.size());
+        if (linespp > 0 || on_window_page(v)) textout(v, col, v->lino, line, text, cells, starts[i], to, false);
+        v->lino++;
+    }
+}
+
+void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int rightalign) {
+    PrintView* v = wip->view;
+    if (!line || !v) return;
+    const std::string text(tpl_text(line), static_cast<size_t>(tpl_textlen(line)));
+    // The cells of the line's characters, as the text windows draw them.
+    wilinecellsdf cells;
+    wi_linecells(tpl_pieces(line), text.data(), static_cast<int>(text.size()), &cells);
+    textout(v, col, row, line, text, cells, 0, static_cast<int>(text.size()), rightalign != 0);
 }
 
 // ---- the print renderer's callback ---------------------------------------------------------------
@@ -442,13 +515,9 @@ int wi_prenderer(void* user, const tpldf* line, int code) {
         // Window printing: the page loop begins and ends the pages.
         switch (code) {
         case PREN_CMDNUM:
-            if (wip->dolines) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
+            if (wip->dolines && on_window_page(v)) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
             return 0;
-        case PREN_ENDPAGE: v->done = true; return 0;
-        case PREN_LINE:
-            wi_prn_textout(wip, wip->leftcells, v->lino, line, 0);
-            v->lino++;
-            return 0;
+        case PREN_LINE: line_out(v, wip->leftcells, line, 0); return 0;
         default: return 0;
         }
     }
@@ -459,12 +528,13 @@ int wi_prenderer(void* user, const tpldf* line, int code) {
         v->lino = 0;
         return 0;
     case PREN_LINE:
-        if (wip->pmerr) return 0;
-        wi_prn_textout(wip, wip->leftcells, v->lino, line, 0);
-        v->lino++;
+        if (!wip->pmerr) line_out(v, wip->leftcells, line, v->linespp);
         return 0;
     case PREN_CMDNUM:
-        if (!wip->pmerr && wip->dolines) wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
+        if (wip->pmerr || !wip->dolines) return 0;
+        // The number goes on the page of its line's first slot.
+        make_room(v, v->linespp);
+        wi_prn_textout(wip, wip->leftcells, v->lino, line, 1);
         return 0;
     case PREN_ENDPAGE:
         if (!wip->pmerr) end_page(v);
@@ -805,16 +875,27 @@ bool run_print_options(wiprinterdf* wip) {
 
 // ---- window printing ------------------------------------------------------------------------------
 
-// The pages of a window: page k starts with line fline + linespp x k; its command numbers start
-// with the number recorded for it (1 on the first page printed).
+// The pages of a window, a run of line slots each: a line takes as many slots as its text needs
+// at the paper's width (wip_line_slots), and page k holds the linespp slots from slot
+// linespp x k on (the slots counted from fline). A line that begins on one page and ends on the
+// next is drawn on both, each page's clip keeping its own slots; the command numbers of page k
+// start with the number its first line had.
 static bool paint_window(PrintView& v) {
     wiprinterdf* wip = v.wip_;
     const double h = v.printableHeight();
-    const double total = std::max((v.lline - v.fline) * static_cast<double>(wip->lineheight), h);
-    const int pages = std::max(1, static_cast<int>(std::ceil(total / h - 1e-9)));
+    // firsts[i]: the first slot of line fline + i (one past the last line: the slots in all).
+    std::vector<int> firsts{v.fline};
+    for (int n = v.fline; n <= v.lline; n++) {
+        if (stopflag) return false;
+        const tpldf* line = wi_findline(v.wi_, n);
+        firsts.push_back(firsts.back() + (line ? static_cast<int>(wip_line_slots(line, v.charspp).size()) : 1));
+    }
+    v.linespp = std::max(v.linespp, 1);
+    const int linespp = v.linespp;
+    const int pages = std::max(1, (firsts.back() - v.fline + linespp - 1) / linespp);
+    size_t i = 0;   // the line drawn next
     for (int k = 0; k < pages; k++) {
         if (stopflag) return false;
-        v.done = false;
         if (k == 0) {
             v.cmd_cnt_dictionary.clear();
             wip->pinfo.cmd_cnt = 1;
@@ -830,14 +911,18 @@ static bool paint_window(PrintView& v) {
             v.page->translate(0, 72 * wip->dtop);
             v.page->clip({0, 0, v.paper.w, h});
         }
-        v.curline = wip_page_start(k, v.linespp, v.fline);
-        v.lino = v.curline - v.fline;
-        v.pagefirstslot = v.lino;
-        while (!v.done && v.curline <= v.lline) {
-            const tpldf* line = wi_findline(v.wi_, v.curline);
-            if (line) gen_pren(&wip->pinfo, line, PREN_LINE);
-            v.curline++;
+        const int top = wip_page_start(k, linespp, v.fline), next = top + linespp;
+        // Back to the line that holds the page's first slot.
+        while (i > 0 && firsts[i] > top) i--;
+        while (i + 1 < firsts.size() && firsts[i + 1] <= top) i++;
+        v.pagefirstslot = top - v.fline;
+        for (; i + 1 < firsts.size() && firsts[i] < next; i++) {
+            // The next page's numbers go on from those of the lines that begin before it.
+            if (firsts[i + 1] > next) v.cmd_cnt_dictionary.try_emplace(k + 1, wip->pinfo.cmd_cnt);
+            v.lino = firsts[i] - v.fline;
+            if (const tpldf* line = wi_findline(v.wi_, v.fline + static_cast<int>(i))) gen_pren(&wip->pinfo, line, PREN_LINE);
         }
+        v.cmd_cnt_dictionary.try_emplace(k + 1, wip->pinfo.cmd_cnt);
         gen_pren(&wip->pinfo, nullptr, 4);
         if (v.page) v.page->restore();
         end_page(&v);
@@ -908,6 +993,8 @@ void wip_print_work2(int fd, wiprinterdf* wip, wininfodf* wi, int ignored, int r
     wip->pagetop = 72 * wip->dbottom + h;
     const int linespp = wip_lines_per_page(h, wip->lineheight) - (wip->bottomcells + wip->topcells);
     const int charspp = static_cast<int>(v.paper.w / wip->charwidth) - (wip->rightcells + wip->leftcells);
+    v.linespp = linespp;
+    v.charspp = charspp;
     // No file named: the printing system's default queue.
     const printdestdf dest = destination(wip, true, wip->prefname);
     if (!dest.chosen()) {

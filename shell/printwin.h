@@ -74,6 +74,10 @@ int wi_prenderer(void* wip, const tpldf* line, int code);
 // One rendered line at cell column col on line slot row; rightalign ends it one blank cell
 // before col (command numbers).
 void wi_prn_textout(wiprinterdf* wip, int col, int row, const tpldf* line, int rightalign);
+// The first byte of each line slot a line takes where a slot holds width cells: 0, then the
+// byte each continuation begins with. A character is never parted, nor a combining mark from
+// its letter; blanks past the last letter take no slot.
+std::vector<int> wip_line_slots(const tpldf* line, int width);
 // The page header of a record: "HEADER   ", "User: USER   ", "Project: PROJECT", each only when
 // its text is not empty.
 std::string wip_page_header(const wiprinterdf* wip);

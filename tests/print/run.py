@@ -6,7 +6,11 @@ Then every job the queue received must be a whole PDF whose text (read back with
 holds the lines NAME.jobs lists for it, one job a line ("|" between the texts it must hold); a
 part "right=A/B/..." asks instead that the last word A, the last word B ... of the page's text
 (pdftotext's words and their boxes) end at one place across the page, as the right-justified
-cells of a table's column do.
+cells of a table's column do (a word that ends with a wide letter, whose glyph is narrower than
+its two cells, within half a cell of the others); "inside=S" asks that a word ending with S be
+on the pages and that no word of the job end past its page's right edge; "joined=T" that the
+job's words, one after the other without the blanks and line ends between them, hold T (a line
+continued on the next lines of the page reads whole).
 Without cupsd the test is skipped. The comparison leaves out the echoes of the do-file's
 comments, and DORIR_WRITE_OUT=1 writes NAME.out from a run that exits as it should, whose jobs
 are the ones asked for and whose output records no failure that NAME.out does not
@@ -23,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import ending  # noqa: E402
@@ -137,22 +142,64 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
 
-def right_edges(pdf, job, words):
-    """The problems of the words' right edges: the last box of each word must end where the others'
-    do (a quarter of a point apart at most)."""
+def word_boxes(pdf):
+    """The words of a PDF in reading order: (page width, xMin, xMax, text) for each."""
     got = subprocess.run(["pdftotext", "-enc", "UTF-8", "-bbox", pdf, "-"], capture_output=True, encoding="utf-8",
                          errors="replace").stdout
-    boxes = re.findall(r'<word xMin="[^"]*" yMin="[^"]*" xMax="([^"]*)" yMax="[^"]*">([^<]*)</word>', got)
-    ends = {}
-    for x, w in boxes:
-        ends[html.unescape(w)] = float(x)
+    words = []
+    width = 0.0
+    for m in re.finditer(r'<page width="([^"]*)"|<word xMin="([^"]*)" yMin="[^"]*" xMax="([^"]*)" yMax="[^"]*">([^<]*)</word>',
+                         got):
+        if m.group(1):
+            width = float(m.group(1))
+        else:
+            words.append((width, float(m.group(2)), float(m.group(3)), html.unescape(m.group(4))))
+    return words
+
+
+def is_wide(c):
+    return unicodedata.east_asian_width(c) in ("W", "F")
+
+
+def right_edges(pdf, job, words):
+    """The problems of the words' right edges: the last box of each word must end where the others'
+    do (a quarter of a point apart at most; half a cell, the width of a letter of the listed words
+    of ASCII, where a word ends with a wide letter)."""
+    ends, starts = {}, {}
+    for _, x0, x1, w in word_boxes(pdf):
+        ends[w], starts[w] = x1, x0
     missing = [w for w in words if w not in ends]
     if missing:
         return ["job %d has no word %s" % (job, ", ".join(missing))]
+    cells = [(ends[w] - starts[w]) / len(w) for w in words if w.isascii()]
     xs = [ends[w] for w in words]
-    if max(xs) - min(xs) > 0.25:
+    far = max(xs) - min(xs)
+    if any(is_wide(w[-1]) for w in words) and cells:
+        ok = far <= min(cells) / 2
+    else:
+        ok = far <= 0.25
+    if not ok:
         return ["job %d: the words do not end at one place: %s" % (job, ", ".join("%s %.2f" % (w, ends[w]) for w in words))]
     return []
+
+
+def inside(pdf, job, suffix):
+    """The problems of a job whose words run past the page: the word ending with suffix must be there,
+    and every word end within its page's width."""
+    boxes = word_boxes(pdf)
+    problems = []
+    if not any(w.endswith(suffix) for _, _, _, w in boxes):
+        problems.append("job %d has no word ending with %s" % (job, suffix))
+    past = ["%s %.2f > %.2f" % (w, x1, width) for width, _, x1, w in boxes if x1 > width]
+    if past:
+        problems.append("job %d: words past the page's right edge: %s" % (job, ", ".join(past)))
+    return problems
+
+
+def joined(pdf, job, text):
+    if text in "".join(w for _, _, _, w in word_boxes(pdf)):
+        return []
+    return ["job %d: its words, one after the other, do not hold %s" % (job, text)]
 
 
 def run(program, script, name, root, env):
@@ -193,6 +240,10 @@ def run(program, script, name, root, env):
                     problems.append("job %d is titled %r, not %r" % (i, title, part[6:]))
             elif part.startswith("right="):
                 problems += right_edges(pdf, i, part[6:].split("/"))
+            elif part.startswith("inside="):
+                problems += inside(pdf, i, part[7:])
+            elif part.startswith("joined="):
+                problems += joined(pdf, i, part[7:])
             elif part not in got:
                 problems.append("job %d lacks %r; its text:\n%s" % (i, part, got))
     extra = sorted(f for f in os.listdir(jobs) if f.endswith(".pdf"))[len(wanted):]

@@ -646,9 +646,10 @@ protected:
         set_printdump(false);
         Periph::TearDown();
     }
-    void add(const std::string& zazi) {
+    void add(const std::string& zazi, int width = 0) {
         kdmdf* k = kdmopen();
         kdmset_user(k, keepline, wi.cb);
+        if (width) kdmset_maxwidth(k, width);
         kdmsend(k, zazi.data(), static_cast<int>(zazi.size()));
         kdmflush(k);
         kdmclose(k);
@@ -662,6 +663,15 @@ protected:
         std::vector<std::string> out(testkit::capture().lines.begin() + static_cast<long>(before),
                                      testkit::capture().lines.end());
         return out;
+    }
+    // n lines a page (fifty by default): margins that leave n + 0.5 lines of printable height on
+    // the paper. Answers the line height.
+    static double fifty_lines(wiprinterdf& w, int n = 50) {
+        auto p = winsys::Painter::forImage(4, 4);
+        p->setFont("Courier", w.fontsize);
+        const double lh = p->textSize("Wg").height, paper = printing_paper().h;
+        w.dtop = w.dbottom = (paper - (n + 0.5) * lh) / 2 / 72;
+        return lh;
     }
     static float cellwidth(int size) {
         auto p = winsys::Painter::forImage(4, 4);
@@ -697,11 +707,7 @@ TEST_F(PrintLines, PagesStartEveryLinesPerPageAndSelectionsPrintAlone) {
     wiprinterdf w;
     wip_from_prefs(&w, "kdmlprn");
     w.doheader = w.dologo = w.dolines = 0;
-    // Fifty lines a page: margins that leave 50.5 lines of printable height on the paper.
-    auto p = winsys::Painter::forImage(4, 4);
-    p->setFont("Courier", w.fontsize);
-    const double lh = p->textSize("Wg").height, paper = printing_paper().h;
-    w.dtop = w.dbottom = (paper - 50.5 * lh) / 2 / 72;
+    const double lh = fifty_lines(w), paper = printing_paper().h;
     EXPECT_EQ(wip_lines_per_page(paper - 72 * (w.dtop + w.dbottom), lh), 50);
     std::vector<std::string> out = print(w);
     const int first = wi.cb->firstline;
@@ -720,6 +726,145 @@ TEST_F(PrintLines, PagesStartEveryLinesPerPageAndSelectionsPrintAlone) {
     for (const std::string& l : out) lines += l.starts_with("p ");
     EXPECT_EQ(lines, 3);
     EXPECT_NE(out.back().find("|line 7|"), std::string::npos);
+}
+
+// A line's slots on paper: each holds at most the width's cells, a wide letter or a letter
+// with its combining mark never parted, the blanks after the last letter in no slot of their own.
+TEST_F(PrintLines, LineSlotsCutBetweenCharactersAtTheWidth) {
+    const struct {
+        const char* zazi;
+        int width;
+        std::vector<int> starts;
+        const char* fault;
+    } cases[] = {
+        {"{res}abc", 4, {0}, "a line that fits takes one slot"},
+        {"{res}abcd", 4, {0}, "a line of the width exactly takes one slot"},
+        {"{res}abcdefghij", 4, {0, 4, 8}, "a long line goes on every width cells"},
+        {"{res}ab\xe6\x9d\xb1\xe4\xba\xac", 3, {0, 2, 5}, "a wide letter takes its two cells in one slot"},
+        {"{res}abc\xe6\x9d\xb1", 4, {0, 3}, "a wide letter that would stand across the edge goes on whole"},
+        {"{res}abce\xcc\x81" "f", 4, {0, 6}, "a combining mark stays with its letter"},
+        {"{res}abce\xcc\x81", 4, {0}, "a combining mark takes no cell of its own"},
+        {"{res}ab{hline 6}", 4, {0, 4}, "line drawing takes a cell a byte"},
+        {"{res}abc{space 9}d", 4, {0, 4, 8, 12}, "blanks within a line take their slots"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::free(wi.cb);
+        wi.cb = circbufopen(64000, nullptr);
+        add(std::string(c.zazi) + "\n");
+        const tpldf* line = wi_findline(&wi, wi.cb->nextline - 1);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(wip_line_slots(line, c.width), c.starts);
+    }
+    // Blanks after the last letter: the line as kept holds them, and they make no slot.
+    std::free(wi.cb);
+    wi.cb = circbufopen(64000, nullptr);
+    add("{res}abc{space 9}{res}\n");
+    const tpldf* line = wi_findline(&wi, wi.cb->nextline - 1);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(tpl_textlen(line), 4);
+    EXPECT_EQ(wip_line_slots(line, 4), std::vector<int>{0});
+}
+
+// The rows of the pieces a print drew, by page: "p P r R c C pen N |TEXT|" read back (joined
+// again where the output's line width continued them on a line of their own).
+struct drawndf {
+    int page, row, cell;
+    std::string text;
+};
+static std::vector<drawndf> drawn_pieces(const std::vector<std::string>& out) {
+    std::vector<std::string> lines;
+    for (const std::string& l : out)
+        if (l.starts_with("> ") && !lines.empty()) lines.back() += l.substr(2);
+        else lines.push_back(l);
+    std::vector<drawndf> d;
+    for (const std::string& l : lines) {
+        int p, r, c, pen, n = 0;
+        if (std::sscanf(l.c_str(), "p %d r %d c %d pen %d |%n", &p, &r, &c, &pen, &n) == 4 && n > 0 && l.back() == '|')
+            d.push_back({p, r, c, l.substr(static_cast<size_t>(n), l.size() - static_cast<size_t>(n) - 1)});
+    }
+    return d;
+}
+
+// A window's line wider than the paper goes on in the next slots, across a page end too: the
+// next page draws the rest from its first slot, the next line after it, and the command numbers
+// go on from those of the page before.
+TEST_F(PrintLines, LongLinesGoOnInTheNextSlotsAcrossPageEnds) {
+    std::string z;
+    for (int i = 1; i <= 48; i++) z += "{res}line " + std::to_string(i) + "\n";
+    std::string longtext = ". ";
+    for (int i = 0; i < 24; i++) longtext += "word" + std::string(1, static_cast<char>('a' + i)) + "-xyz ";
+    longtext += "end";
+    z += "{com}" + longtext + "\n{com}. next\n{res}after\n";
+    add(z, 255);
+    wiprinterdf w;
+    wip_from_prefs(&w, "kdmlprn");
+    w.doheader = w.dologo = 0;
+    fifty_lines(w);
+    const std::vector<std::string> out = print(w);
+    const std::vector<drawndf> d = drawn_pieces(out);
+    // The long line's parts: those drawn on the page's own slots (rows 0 to 49).
+    std::vector<drawndf> parts;
+    for (const drawndf& x : d)
+        if (x.row >= 0 && x.row < 50 && x.text.size() > 2 && longtext.find(x.text) != std::string::npos) parts.push_back(x);
+    ASSERT_EQ(parts.size(), 3u) << ::testing::PrintToString(out);
+    // The last two slots of page 1, then the first of page 2, each from the text's first cell.
+    const int where[3][2] = {{1, 48}, {1, 49}, {2, 0}};
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(std::make_pair(parts[i].page, parts[i].row), std::make_pair(where[i][0], where[i][1])) << i;
+        EXPECT_EQ(parts[i].cell, parts[0].cell) << i;
+    }
+    EXPECT_EQ(parts[0].text + parts[1].text + parts[2].text, longtext);
+    // Nothing is drawn outside a page's own slots, where the clip would show the top of the
+    // slot after the last.
+    for (const drawndf& x : d) EXPECT_TRUE(x.row >= 0 && x.row < 50) << "p " << x.page << " r " << x.row << " |" << x.text << "|";
+    // Each part within the paper's text area: no wider than the first, which fills it.
+    EXPECT_GT(parts[0].text.size(), parts[2].text.size());
+    EXPECT_EQ(parts[1].text.size(), parts[0].text.size());
+    // The next lines follow on page 2, the next command numbered 2.
+    auto at = [&](int page, int row, const std::string& text) {
+        for (const drawndf& x : d)
+            if (x.page == page && x.row == row && x.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(at(2, 1, ". next")) << ::testing::PrintToString(out);
+    EXPECT_TRUE(at(2, 1, "2"));
+    EXPECT_TRUE(at(2, 2, "after"));
+    EXPECT_TRUE(at(1, 48, "1"));
+}
+
+// The print renderer's page ends (after a blank line near a page's end) cut no window page
+// short: every line is printed once, in its place, however the blank lines fall.
+TEST_F(PrintLines, EveryLinePrintedOnceWhereverBlankLinesFall) {
+    for (int every : {3, 7, 11, 49}) {
+        SCOPED_TRACE("a blank line after every " + std::to_string(every));
+        std::free(wi.cb);
+        wi.cb = circbufopen(64000, nullptr);
+        std::string z;
+        for (int i = 1; i <= 300; i++) {
+            z += "{res}line " + std::to_string(i) + "\n";
+            if (i % every == 0) z += "\n";
+        }
+        add(z);
+        wiprinterdf w;
+        wip_from_prefs(&w, "kdmlprn");
+        w.doheader = w.dologo = w.dolines = 0;
+        fifty_lines(w);
+        std::vector<int> seen;
+        int slot = -1;
+        bool in_order = true;
+        for (const drawndf& x : drawn_pieces(print(w))) {
+            if (!x.text.starts_with("line ")) continue;
+            seen.push_back(std::atoi(x.text.c_str() + 5));
+            const int s = (x.page - 1) * 50 + x.row;
+            in_order = in_order && s > slot && x.row >= 0 && x.row < 50;
+            slot = s;
+        }
+        std::vector<int> want;
+        for (int i = 1; i <= 300; i++) want.push_back(i);
+        EXPECT_EQ(seen, want);
+        EXPECT_TRUE(in_order);
+    }
 }
 
 // The paper of print jobs follows the locale the environment names for LC_PAPER (LC_ALL over
@@ -788,6 +933,56 @@ TEST_F(PrintLines, FilePrintingToPdfBreakAndFailure) {
     std::vector<std::string> out = print_file(testkit::scratchdir() + "/nosuch/file.pdf");
     EXPECT_TRUE(testkit::contains(out, "Unable to print; system error="));
     EXPECT_FALSE(testkit::pathexists(testkit::scratchdir() + "/nosuch"));
+}
+
+// A file printed at a font whose lines hold fewer letters than the file's: each line goes on in
+// the next slots, a new page begun where they run past the last slot, and a command's number
+// stands on the slot of its line's first part.
+TEST_F(PrintLines, FileLinesWiderThanThePaperGoOnWithinThePages) {
+    std::string file, text;
+    for (int i = 1; i <= 30; i++) {
+        std::string l = (i % 4 == 1 ? ". display " : "result ") + std::to_string(i) + " ";
+        while (l.size() < 39) l += static_cast<char>('a' + l.size() % 26);
+        file += l + "\n";
+        text += l;
+    }
+    const std::string log = testkit::writefile("periph_wide.log", file);
+    wiprinterdf w;
+    wip_from_prefs(&w, "trlog2prn");
+    w.fontsize = 24;
+    w.dologo = w.doheader = 0;
+    w.dolines = 1;
+    fifty_lines(w, 20);
+    copyz(w.filename, (testkit::scratchdir() + "/wide.pdf").c_str());
+    const int fd = ::open(log.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    fdguard g(fd);
+    set_printdump(true);
+    const size_t before = testkit::capture().lines.size();
+    wip_print_work2(fd, &w, &wi, 1, 1);
+    const std::vector<std::string> out(testkit::capture().lines.begin() + static_cast<long>(before),
+                                       testkit::capture().lines.end());
+    const std::vector<drawndf> d = drawn_pieces(out);
+    std::string printed;
+    int numbers = 0, pages = 0;
+    for (size_t i = 0; i < d.size(); i++) {
+        SCOPED_TRACE(::testing::PrintToString(d[i].text));
+        EXPECT_GE(d[i].row, 0);
+        EXPECT_LT(d[i].row, 20);
+        pages = std::max(pages, d[i].page);
+        // A command's number stands in the margin, left of the text.
+        if (d[i].cell >= w.leftcells) {
+            printed += d[i].text;
+            continue;
+        }
+        numbers++;
+        ASSERT_LT(i + 1, d.size());
+        EXPECT_TRUE(d[i + 1].text.starts_with(". display ")) << d[i + 1].text;
+        EXPECT_EQ(std::make_pair(d[i + 1].page, d[i + 1].row), std::make_pair(d[i].page, d[i].row));
+    }
+    EXPECT_EQ(printed, text);
+    EXPECT_EQ(numbers, 8);
+    EXPECT_GE(pages, 3);
 }
 
 TEST_F(Periph, PrintAccessoriesEditTheRecordAndCommitIt) {

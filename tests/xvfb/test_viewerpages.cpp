@@ -4,7 +4,8 @@
 // a phrase found nowhere in red, and in the field's own colour again once one is found. A page
 // printed is laid out for the paper: a Viewer wider than the paper loses no text at the right
 // edge, and accented letters print as shown, the rest of the page with them (the job's PDF read
-// back with pdftotext). A Viewer that opens at a stored size wider than the window its page was
+// back with pdftotext); the Results window printed keeps its cells, a wide letter's two among
+// them, and a line wider than the paper goes on in the next lines. A Viewer that opens at a stored size wider than the window its page was
 // made in, from the Help menu's Dorir Command panel as from help typed, lays the page out at its
 // own width. Under a window manager (DesktopViewerPages), a
 // Viewer dragged narrower or wider by its frame lays its help page out again at its new width.
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -333,6 +335,17 @@ bool print_viewer_to(shell::ViewerWindowController* v, const std::string& out, c
         out, size);
 }
 
+// The Results window printed from its File menu: print_to.
+bool print_results_to(const std::string& out) {
+    return print_to(
+        [] {
+            results_top()->raise();
+            wxt::settle(30);
+            ASSERT_TRUE(wxt::choose(results_top(), "File>Print>Results..."));
+        },
+        out);
+}
+
 // The text of a PDF's pages joined in one line, one blank between words.
 std::string pdf_joined(const std::string& path) {
     std::string joined;
@@ -355,16 +368,73 @@ TEST_F(ViewerPages, AccentedLettersPrintAsShownAndThePageGoesOn) {
 
     wxt::command("display \"Scheff{c e'} and Cram{c e'}r, then the rest\"");
     const std::string results = wxt::workdir() + "/accented-results.pdf";
-    ASSERT_TRUE(print_to(
-        [] {
-            results_top()->raise();
-            wxt::settle(30);
-            ASSERT_TRUE(wxt::choose(results_top(), "File>Print>Results..."));
-        },
-        results));
+    ASSERT_TRUE(print_results_to(results));
     const std::string printed = pdf_joined(results);
     for (const char* want : {"Scheff\u00e9 and Cram\u00e9r, then the rest", "Page"})
         EXPECT_NE(printed.find(want), std::string::npos) << want << " is not on the page: " << printed;
+}
+
+// The words of a PDF's pages with their boxes, as pdftotext -bbox reads them.
+struct pdfworddf {
+    double pagewidth, x0, x1;
+    std::string text;
+};
+std::vector<pdfworddf> pdf_boxes(const std::string& path) {
+    std::vector<pdfworddf> out;
+    const std::string xml = testkit::run_program({"pdftotext", "-enc", "UTF-8", "-bbox", path, "-"}).out;
+    double width = 0;
+    for (size_t at = 0; (at = xml.find('<', at)) != std::string::npos; at++) {
+        double a, b, c, d;
+        int n = 0;
+        if (std::sscanf(xml.c_str() + at, "<page width=\"%lf\"", &width) == 1) continue;
+        if (std::sscanf(xml.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &a, &b, &c, &d, &n) == 4 && n > 0) {
+            const size_t end = xml.find('<', at + static_cast<size_t>(n));
+            out.push_back({width, a, c, xml.substr(at + static_cast<size_t>(n), end - at - static_cast<size_t>(n))});
+        }
+    }
+    return out;
+}
+
+// The Results window printed from its File menu keeps the window's cells: labels of wide
+// letters end where those of Latin letters do (within the half cell a wide glyph leaves of its
+// two), and a line wider than the paper goes on in the next lines, its end on the page.
+TEST_F(ViewerPages, WideLettersAndLongLinesPrintWithinTheirCells) {
+    if (std::system("command -v pdftotext > /dev/null") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    // A do-file's lines, as a user's editor wrote them in UTF-8.
+    std::ofstream(wxt::workdir() + "/wide.do") << "drop _all\n"
+                                                  "set obs 4\n"
+                                                  "generate str18 ville = \"\u6771\u4eac\" in 1\n"
+                                                  "replace ville = \"Gen\u00e8ve\" in 2\n"
+                                                  "replace ville = \"\u540d\u53e4\u5c4b\u5e02\" in 3\n"
+                                                  "replace ville = \"Paris\" in 4\n"
+                                                  "tabulate ville\n"
+                                                  "set linesize 140\n"
+                                                  "display \"d\u00e9but-\" _dup(110) \"x\" \"-fin\"\n"
+                                                  "set linesize 80\n";
+    wxt::command("do wide.do");
+    const std::string out = wxt::workdir() + "/wide-results.pdf";
+    ASSERT_TRUE(print_results_to(out));
+    const std::vector<pdfworddf> boxes = pdf_boxes(out);
+    auto last = [&boxes](const std::string& w) {
+        const pdfworddf* found = nullptr;
+        for (const pdfworddf& b : boxes)
+            if (b.text == w) found = &b;
+        return found;
+    };
+    const pdfworddf* paris = last("Paris");
+    ASSERT_NE(paris, nullptr);
+    const double cell = (paris->x1 - paris->x0) / 5;
+    for (const char* label : {"Gen\u00e8ve", "\u6771\u4eac", "\u540d\u53e4\u5c4b\u5e02"}) {
+        const pdfworddf* b = last(label);
+        ASSERT_NE(b, nullptr) << label;
+        EXPECT_NEAR(b->x1, paris->x1, cell / 2) << label;
+    }
+    std::string joined;
+    for (const pdfworddf& b : boxes) {
+        EXPECT_LE(b.x1, b.pagewidth) << b.text << " runs past the page's right edge";
+        joined += b.text;
+    }
+    EXPECT_NE(joined.find("d\u00e9but-" + std::string(110, 'x') + "-fin"), std::string::npos) << joined;
 }
 
 TEST_F(ViewerPages, APagePrintedFromAWideViewerKeepsItsRightEdge) {

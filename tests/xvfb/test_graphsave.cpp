@@ -73,6 +73,16 @@ protected:
         wxt::x_click(canvas, QPoint(30, 30));
         ASSERT_TRUE(wxt::wait_for([this] { return QApplication::activeWindow() == top; }));
     }
+    // File > Save As... from the graph window in front, once the panel is answered (answered
+    // set), and the lines it typed run.
+    void save_as(const bool& answered) {
+        ASSERT_NO_FATAL_FAILURE(to_front());
+        ASSERT_TRUE(wxt::choose(top, "File>Save As..."));
+        ASSERT_TRUE(wxt::wait_for([&answered] { return answered; }, 8000));
+        wxt::settle(100);
+        while (wxt::run_line()) {
+        }
+    }
 };
 
 // Chooses the type at index from the panel's type pop-up: a click opens it, the arrow keys
@@ -149,13 +159,8 @@ TEST_F(GraphsSave, EveryTypeWritesItsFileWithItsExtensionWheneverItIsChosen) {
                             wxt::x_return(false);
                             answered = true;
                         });
-        to_front();
-        ASSERT_TRUE(wxt::choose(top, "File>Save As..."));
-        ASSERT_TRUE(wxt::wait_for([&answered] { return answered; }, 8000));
-        wxt::settle(100);
         // PostScript and EPS are written by the command the panel typed.
-        while (wxt::run_line()) {
-        }
+        ASSERT_NO_FATAL_FAILURE(save_as(answered));
         for (const std::string& l : wxt::results_lines(4)) EXPECT_FALSE(l.starts_with("r(")) << l;
         const std::string file = folder + "/" + k.written;
         ASSERT_TRUE(fs::exists(file)) << file << " was not written";
@@ -226,12 +231,7 @@ TEST_F(GraphsSave, SaveAsProposesTheFileLastSavedAndEpsKeepsTheTitlesLetters) {
                             wxt::x_return(false);
                             answered = true;
                         });
-        to_front();
-        ASSERT_TRUE(wxt::choose(top, "File>Save As..."));
-        ASSERT_TRUE(wxt::wait_for([&answered] { return answered; }, 8000));
-        wxt::settle(100);
-        while (wxt::run_line()) {
-        }
+        ASSERT_NO_FATAL_FAILURE(save_as(answered));
     }
     ASSERT_EQ(proposed.size(), 3u);
     EXPECT_EQ(proposed[0].first, "Graph.gph") << "a graph never saved proposes the default";

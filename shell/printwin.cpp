@@ -241,7 +241,10 @@ static void draw_page_footer(Painter* page, int pageno) {
 
 class PrintView {
 public:
-    PrintView(wininfodf* wi, wiprinterdf* wip) : wi_(wi), wip_(wip) {
+    // The view of a window's job (wi), or of a text document's (none) in the font of family at
+    // points; a window's job prints in Courier at the record's size.
+    PrintView(wininfodf* wi, wiprinterdf* wip, std::string fontfamily = "Courier", double fontpoints = 0)
+        : wi_(wi), wip_(wip), family(std::move(fontfamily)), points(fontpoints > 0 ? fontpoints : wip->fontsize) {
         wip_->view = this;
         // The font's metrics, measured once.
         std::unique_ptr<Painter> m = Painter::forImage(4, 4);
@@ -252,6 +255,8 @@ public:
     }
     wininfodf* wi_;
     wiprinterdf* wip_;
+    const std::string family;    // the print font
+    const double points;         // its size
     const paperdf paper = printing_paper();   // the job's paper, points
     Painter* page = nullptr;     // the page being drawn
     int pageno = 0;              // pages begun (1 the first)
@@ -263,7 +268,7 @@ public:
     std::map<int, int> cmd_cnt_dictionary;
 
     void setFont(Painter& p) {
-        p.setFont("Courier", wip_->fontsize);
+        p.setFont(family, points);
         winsys::TextSize s = p.textSize("Wg");
         wip_->lineheight = static_cast<float>(s.height);
         wip_->charwidth = static_cast<float>(s.width / 2);
@@ -301,7 +306,7 @@ public:
     void drawText(const std::string& text, double x, double y, int cells = -1) {
         if (!page) return;
         page->setColor255(fg[0], fg[1], fg[2]);
-        page->setFont("Courier", wip_->fontsize, style & 1, style & 2);
+        page->setFont(family, points, style & 1, style & 2);
         page->drawText(x, y, text);
         if (style & 4) {
             const double u = y + ascent + 1.5;
@@ -391,10 +396,21 @@ static void pcbctextout(PrintView* v, double x, double y, const u8* pieces, cons
     if (p) p->restore();
 }
 
-// The bytes [from, to) of a line at cell column col on line slot row, their first cell there. A
+// The bytes [t, end) of a piece at x, y (the cell of byte t) in the style and colour set. A
 // piece of ASCII alone is drawn in one call, the font's advance being the cell; any other is
 // drawn a character at a time in the cells the screen gives it, since a wide letter's glyph
 // (or a letter another font draws) advances by its own width, not by its cells.
+static void piece_out(PrintView* v, double x, double y, const u8* pieces, const std::string& text,
+                      const wilinecellsdf& cells, int t, int end, bool special, bool bold) {
+    const size_t n = static_cast<size_t>(end - t);
+    if (special || bold || tw_ascii(text.data() + t, n) != n)
+        pcbctextout(v, x, y, pieces, text, cells, t, end, special);
+    else
+        v->drawText(tpl_shown_utf8(pieces, text.data(), t, end), x, y, cells.cellOf(end) - cells.cellOf(t));
+}
+
+// The bytes [from, to) of a line at cell column col on line slot row, their first cell there,
+// a piece at a time (piece_out).
 static void textout(PrintView* v, int col, int row, const tpldf* line, const std::string& text,
                     const wilinecellsdf& cells, int from, int to, bool rightalign) {
     wiprinterdf* wip = v->wip_;
@@ -421,20 +437,13 @@ static void textout(PrintView* v, int col, int row, const tpldf* line, const std
         const int cell = cells.cellOf(t) - first;
         const double x = static_cast<int>((col + cell) * wip->charwidth);
         v->dump(row - v->pagefirstslot, col + cell, piece);
-        const size_t n = static_cast<size_t>(end - t);
-        if ((a & 128) || bold || tw_ascii(text.data() + t, n) != n)
-            pcbctextout(v, x, ytop, tpl_pieces(line), text, cells, t, end, a & 128);
-        else
-            v->drawText(piece, x, ytop, cells.cellOf(end) - cells.cellOf(t));
+        piece_out(v, x, ytop, tpl_pieces(line), text, cells, t, end, a & 128, bold);
         v->style = kept;
     });
 }
 
-std::vector<int> wip_line_slots(const tpldf* line, int width) {
-    const char* text = tpl_text(line);
-    const int n = tpl_textlen(line);
-    wilinecellsdf cells;
-    wi_linecells(tpl_pieces(line), text, n, &cells);
+// The first byte of each line slot of the n bytes of text whose cells are cells (wip_line_slots).
+static std::vector<int> line_slots(const wilinecellsdf& cells, const char* text, int n, int width) {
     // Blanks past the last letter take no slot of their own.
     int inked = n;
     while (inked > 0 && text[inked - 1] == ' ') inked--;
@@ -448,6 +457,14 @@ std::vector<int> wip_line_slots(const tpldf* line, int width) {
         }
     }
     return starts;
+}
+
+std::vector<int> wip_line_slots(const tpldf* line, int width) {
+    const char* text = tpl_text(line);
+    const int n = tpl_textlen(line);
+    wilinecellsdf cells;
+    wi_linecells(tpl_pieces(line), text, n, &cells);
+    return line_slots(cells, text, n, width);
 }
 
 // File printing: a new page when the slot to draw lies past the page's last (linespp slots; 0
@@ -650,33 +667,50 @@ bool print_text_document(const std::string& title, const std::vector<std::string
     const printdestdf dest = print_panel(title);
     if (!dest.chosen()) return false;
     const double margin = 72, top = 54, bottom = 54;
-    const paperdf paper = printing_paper();
-    std::unique_ptr<Painter> m = Painter::forImage(4, 4);
-    m->setFont(family, points > 0 ? points : 12);
-    const double lh = std::max(1.0, m->textSize("Wg").height);
+    wiprinterdf wip;
+    PrintView v(nullptr, &wip, family, points > 0 ? points : 12);
+    const paperdf paper = v.paper;
+    const double lh = std::max(1.0, static_cast<double>(wip.lineheight)), cw = std::max(0.1, static_cast<double>(wip.charwidth));
     const int perpage = std::max(1, static_cast<int>((paper.h - top - bottom) / lh));
-    const int pages = std::max(1, static_cast<int>((lines.size() + perpage - 1) / perpage));
+    // The document's line slots, as window printing makes them: a line wider than the paper
+    // between the margins goes on in the next slots, each letter in its cells.
+    static const u8 plain[4] = {0, 0, 0, 0};   // a piece table of no pieces: the text plain
+    struct slotdf {
+        size_t line;    // the line
+        int from, to;   // its bytes on the slot
+    };
+    const int width = std::max(1, static_cast<int>((paper.w - 2 * margin) / cw));
+    std::vector<wilinecellsdf> cells(lines.size());
+    std::vector<slotdf> slots;
+    for (size_t i = 0; i < lines.size(); i++) {
+        const int n = static_cast<int>(lines[i].size());
+        wi_linecells(plain, lines[i].data(), n, &cells[i]);
+        const std::vector<int> starts = line_slots(cells[i], lines[i].data(), n, width);
+        for (size_t k = 0; k < starts.size(); k++) slots.push_back({i, starts[k], k + 1 < starts.size() ? starts[k + 1] : n});
+    }
+    const int pages = std::max(1, static_cast<int>((slots.size() + perpage - 1) / perpage));
     const std::string why = deliver(dest, title, [&](const std::string& tmp) -> std::string {
         std::unique_ptr<Painter> pdf = Painter::forPdf(tmp, paper.w, paper.h);
         if (!pdf) return "Unable to open file for writing.";
+        v.page = pdf.get();
         for (int k = 0; k < pages; k++) {
             if (stopflag) return "--Break--";
             if (k) pdf->showPage();
             draw_page_header(pdf.get(), k + 1, title, true);
-            // Lines longer than the page are clipped at its right margin.
             pdf->save();
             pdf->clip({margin, top, paper.w - 2 * margin, paper.h - top - bottom});
-            pdf->setColor(0, 0, 0);
-            pdf->setFont(family, points > 0 ? points : 12);
             for (int r = 0; r < perpage; r++) {
                 const size_t i = static_cast<size_t>(k) * perpage + r;
-                if (i >= lines.size()) break;
-                if (printdump) panel_say("p " + std::to_string(k + 1) + " r " + std::to_string(r) + " |" + lines[i] + "|");
-                pdf->drawText(margin, top + r * lh, lines[i]);
+                if (i >= slots.size()) break;
+                const slotdf& sl = slots[i];
+                const std::string& text = lines[sl.line];
+                if (printdump) panel_say("p " + std::to_string(k + 1) + " r " + std::to_string(r) + " |" + text.substr(sl.from, sl.to - sl.from) + "|");
+                if (sl.to > sl.from) piece_out(&v, margin, top + r * lh, plain, text, cells[sl.line], sl.from, sl.to, false, false);
             }
             pdf->restore();
             draw_page_footer(pdf.get(), k + 1);
         }
+        v.page = nullptr;
         return pdf->finish() ? "" : "Unable to write to file.";
     });
     if (why == "--Break--" || why == REPORTED) return false;

@@ -5,6 +5,7 @@
 // file as it was.
 #include "engine/kernel/trtextps.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -439,6 +440,7 @@ static void ps_setup(kdmdf* source, pinfodf* job, trpsdf* copy, int fd) {
     double w = 0.6 * copy->fontsize;
     copy->cpl = static_cast<int>((copy->pagewidth * 72 - copy->lmargin - copy->rmargin) / w);
     copy->lpp = static_cast<int>((copy->pageheight * 72 - copy->tmargin - copy->bmargin) / copy->fontsize);
+    copy->slotcols = std::max(1, copy->cpl);
     job->hdr = copy->hdr;
     pren_setup(source, job, psrenderer, copy, copy->cpl, copy->lpp, static_cast<int>(copy->lmargin / w),
                static_cast<int>(copy->tmargin / copy->fontsize), 0);

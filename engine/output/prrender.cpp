@@ -3,6 +3,7 @@
 // translator then keeps its old target.
 #include "engine/output/prrender.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -104,13 +105,24 @@ std::string psescape(const char* s, size_t n) {
     return out;
 }
 
-// str2isolatin1: bytes [from, to) of a line's text in ISO 8859-1, the encoding of the
-// document's fonts: the characters the windows show for them (tpl_shown_utf8: the letters of
-// the system's own characters of the charset setting, text in UTF-8 as it is, every other byte
-// its Latin-1 letter), a character that ISO 8859-1 lacks as a "?" for each column it takes
-// (tw_latin1), so that the columns stay where the line has them.
-std::string str2isolatin1(const tpldf* line, int from, int to) {
-    return tw_latin1(tpl_shown_utf8(tpl_pieces(line), tpl_text(line), from, to));
+// The characters of bytes [from, to) of a line in ISO 8859-1, the encoding of the document's
+// fonts: f(byte, glyphs) for each, byte where it begins in the line's text (the letters the
+// windows show for the bytes, tpl_shown_utf8: those of the system's own characters of the
+// charset setting, text in UTF-8 as it is, every other byte its Latin-1 letter). A character
+// that ISO 8859-1 lacks is a "?" for each column it takes (tw_latin1: a wide character two, a
+// combining mark none), so that a byte of the glyphs is a column and the columns stay where the
+// line has them.
+template <class F>
+void latin1_chars(const tpldf* line, int from, int to, F f) {
+    const u8* pieces = tpl_pieces(line);
+    const char* text = tpl_text(line);
+    for (int i = from; i < to;) {
+        // The character's bytes: a well-formed sequence, else the byte alone.
+        char32_t c = 0;
+        const int n = std::min(tw_char(reinterpret_cast<const unsigned char*>(text + i), static_cast<size_t>(to - i), &c), to - i);
+        f(i, tw_latin1(tpl_shown_utf8(pieces, text, i, i + n)));
+        i += n;
+    }
 }
 
 void definefont(trpsdf* r, const char* font, const char* as) {
@@ -239,16 +251,30 @@ void beginjob(trpsdf* r) {
     prwrn(r, "");
 }
 
+// The header text of page n: the print renderer's, its page number that of the document's page
+// (which a line going on past the page's last slot moves on).
+std::string pageheadtext(const std::string& head, int n) {
+    const size_t at = head.rfind("Page ");
+    if (at == std::string::npos) return head;
+    size_t end = at + 5;
+    while (end < head.size() && head[end] >= '0' && head[end] <= '9') end++;
+    if (end == at + 5 || head.find_first_not_of('\n', end) != std::string::npos) return head;
+    return head.substr(0, at + 5) + std::to_string(n) + head.substr(end);
+}
+
 void pagehead(trpsdf* r, const tpldf* header) {
     if (!r->begun) beginjob(r);
+    if (header) r->pagehead.assign(tpl_text(header), static_cast<size_t>(tpl_textlen(header)));
     prwrn(r, "newpath");
     prwrn(r, "%%Page: Page " + std::to_string(r->pagenumber));
     prwrn(r, ff(r->linewidth) + " setlinewidth");
     int lm = static_cast<int>(r->lmargin);
     prwrn(r, std::to_string(lm) + " " + std::to_string(static_cast<int>(r->fontsize * r->lpp + r->tmargin + r->bmargin)) +
                  " 2 line sub moveto");
-    if (r->header && header)
-        prwrn(r, "reg (" + psescape(tpl_text(header), static_cast<size_t>(tpl_textlen(header))) + ") show");
+    if (r->header && (header || !r->pagehead.empty())) {
+        const std::string h = pageheadtext(r->pagehead, r->pagenumber);
+        prwrn(r, "reg (" + psescape(h.data(), h.size()) + ") show");
+    }
     prwrn(r, std::to_string(lm) + " " + std::to_string(static_cast<int>(r->fontsize * r->lpp + r->bmargin)) +
                  " 1 line sub moveto");
     if (r->logo) {
@@ -264,6 +290,7 @@ void endpage(trpsdf* r) {
     r->pagenumber++;
     r->inpage = false;
     r->linecount = 0;
+    r->bodyslots = 0;
 }
 
 // The lines a page holds when the print job does not page: the page's own height.
@@ -278,41 +305,92 @@ void ensurepage(trpsdf* r) {
     if (!r->inpage) pagehead(r, nullptr);
 }
 
-void completejob(trpsdf* r, const tpldf* line) {
+// A page for the next body line slot. The print job pages by lines; a line that takes more
+// slots than one pushes those after it down, and a slot past the page's last (lpp) begins a new
+// page with the page's header.
+void slotroom(trpsdf* r) {
+    if (r->inpage && r->lpp > 0 && r->bodyslots >= r->lpp) {
+        endpage(r);
+        pagehead(r, nullptr);
+    }
     ensurepage(r);
+}
+
+// The end of a body line slot: on to the next line, the page ended where the job does not page
+// and the page is full.
+void slotend(trpsdf* r, const std::string& s) {
+    prwrn(r, s + " nextline");
+    r->bodyslots++;
+    if (r->lpp == 0 && ++r->linecount >= physlines(r)) endpage(r);
+}
+
+// A line, on as many slots as its columns need where a slot holds the paper's columns
+// (slotcols): the layout is 40 columns at the least, which a page of a large font does not hold.
+// A part goes on at the next slot's left margin with the letter that would pass the page's
+// right edge; a character is never parted, a combining mark stays with its letter, and blanks
+// past the last letter take no slot of their own.
+void completejob(trpsdf* r, const tpldf* line) {
+    slotroom(r);
     const char* text = tpl_text(line);
+    const int width = r->slotcols > 0 ? r->slotcols : 255;
+    int inked = tpl_textlen(line);
+    while (inked > 0 && text[inked - 1] == ' ') inked--;
     std::string s;
+    int col = 0;   // the columns of the slot being filled
+    // Whether the columns of byte i fit the slot; else the slot ends and the next begins.
+    auto fits = [&](int i, int cols) {
+        if (col == 0 || col + cols <= width) return true;
+        if (i >= inked) return false;
+        slotend(r, s);
+        s.clear();
+        col = 0;
+        slotroom(r);
+        return true;
+    };
     tpl_forpieces(line, [&](int a, int b, u8 attr) {
         if (attr & ATTR_WIDE) {
             for (int i = a; i < b; i++)
-                if (const char* n = boxname(static_cast<unsigned char>(text[i]))) s += std::string(n) + " ";
+                if (const char* n = boxname(static_cast<unsigned char>(text[i])); n && fits(i, 1)) {
+                    s += std::string(n) + " ";
+                    col++;
+                }
             return;
         }
         int colour = attr & ATTR_COLOR;
         static const char* const cnames[8] = {nullptr, "results ", "standard ", nullptr,
                                               "error ", "input ",   "link ",     "hilite "};
-        if (cnames[colour]) s += cnames[colour];
         const winschemedf& pen = r->pens[colour == 0 || colour == 3 ? 3 : colour];
         int font = attr & ATTR_FONT;
-        if (font == 0x08) s += pen.bold ? "bf " : "it ";
-        else if (font == 0x10) s += "bf ";
-        else s += pen.bold ? "bf " : "reg ";
+        const char* face = font == 0x08 ? (pen.bold ? "bf " : "it ") : font == 0x10 || pen.bold ? "bf " : "reg ";
         // The text in the fonts' encoding, a glyph a letter as the screen shows it (the bytes of a
         // letter typed in UTF-8 written as they are would print as a glyph each, and the columns
-        // of a table would move on paper).
-        const std::string piece = str2isolatin1(line, a, b);
-        s += "(" + psescape(piece.data(), piece.size()) + ") show ";
-        if ((attr & ATTR_UL) || pen.ul) {
-            for (size_t i = 0; i < piece.size(); i++) s += "bs ";
-            s += "clear cp stroke moveto cp newpath moveto clear cp " + std::to_string(r->fontsize) +
-                 " .05 mul setlinewidth moveto ";
-            for (size_t i = 0; i < piece.size(); i++) s += "uldash ";
-            s += "clear cp stroke moveto clear cp newpath moveto cp " + ff(r->linewidth) +
-                 " setlinewidth stroke moveto ";
-        }
+        // of a table would move on paper); a part a slot.
+        std::string piece;
+        auto show = [&] {
+            if (piece.empty()) return;
+            if (cnames[colour]) s += cnames[colour];
+            s += face;
+            s += "(" + psescape(piece.data(), piece.size()) + ") show ";
+            if ((attr & ATTR_UL) || pen.ul) {
+                for (size_t i = 0; i < piece.size(); i++) s += "bs ";
+                s += "clear cp stroke moveto cp newpath moveto clear cp " + std::to_string(r->fontsize) +
+                     " .05 mul setlinewidth moveto ";
+                for (size_t i = 0; i < piece.size(); i++) s += "uldash ";
+                s += "clear cp stroke moveto clear cp newpath moveto cp " + ff(r->linewidth) +
+                     " setlinewidth stroke moveto ";
+            }
+            piece.clear();
+        };
+        latin1_chars(line, a, b, [&](int i, const std::string& glyphs) {
+            const int cols = static_cast<int>(glyphs.size());
+            if (col > 0 && col + cols > width && i < inked) show();
+            if (!fits(i, cols)) return;
+            piece += glyphs;
+            col += cols;
+        });
+        show();
     });
-    prwrn(r, s + " nextline");
-    if (r->lpp == 0 && ++r->linecount >= physlines(r)) endpage(r);
+    slotend(r, s);
 }
 
 }  // namespace
@@ -328,7 +406,8 @@ int psrenderer(void* rec, const tpldf* line, int code) {
         break;
     case PREN_CMDNUM:
         if (r->cmdnumber && line) {
-            ensurepage(r);
+            // The number goes on the page of its line's first slot.
+            slotroom(r);
             prwrn(r, "cp cp exch " + std::to_string(static_cast<int>(r->fontsize * 0.6 * 2)) +
                          " sub exch moveto standard reg (" + psescape(tpl_text(line), static_cast<size_t>(tpl_textlen(line))) +
                          ") show moveto");

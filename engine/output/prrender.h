@@ -47,6 +47,10 @@ struct trpsdf {
     double pagewidth = 8.5, pageheight = 11;  // inches
     winschemedf pens[TR_NPENS];            // the pens of the job
     int cpl = 0, lpp = 0, linecount = 0;   // job: chars per line, lines per page, lines written
+    int slotcols = 0;                      // job: the characters a line slot holds on the paper (the
+                                           // layout may be wider: a longer line goes on in the next)
+    int bodyslots = 0;                     // job: body line slots written on the page
+    std::string pagehead;                  // job: the print renderer's header of the page
     double linewidth = 0.5;                // job: stroke width
     int scheme = 0;                        // 0 monochrome, 1 color, 2 custom1, 3 custom2
     winschemedf schemes[4][TR_NPENS];      // the four colour schemes

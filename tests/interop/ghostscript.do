@@ -221,3 +221,27 @@ gdi text 2000 10000 Caf{c e'} na{c i:}ve
 gdi end
 translate @Graph macchars.eps
 set charset latin1
+* a log at a font of 24 points, whose lines hold fewer letters than the layout's 40 columns:
+* each line goes on in the next line slots and its end "-fin" is on the page, across page
+* ends, with the command numbers, through each PostScript translator of text
+quietly log using big.zazi, zazi
+forvalues i = 1/30 {
+    display "w`i'a bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk-fin"
+}
+quietly log close
+quietly log using big.log, text
+forvalues i = 1/30 {
+    display "w`i'a bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk-fin"
+}
+quietly log close
+file open bigtxt using big.txt, write text replace
+forvalues i = 1/30 {
+    file write bigtxt "w`i'a bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk-fin" _n
+}
+file close bigtxt
+foreach t in zazi2ps log2ps txt2ps {
+    translator set `t' fontsize 24
+}
+translate big.zazi bigzazi.ps, translator(zazi2ps) header(on)
+translate big.log biglog.ps, translator(log2ps) header(on)
+translate big.txt bigtxt.ps, translator(txt2ps) header(on)

@@ -346,6 +346,35 @@ r = subprocess.run([gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwr
 if "Café naïve" not in r.stdout.decode("utf-8", "replace"):
     fail(f"macchars.eps: gs exit {r.returncode}, the page's text has no 'Café naïve':\n{r.stdout.decode('utf-8', 'replace')}")
 
+# The logs at 24 points: a line slot holds 32 letters on a letter page with margins of an inch,
+# fewer than the layout's 40 columns. Every line's words are on the pages (its end "-fin" as
+# well), each page's ink ends within its right margin, and the pages' headers count them.
+for name in ("bigzazi.ps", "biglog.ps", "bigtxt.ps"):
+    path = os.path.join(work, name)
+    r = subprocess.run([gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-o", "-", path],
+                       capture_output=True)
+    if r.returncode != 0:
+        fail(f"{name}: gs exit {r.returncode}: {r.stderr.decode()[-300:]}")
+        continue
+    # The font's hyphen reads back as a minus sign.
+    text = r.stdout.decode("utf-8", "replace").replace("\u2212", "-")
+    joined = re.sub(r"\s+", "", text)
+    for i in range(1, 31):
+        if f"w{i}abbbb" not in joined:
+            fail(f"{name}: the line of w{i}a is not on the pages:\n{text}")
+    if joined.count("kkkk-fin") < 30:
+        fail(f"{name}: {joined.count('kkkk-fin')} ends of the 30 lines are on the pages:\n{text}")
+    heads = re.findall(r"Page (\d+)", text)
+    if not heads or heads != [str(k) for k in range(1, len(heads) + 1)]:
+        fail(f"{name}: the pages' headers count {heads}")
+    r = subprocess.run([gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path], capture_output=True)
+    boxes = re.findall(r"%%HiResBoundingBox: ([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)", r.stderr.decode())
+    if r.returncode != 0 or len(boxes) < 2:
+        fail(f"{name}: gs bbox exit {r.returncode}, {len(boxes)} pages: {r.stderr.decode()[-300:]}")
+    for k, box in enumerate(boxes):
+        if float(box[2]) > 612 - 72 + 1:
+            fail(f"{name}: the ink of page {k + 1} ends at x = {box[2]}, past the right margin (540)")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

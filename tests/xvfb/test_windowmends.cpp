@@ -1,15 +1,22 @@
 // Three things a user meets in the windows of the shell, each shown with real input on a real
 // display: the matches that Highlight all marks in the Results window are drawn in dark text on
 // their yellow whatever the colour scheme's pen; window manage close passes the keyboard and the
-// main window on to the Command window as the close box does; and the width a user drags the
-// Variables window's Label column to stays after the data editor has come and gone.
+// main window on to the Command window as the close box does; the width a user drags the
+// Variables window's Label column to stays after the data editor has come and gone; and a
+// header divider held down in the Variables and Review windows' tables leaves the program
+// live, the table drawn once per move of the mouse.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <xcb/xcb.h>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -179,27 +186,51 @@ TEST(WindowsManageClose, TheKeyboardAndTheMainWindowPassToTheCommandWindowAsWith
 
 // ---- the Variables window's column widths ---------------------------------------------------------
 
-TEST(DataEditorVariablesWidths, TheLabelColumnKeepsTheWidthTheUserDragged) {
+// One variable with a label, for the Variables window to list.
+void make_labelled_variable() {
     wxt::command("drop _all");
     wxt::command("set obs 3");
     wxt::command("generate price = _n");
     wxt::command("label variable price \"Price in dollars of the car\"");
-    QTableView* table = wxt::shown_table("Variables");
-    ASSERT_NE(table, nullptr);
-    table->window()->raise();
+}
+
+// A column of a window's table, by its title, and the divider at its right edge.
+struct dividerdf {
+    QTableView* table = nullptr;
+    QHeaderView* header = nullptr;
+    int col = -1;    // the column
+    int width = 0;   // its width when found
+    QPoint at;       // the divider, in the screen's coordinates
+};
+
+// The window shown and raised, the column found (not the last, which stretches) and the
+// pointer put on its divider.
+void find_divider(const char* title, const char* column, dividerdf* d) {
+    d->table = wxt::shown_table(title);
+    ASSERT_NE(d->table, nullptr);
+    d->table->window()->raise();
     wxt::settle(60);
-    QHeaderView* header = table->horizontalHeader();
-    int col = -1;
-    for (int i = 0; i < header->count(); i++)
-        if (table->model()->headerData(i, Qt::Horizontal).toString() == "Label") col = i;
-    ASSERT_GE(col, 0);
-    ASSERT_LT(col, header->count() - 1) << "the Label column is the last one, which stretches";
-    const int before = header->sectionSize(col);
+    d->header = d->table->horizontalHeader();
+    for (int i = 0; i < d->header->count(); i++)
+        if (d->table->model()->headerData(i, Qt::Horizontal).toString() == column) d->col = i;
+    ASSERT_GE(d->col, 0) << "no column " << column;
+    ASSERT_LT(d->col, d->header->count() - 1) << "the " << column << " column is the last one, which stretches";
+    d->width = d->header->sectionSize(d->col);
+    d->at = d->header->mapToGlobal(
+        QPoint(d->header->sectionViewportPosition(d->col) + d->width - 1, d->header->height() / 2));
+    wxt::x_move(d->header, d->header->mapFromGlobal(d->at));
+}
+
+TEST(DataEditorVariablesWidths, TheLabelColumnKeepsTheWidthTheUserDragged) {
+    make_labelled_variable();
+    dividerdf d;
+    ASSERT_NO_FATAL_FAILURE(find_divider("Variables", "Label", &d));
+    QHeaderView* header = d.header;
+    const int col = d.col, before = d.width;
     // The divider at the column's right edge, dragged to the right with the mouse's button held:
     // the press, the moves and the release go to the X server together and reach the program as
     // one gesture.
-    const QPoint from = header->mapToGlobal(QPoint(header->sectionViewportPosition(col) + before - 1, header->height() / 2));
-    wxt::x_move(header, header->mapFromGlobal(from));
+    const QPoint from = d.at;
     xcb_connection_t* x = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     ASSERT_TRUE(wxt::x_fake_input(x, 4, 1));
     for (int dx = 10; dx <= 60; dx += 10) ASSERT_TRUE(wxt::x_fake_input(x, 6, 0, from.x() + dx, from.y()));
@@ -226,6 +257,113 @@ TEST(DataEditorVariablesWidths, TheLabelColumnKeepsTheWidthTheUserDragged) {
     EXPECT_EQ(static_cast<int>(label->width), given);
 
     shell::variables_view()->list()->setColumnWidth("label", before);
+    wxt::command("drop _all");
+}
+
+// The paints of a widget, counted, and the way out of a pump that never returns: once the pump
+// has run longer than a step may (or the table has been drawn far more often than any step
+// draws it), the header is handed the release of its button, which ends its drag, so that the
+// test fails instead of waiting for ever.
+class HeldDragWatch : public QObject {
+public:
+    HeldDragWatch(QWidget* painted, QWidget* header) : painted_(painted), header_(header) {
+        qApp->installEventFilter(this);
+        clock_.start();
+    }
+    ~HeldDragWatch() override { qApp->removeEventFilter(this); }
+    // A step begins: its paints are counted from naught and its time from now.
+    void step() {
+        paints = 0;
+        clock_.restart();
+    }
+    int paints = 0;        // the painted widget's paints in this step
+    bool broke = false;    // the way out was taken
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == painted_ && e->type() == QEvent::Paint) paints++;
+        if (!broke && header_ && (clock_.elapsed() > STEP_MS || paints > STEP_PAINTS)) {
+            broke = true;
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+            QApplication::sendEvent(header_, &up);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int STEP_MS = 5000;      // far longer than any step of the test takes
+    static constexpr int STEP_PAINTS = 200;   // far more than any step draws
+    QPointer<QWidget> painted_, header_;
+    QElapsedTimer clock_;
+};
+
+struct heldcasedf {
+    const char* title;    // the window
+    const char* column;   // the column whose right divider is dragged (not the last, which stretches)
+};
+
+TEST(DataEditorVariablesWidths, AHeldDividerLeavesTheProgramLiveAndTheTableDrawnOncePerMove) {
+    make_labelled_variable();
+    xcb_connection_t* x = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const heldcasedf cases[] = {{"Variables", "Label"}, {"Review", "#"}};
+    for (const heldcasedf& c : cases) {
+        SCOPED_TRACE(c.title);
+        dividerdf d;
+        ASSERT_NO_FATAL_FAILURE(find_divider(c.title, c.column, &d));
+        QTableView* table = d.table;
+        QHeaderView* header = d.header;
+        const int col = d.col, before = d.width;
+        const QPoint from = d.at;
+
+        HeldDragWatch watch(table->viewport(), header->viewport());
+        // Each step is the mouse's own, and the events are run between the steps as the
+        // program runs them while the button stays down.
+        ASSERT_TRUE(wxt::x_fake_input(x, 4, 1));
+        wxt::settle(40);
+        int moved = 0;
+        for (int dx = 20; dx <= 80 && !watch.broke; dx += 20) {
+            SCOPED_TRACE("moved by " + std::to_string(dx));
+            watch.step();
+            ASSERT_TRUE(wxt::x_fake_input(x, 6, 0, from.x() + dx, from.y()));
+            moved = dx;
+            wxt::settle(40);
+            EXPECT_FALSE(watch.broke) << "the events did not stop coming while the button was held";
+            EXPECT_EQ(header->sectionSize(col), before + dx) << "the column does not follow the mouse";
+            EXPECT_GE(watch.paints, 1) << "the table was not drawn anew";
+            EXPECT_LE(watch.paints, 3) << "the table was drawn " << watch.paints << " times for one move";
+        }
+        // The mouse is still, the button held: nothing is drawn.
+        watch.step();
+        wxt::settle(300);
+        EXPECT_FALSE(watch.broke) << "the events did not stop coming while the button was held";
+        EXPECT_EQ(watch.paints, 0) << "the table was drawn " << watch.paints << " times with the mouse still";
+
+        // A command run meanwhile runs to its end, and its output is drawn in the Results window.
+        if (!watch.broke) {
+            HeldDragWatch results(wxt::results_parts().canvas, header->viewport());
+            wxt::command("sleep 200");
+            wxt::command("display \"held divider " + std::string(c.title) + "\"");
+            EXPECT_FALSE(results.broke) << "the command stalled while the button was held";
+            const std::vector<std::string> last = wxt::results_lines(4);
+            EXPECT_NE(std::find(last.begin(), last.end(), "held divider " + std::string(c.title)), last.end())
+                << "the output did not reach the Results window";
+            EXPECT_GE(results.paints, 1) << "the Results window was not drawn while the command ran";
+        }
+
+        ASSERT_TRUE(wxt::x_fake_input(x, 5, 1));
+        wxt::settle(100);
+        EXPECT_EQ(header->sectionSize(col), before + moved) << "the release moved the divider";
+        // The scroll bar follows the columns once the divider is let go: it scrolls when they
+        // are wider than the pane (the Variables window's), not when the stretched last one
+        // gave up the width (the Review window's).
+        int total = 0;
+        for (int i = 0; i < header->count(); i++) total += header->sectionSize(i);
+        EXPECT_EQ(table->horizontalScrollBar()->maximum() > 0, total > table->viewport()->width())
+            << "the columns span " << total << " of a pane of " << table->viewport()->width() << ", the scroll bar "
+            << table->horizontalScrollBar()->maximum();
+        header->resizeSection(col, before);
+        wxt::settle(60);
+    }
     wxt::command("drop _all");
 }
 

@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include "engine/base/always.h"
 #include "engine/base/guards.h"
 #include "engine/base/reset.h"
 #include "winsys/qt/qtapp.h"
@@ -90,10 +91,25 @@ private:
     ListView* lv_;
 };
 
-// A table view that tells its table when a drag of rows it ran has ended.
+// A table view that tells its table when a drag of rows it ran has ended, and that follows a
+// column's resize itself. QTableView's own follow-up is a timer of no interval that, while a
+// header divider is held, fires on every pass of the event loop and repaints the whole table
+// each time: the loop never rests, and a pump that runs until no event is left (a running
+// command's) never returns until the button is let go. Here a resize asks for one repaint; the
+// scroll bars and the header's place follow from one posted call once no divider is held, as
+// Qt's timer has them follow on its first pass after the release.
 class DragTable : public QTableView {
 public:
-    explicit DragTable(QWidget* parent) : QTableView(parent) {}
+    explicit DragTable(QWidget* parent) : QTableView(parent) {
+        QHeaderView* h = horizontalHeader();
+        // QTableView makes this connection by the slot's name, so only its name takes it off;
+        // where it is not there, Qt's own follow-up stays.
+        const bool cut =
+            QObject::disconnect(h, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+        if (!ALWAYS(cut)) return;
+        QObject::connect(h, &QHeaderView::sectionResized, this, [this] { columnChanged(); });
+        h->viewport()->installEventFilter(this);
+    }
     std::function<void(int row)> dragEnded;
 
 protected:
@@ -102,6 +118,45 @@ protected:
         QTableView::startDrag(actions);
         if (dragEnded) guarded([&] { dragEnded(row); });
     }
+    // The header's button: held from its press to its release (which the header gets wherever
+    // the pointer is then).
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == horizontalHeader()->viewport()) {
+            if (e->type() == QEvent::MouseButtonPress) {
+                held_ = true;
+            } else if (e->type() == QEvent::MouseButtonRelease && held_) {
+                held_ = false;
+                if (resized_held_) followGeometry();
+                resized_held_ = false;
+            }
+        }
+        return QTableView::eventFilter(o, e);
+    }
+
+private:
+    void columnChanged() {
+        viewport()->update();
+        if (held_)
+            resized_held_ = true;
+        else
+            followGeometry();
+    }
+    // Once for any number of resizes before it runs.
+    void followGeometry() {
+        if (geometry_due_) return;
+        geometry_due_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                geometry_due_ = false;
+                updateGeometries();
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
+    }
+    bool held_ = false;           // the header's button is down (a divider may be dragged)
+    bool resized_held_ = false;   // a column was resized while it was
+    bool geometry_due_ = false;   // the posted follow-up has not run yet
 };
 
 KeyEvent key_of(QKeyEvent* e) {

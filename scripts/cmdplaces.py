@@ -289,6 +289,16 @@ def bodyend(c, at):
 BRACKETS = re.compile(r"[()\[\]{};]")
 
 
+def members(c, start):
+    """The members of the record whose body opens just before offset start of the code c: its
+    text to the matching brace, split at the semicolons, each stripped (empty ones left out)."""
+    i, depth = start, 1
+    while depth and i < len(c):
+        depth += {"{": 1, "}": -1}.get(c[i], 0)
+        i += 1
+    return [x.strip() for x in c[start:i - 1].split(";") if x.strip()]
+
+
 def functions(path, text):
     """The functions a source defines at namespace level, however their definitions are laid out
     on lines: (name, params, the line of the name, body text, static), the body running from the

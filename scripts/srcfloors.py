@@ -231,12 +231,7 @@ def unlisted_hooks():
     fn = r"(?:" + FNPTR + r"|std::function\s*<|\b(?:" + "|".join(sorted(aliases) or ["(?!)"]) + r")\s+\w+)"
     for t in texts.values():
         for m in re.finditer(r"\b(?:struct|class)\s+(\w+)\s*(?:final\s*)?\{", t):
-            i, depth = m.end(), 1
-            while depth and i < len(t):
-                depth += {"{": 1, "}": -1}.get(t[i], 0)
-                i += 1
-            members = [x.strip() for x in t[m.end():i - 1].split(";") if x.strip()]
-            members = [x for x in members if not re.match(r"(?:public|private|protected)\s*:\s*$", x)]
+            members = [x for x in cmdplaces.members(t, m.end()) if not re.match(r"(?:public|private|protected)\s*:\s*$", x)]
             if members and 2 * sum(bool(re.search(fn, x)) for x in members) >= len(members):
                 records.add(m.group(1))
     decl = re.compile(r"^[ \t]*(?:extern|inline)\s+(?!constexpr\b)(?:(?:const|volatile|thread_local|static)\s+)*(?:"

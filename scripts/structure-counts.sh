@@ -414,14 +414,12 @@ print("5. hooks")
 # Hook records: struct types in product headers with an extern instance, at least half of whose
 # members are function pointers ((*name)(...), (*name[N])(...) or std::function).
 records = []
+sys.path.insert(0, os.path.join(top, "scripts"))
+import cmdplaces  # noqa: E402
 for p in HDR:
     t = code(p)
     for m in re.finditer(r"\bstruct\s+(\w+)\s*\{", t):
-        i, depth = m.end(), 1
-        while depth and i < len(t):
-            depth += {"{": 1, "}": -1}.get(t[i], 0)
-            i += 1
-        members = [s.strip() for s in t[m.end():i - 1].split(";") if s.strip()]
+        members = cmdplaces.members(t, m.end())
         fp = [s for s in members if re.search(r"\(\s*\*\s*\w+\s*(\[[^]]*\])?\s*\)\s*\(", s) or "std::function<" in s]
         if members and len(fp) * 2 >= len(members) and re.search(r"\bextern\s+(const\s+)?" + m.group(1) + r"\s+\w+", t):
             records.append(f"{p}: {m.group(1)}")

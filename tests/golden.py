@@ -32,9 +32,10 @@ when it differs; the runners still fail on a wrong exit status or standard error
 nothing then. Nor does a run whose output records a failure that NAME.out does not (none when
 there is no NAME.out yet): a failed assertion, or another return code the test does not expect
 (an r(#) that no capture keeps, of a command for which NAME.out records no such code); it fails
-naming each. A case that must fail runs under capture (capture noisily shows its message) and
-checks its _rc; a failure NAME.out already records stays expected, and so does the failure a
-run ends with when the test expects a failing exit status (--failing).
+naming each, and a line that fails inside a one-line if or a block, which the if or the block
+reports once more, as one failure. A case that must fail runs under capture (capture noisily
+shows its message) and checks its _rc; a failure NAME.out already records stays expected, and
+so does the failure a run ends with when the test expects a failing exit status (--failing).
 
 Checks that test nothing fail the test whether it compares or writes, whatever NAME.out holds,
 each named by file and line: an assert that examined no observation (it runs over the
@@ -359,14 +360,23 @@ def outcomes(log):
 def failures(log):
     """The failures a log records that no capture keeps: [(line number, the echo of the command
     that failed, code, whether it is a failed assertion)] (outcomes() says which a capture
-    keeps and which command each follows)."""
+    keeps and which command each follows). One failure is one entry: a line that fails inside
+    a one-line if or a block is reported by the line and again by the if or the block around
+    it, each "r(#);" right after the other with no more than echoes between them."""
     lines = log.split("\n")
     out = []
+    before = None   # the failure that the outcome before this one reported, as (code, captured)
     for i, line, last, captured in outcomes(log):
         m = FAILED.match(line)
-        if m and not captured:
+        if not m:
+            before = None
+            continue
+        code = int(m.group(1))
+        again = before == (code, captured)
+        before = (code, captured)
+        if not captured and not again:
             assertion = i > 0 and lines[i - 1] == "assertion is false"
-            out.append((i + 1, last, int(m.group(1)), assertion))
+            out.append((i + 1, last, code, assertion))
     return out
 
 

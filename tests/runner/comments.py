@@ -6,7 +6,8 @@ NAME.out. Comments edited, added and removed leave NAME.out valid; a line the pr
 never drops out of the comparison, however much it looks like a comment; NAME.comments keeps
 the comments in it; DORIR_WRITE_OUT=1 writes NAME.out from a run with the right exit status and
 standard error whose output records no failure that NAME.out does not (failing.do's NAME.out
-records those it means), and from no other. Checks that test nothing (an assert over no
+records those it means), and from no other; a line that fails inside a one-line if or a block
+is one failure. Checks that test nothing (an assert over no
 observations, a silent capture whose _rc no later line reads) fail the runner, writing or
 comparing, even when NAME.out records them, and it names each by file and line.
 
@@ -154,6 +155,10 @@ CASES = [
        'capture noisily sort nosuch\ncapture {\n\tsort nosuch\n}\ndisplay "read after the block"\n'
        'if _rc != 111 error 9\ncapture noisily assert 1 == 1, null\nif _rc != 8 error 9\n')],
      {}, False, True, False),
+    # A line that fails inside a one-line if or a block is reported by the line and by the if or
+    # block around it: one failure, named once.
+    ("a failing one-line if and a failing block, one failure each, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nif 1 error 9\nif 1 {\n\terror 9\n}\n')], {}, False, True, False),
 ]
 # What the runner must name (file, line) for the cases above that plant checks that test
 # nothing: ("out", text) every line of the run's output that is text, ("do", text) the line of
@@ -165,6 +170,9 @@ NAMED = {
     "a captured failure left unread that NAME.out records": [("do", "capture sort nosuch")],
     "a captured failure read only after the next capture, beside checks that do test, written by DORIR_WRITE_OUT":
         [("do", "capture sort nosuch")],
+    # the first report of each failure, not the second
+    "a failing one-line if and a failing block, one failure each, written by DORIR_WRITE_OUT":
+        [("out", "r(9);", (1, 3))],
 }
 
 
@@ -204,13 +212,15 @@ def named(case_dir, name, what, said):
     """What is wrong with the file:line places the runner named for a planted case: each place
     NAMED gives must be named, and no other."""
     want = set()
-    for kind, text in NAMED[what]:
+    for kind, text, *which in NAMED[what]:
         path = os.path.join(case_dir, "work", "actual.out") if kind == "out" else os.path.join(case_dir, name + ".do")
-        for number, line in enumerate(read(path).split("\n"), 1):
-            if line.strip() == text:
-                want.add((os.path.basename(path), number))
+        places = [number for number, line in enumerate(read(path).split("\n"), 1) if line.strip() == text]
+        if which:
+            places = [places[k - 1] for k in which[0] if k <= len(places)]
+        want |= {(os.path.basename(path), number) for number in places}
     got = {(os.path.basename(m.group(1)), int(m.group(2)))
            for m in re.finditer(r"^  (\S.*?\.(?:do|out)):(\d+): ", said, re.M)}
+    got |= {("actual.out", int(m.group(1))) for m in re.finditer(r"^  line (\d+) of the output: ", said, re.M)}
     if not want:
         return "the case plants nothing to name"
     if got != want:

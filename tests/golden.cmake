@@ -6,9 +6,12 @@
 # instead, unless ACTUAL records a failure that EXPECTED does not (a failed assertion, or a
 # return code the test does not expect; FAILING when the test expects the run to fail, by a
 # nonzero NAME.status, so that the failure it ends with is expected): then it writes nothing.
-# Checks that test nothing fail it in both forms, whatever EXPECTED holds: an assertion of
-# ACTUAL that examined no observation ("(null assertion)"), and a silent capture in a do-file
-# among SOURCES whose return code no later line reads.
+# Checks that test nothing fail it in both forms, whatever EXPECTED holds: in ACTUAL, an
+# assertion that failed ("assertion is false") or that examined no observation ("(null
+# assertion)"), a line that a check of a do-file among SOURCES printed at the error level, and
+# a run that stopped before that do-file's last line (not with FAILING); in the do-files among
+# SOURCES, an assert run quietly and a silent capture whose return code no later line reads.
+# A line marked "// message under test", "// any rc" or "// ends the run" is meant so.
 # A difference, or a refusal to write, is a message(FATAL_ERROR). PYTHON names the interpreter
 # (python3 otherwise).
 #

@@ -32,18 +32,28 @@ when it differs; the runners still fail on a wrong exit status or standard error
 nothing then. Nor does a run whose output records a failure that NAME.out does not (none when
 there is no NAME.out yet): a failed assertion, or another return code the test does not expect
 (an r(#) that no capture keeps, of a command for which NAME.out records no such code); it fails
-naming each. A case that must fail runs under capture (capture noisily shows its message) and
-checks its _rc; a failure NAME.out already records stays expected, and so does the failure a
-run ends with when the test expects a failing exit status (--failing).
+naming each, and a line that fails inside a one-line if or a block, which the if or the block
+reports once more, as one failure. A case that must fail runs under capture (capture noisily
+shows its message) and checks its _rc; a failure NAME.out already records stays expected, and
+so does the failure a run ends with when the test expects a failing exit status (--failing).
 
-Checks that test nothing fail the test whether it compares or writes, whatever NAME.out holds,
-each named by file and line: an assert that examined no observation (it runs over the
+A golden test passes as long as its output is NAME.out, and so a check whose failure NAME.out
+records tests nothing from then on. Checks that test nothing fail the test whether it compares
+or writes, whatever NAME.out holds, each named by file and line: in the run's output, a failed
+assertion ("assertion is false", under capture noisily too), a line that a check of the test's
+do-file printed at the error level instead of failing (a display as error that a one-line if
+runs or that stands in an if block), an assert that examined no observation (it runs over the
 observations, and with none prints "(null assertion)" and holds whatever it asserts: a return
 code or a scalar is checked by "if _rc != 111 error 9", which fails with r(9) when the code
-differs, with or without data), and a silent capture in the test's do-files (the files among
-the sources) whose _rc no later line reads before the next capture. capture noisily shows the
-message, which NAME.out records; a capture whose code is no matter, one that tidies up (capture
-erase f), ends with the comment "// any rc".
+differs, with or without data), and a run that stopped before the do-file's last line (an
+exit, a session ended; not with --failing); in the test's do-files (the files among the
+sources, with "#delimit ;" read as the reader has it), an assert run quietly, which hides its
+"(null assertion)", and a silent capture whose _rc no later line reads before the next capture.
+capture noisily shows the message, which NAME.out records. Three comments mark a line as meant,
+at its end, or, typed on standard input where "//" starts no comment, as a comment line of the
+same words right before it: "// message under test" (its failed assertion or error line is the
+subject of the test), "// any rc" (a capture whose code is no matter, one that tidies up:
+capture erase f) and "// ends the run" (the run stops after it on purpose).
 
     golden.py EXPECTED ACTUAL [--typed] [--failing] [--source PATH]...   (exit status 1 on a
         difference, 2 on a refusal to write)
@@ -56,25 +66,31 @@ import shutil
 import sys
 
 ENCODING = "latin-1"
+# A "#delimit" line: the delimiter becomes the semicolon, or the line end with cr (any abbreviation
+# of delimit, and any other word or none, sets the semicolon, as the reader has it).
+DELIMIT = re.compile(r"^#\s*d(?:e|el|eli|elim|elimi|elimit)?(?:\s+(\S*)|$)")
 
 
 # ---- the do-file reader's lexical rules ---------------------------------------------------------
 
-def logical_lines(text, starts=None):
-    """The logical lines of do-file text as the reader makes them (line-end delimiter): a list of
-    (echo, content, complete), where echo is the physical lines as shown, joined without their
-    line ends, content what runs, and complete whether the line ended (not so at the end of the
-    text inside a block comment, after "///", or on a last line without a line end). A list
-    given as starts receives the number of the physical line each logical line begins on."""
+def logical_lines(text, starts=None, delimit=False, ends=None):
+    """The logical lines of do-file text as the reader makes them: a list of (echo, content,
+    complete), where echo is the physical lines as shown, joined without their line ends,
+    content what runs, and complete whether the line ended (not so at the end of the text
+    inside a block comment, after "///", or on a last line without a line end). A list given
+    as starts receives the number of the physical line each logical line begins on, one given
+    as ends the offset in text just past each. The delimiter is the line end; with delimit,
+    a "#delimit ;" line makes it the semicolon as the reader of a do-file does (until
+    "#delimit cr"): a line ends at a ";" outside plain quotes, line ends inside it are blanks,
+    blank lines are passed over, a "#" line ends at its line end and "///" continues nothing;
+    starts then gives the line where each begins to hold what runs."""
     lines = []
     text = text.replace("\r\n", "\n").replace("\r", "\n")
     i, n = 0, len(text)
     number, counted = 1, 0   # the physical line at offset counted
+    semi = False             # the semicolon is the delimiter
     while i < n:
-        if starts is not None:
-            number += text.count("\n", counted, i)
-            counted = i
-            starts.append(number)
+        begun = i
         echo, out = [], []
         col = 0
         prev = prev2 = " "
@@ -82,6 +98,7 @@ def logical_lines(text, starts=None):
         inq = incomm = expect3 = cont = False
         pend = 0
         complete = False
+        offsets = []         # the offset in text of each character of out
         while True:
             if pend:
                 pend -= 1
@@ -100,7 +117,7 @@ def logical_lines(text, starts=None):
             if incomm:
                 if expect3:
                     expect3 = False
-                    if ch == "/":
+                    if ch == "/" and not semi:
                         cont = True
                         echo.append(ch)
                         continue
@@ -108,7 +125,7 @@ def logical_lines(text, starts=None):
                     echo.append(ch)
                     continue
                 incomm = False
-                if cont:
+                if cont or semi:
                     cont = False
                     prev = prev2 = " "
                     continue
@@ -132,15 +149,29 @@ def logical_lines(text, starts=None):
                 if prev == "/" and ch == "*":
                     cdepth = 1
                     out.pop()
+                    offsets.pop()
                     echo.append(ch)
                     prev = prev2 = " "
                     continue
                 if prev == "/" and ch == "/" and prev2 == " ":
                     out.pop()
+                    offsets.pop()
                     incomm = expect3 = True
                     echo.append(ch)
                     continue
             if ch == "\n":
+                if not semi or "".join(out).lstrip(" ").startswith("#"):
+                    complete = True
+                    break
+                if not "".join(out).strip(" "):
+                    echo, out, offsets = [], [], []
+                    continue
+                out.append(" ")
+                offsets.append(i - 1)
+                prev2, prev = prev, " "
+                continue
+            if semi and ch == ";" and not inq:
+                echo.append(ch)
                 complete = True
                 break
             if ch == '"':
@@ -151,9 +182,25 @@ def logical_lines(text, starts=None):
             elif ch == "'" and prev == '"' and not inq and qdepth > 0:
                 qdepth -= 1
             out.append(ch)
+            offsets.append(i - 1)
             echo.append(ch)
             prev2, prev = prev, ch
-        lines.append(("".join(echo), "".join(out), complete))
+        if semi and not complete and not "".join(out).strip(" ") and not "".join(echo).strip():
+            break    # blanks after the last semicolon
+        content = "".join(out)
+        if starts is not None:
+            held = [o for c, o in zip(out, offsets) if c != " "]
+            at = held[0] if semi and held else begun
+            number += text.count("\n", counted, at)
+            counted = at
+            starts.append(number)
+        if ends is not None:
+            ends.append(i)
+        lines.append(("".join(echo), content, complete))
+        if delimit:
+            m = DELIMIT.match(content.strip(" "))
+            if m:
+                semi = m.group(1) != "cr"
     return lines
 
 
@@ -296,7 +343,7 @@ def typed_comment(lines, i, known):
 FAILED = re.compile(r"^r\((\d+)\);$")
 # The prefixes a command line may begin with (at their minimum abbreviations or longer), and the
 # ones among them that keep a failure's code (capture) and that show its message (noisily).
-PREFIX = re.compile(r"^(?:(?P<capture>cap(?:t|tu|tur|ture)?)|qui(?:e|et|etl|etly)?|"
+PREFIX = re.compile(r"^(?:(?P<capture>cap(?:t|tu|tur|ture)?)|(?P<quietly>qui(?:e|et|etl|etly)?)|"
                     r"(?P<noisily>n(?:o|oi|ois|oisi|oisil|oisily)?)|"
                     r"vers(?:i|io|ion)?\s+[\d.]+\s*:|bys?(?:o|or|ort)?\s[^:]*:)(?:\s+|(?<=:))")
 DOFILE = re.compile(r"^do(?:\s|$)")
@@ -304,17 +351,23 @@ ECHO = re.compile(r"^(\. |: )(.*)$")
 NUMBERED = re.compile(r"^ *\d+\. ")
 
 
-def prefixes(text):
-    """A command line without its prefixes, whether capture is among them, and whether noisily
-    is."""
-    captured = noisily = False
+def prefix_words(text):
+    """A command line without its prefixes, and the kinds of those that matter here, in their
+    order: "capture", "quietly", "noisily"."""
+    kinds = []
     while True:
         m = PREFIX.match(text)
         if not m:
-            return text, captured, noisily
-        captured = captured or m.group("capture") is not None
-        noisily = noisily or m.group("noisily") is not None
+            return text, kinds
+        kinds += [k for k in ("capture", "quietly", "noisily") if m.group(k) is not None]
         text = text[m.end():]
+
+
+def prefixes(text):
+    """A command line without its prefixes, whether capture is among them, and whether noisily
+    is."""
+    text, kinds = prefix_words(text)
+    return text, "capture" in kinds, "noisily" in kinds
 
 
 def command(text):
@@ -359,14 +412,23 @@ def outcomes(log):
 def failures(log):
     """The failures a log records that no capture keeps: [(line number, the echo of the command
     that failed, code, whether it is a failed assertion)] (outcomes() says which a capture
-    keeps and which command each follows)."""
+    keeps and which command each follows). One failure is one entry: a line that fails inside
+    a one-line if or a block is reported by the line and again by the if or the block around
+    it, each "r(#);" right after the other with no more than echoes between them."""
     lines = log.split("\n")
     out = []
+    before = None   # the failure that the outcome before this one reported, as (code, captured)
     for i, line, last, captured in outcomes(log):
         m = FAILED.match(line)
-        if m and not captured:
-            assertion = i > 0 and lines[i - 1] == "assertion is false"
-            out.append((i + 1, last, int(m.group(1)), assertion))
+        if not m:
+            before = None
+            continue
+        code = int(m.group(1))
+        again = before == (code, captured)
+        before = (code, captured)
+        if not captured and not again:
+            assertion = i > 0 and lines[i - 1] == ASSERTION_FALSE
+            out.append((i + 1, last, code, assertion))
     return out
 
 
@@ -389,8 +451,121 @@ def unexpected(expected, actual):
 # ---- checks that test nothing --------------------------------------------------------------------
 
 NULL_ASSERTION = "(null assertion)"
-# assert with its null option, which fails (r(8)) when it examines no observation.
+ASSERTION_FALSE = "assertion is false"
+# assert, and assert with its null option, which fails (r(8)) when it examines no observation.
+ASSERT = re.compile(r"^as(?:s|se|ser|sert)?(?:\s|,|$)")
 ASSERT_NULL = re.compile(r"^as(?:s|se|ser|sert)?\s.*,.*\bnull\b")
+READS_RC = re.compile(r"(?<![\w`$])_rc\b")
+ANY_RC = "// any rc"                   # ends a capture line whose code is no matter (it tidies up)
+UNDER_TEST = "// message under test"   # ends a line whose failed assertion or error line is the subject
+ENDS_RUN = "// ends the run"           # ends the line after which the run stops on purpose
+DISPLAY = re.compile(r"(?:^|\s)di(?:s|sp|spl|spla|splay)?(?:\s|$)")
+# the styles of display that print at the error level, after "as" or "in", and the markup ones
+ERROR_STYLE = re.compile(r"(?:^|\s)(?:as|in)\s+(?:r|re|red|err|erro|error)(?:\s|$)")
+ERROR_MARKUP = re.compile(r"\{err(?:or)?[}:]")
+IF = re.compile(r"^(?:if|else)(?:\s|$)")
+LOOP = re.compile(r"^(?:foreach|forv(?:a|al|alu|alue|alues)?|while)\s")
+HEADLESS = re.compile(r"^_headless(?:\s|$)")
+PROGRAM = re.compile(r"^pr(?:o|og|ogr|ogra|ogram)?\s+(?:(?:de|def|defi|defin|define)\s+)?(?!(?:dir|drop|l|li|lis|list)(?:\s|$))\S")
+
+
+class Line:
+    """A command line of a do-file as the reader makes it (the lines that are comments or blank
+    left out): where it begins, its echo, what runs (without the blanks around it), the rest
+    of the physical line after a line that a semicolon ends, where its comment stands, and the
+    echo of the comment line right before it ("" when there is none)."""
+
+    def __init__(self, number, echo, body, tail, before):
+        self.number, self.echo, self.body, self.tail, self.before = number, echo, body, tail, before
+
+    def marked(self, marker):
+        """Whether the line is marked by marker ("// any rc"): the comment at its end, or a
+        comment line of the same words right before it ("* any rc"), as a line typed on
+        standard input, where "//" starts no comment, is marked."""
+        words = marker[2:].strip()
+        return (self.echo.rstrip().rstrip(";").rstrip().endswith(marker) or self.tail == marker
+                or re.sub(r"^(?:\*|//)\s*", "", self.before.strip()) == words)
+
+
+def test_lines(path):
+    """The command lines (Line) of the do-file path, with "#delimit ;" as the reader has it, or
+    None when path is no do-file that can be read."""
+    if not (path.endswith(".do") and os.path.isfile(path)):
+        return None
+    try:
+        with open(path, encoding=ENCODING) as f:
+            text = f.read().replace("\r\n", "\n").replace("\r", "\n")
+    except OSError:
+        return None
+    starts, ends = [], []
+    out = []
+    before = ""
+    for k, (echo, content, _) in enumerate(logical_lines(text, starts, delimit=True, ends=ends)):
+        if not content.strip() or is_comment(echo, content):
+            before = echo if is_comment(echo, content) else ""
+            continue
+        tail = ""
+        if echo.rstrip().endswith(";"):
+            stop = text.find("\n", ends[k])
+            tail = text[ends[k]:stop if stop >= 0 else len(text)].strip()
+        out.append(Line(starts[k], echo, content.strip(), tail, before))
+        before = ""
+    return out
+
+
+def test_files(paths):
+    """(path, its command lines) for the do-files among paths (folders are passed over)."""
+    out = []
+    for path in paths:
+        lines = test_lines(path)
+        if lines is not None:
+            out.append((path, lines))
+    return out
+
+
+def blanked(text):
+    """text with what stands inside quotes (plain and compound) made blanks, the quotes kept."""
+    out, depth, inq, prev = [], 0, False, ""
+    for ch in text:
+        if ch == '"':
+            if prev == "`" and not inq:
+                depth += 1
+            elif depth == 0:
+                inq = not inq
+            out.append(ch)
+        elif ch == "'" and prev == '"' and not inq and depth > 0:
+            depth -= 1
+            out.append(ch)
+        else:
+            out.append(" " if inq or depth else ch)
+        prev = ch
+    return "".join(out)
+
+
+def blocks(lines):
+    """The blocks each line stands in: for each Line, the kinds of the blocks around it, the
+    outermost first ("if" for if, else and their else if, "loop", "program", "quietly" for one
+    that quietly runs, "noisily" for one that noisily runs, "block" for the others)."""
+    out, stack = [], []
+    for line in lines:
+        out.append(tuple(stack))
+        cmd, kinds = prefix_words(line.body)
+        if PROGRAM.match(cmd) and "program" not in stack:
+            stack.append("program")
+        elif cmd == "end" and stack and stack[0] == "program":
+            stack = []
+        elif cmd == "}" and stack and stack[-1] != "program":
+            stack.pop()
+        elif cmd.endswith("{"):
+            if IF.match(cmd):
+                stack.append("if")
+            elif LOOP.match(cmd):
+                stack.append("loop")
+            elif cmd == "{" and any(k in ("quietly", "noisily") for k in kinds):
+                stack.append([k for k in kinds if k in ("quietly", "noisily")][-1])
+            else:
+                stack.append("block")
+    return out
 
 
 def null_assertions(log, name):
@@ -412,60 +587,222 @@ def null_assertions(log, name):
     return out
 
 
-READS_RC = re.compile(r"(?<![\w`$])_rc\b")
-DELIMIT = re.compile(r"^#d(?:e|el|eli|elim|elimi|elimit)?\s+(;|cr)(?:\s|$)")
-ANY_RC = "// any rc"   # ends a capture line whose code is no matter (it tidies up)
+def quiet_assertions(paths):
+    """The asserts of the do-files among paths that run quietly (a quietly prefix, or a quietly
+    block, unless noisily comes after it), as messages naming file:line: quietly hides the
+    "(null assertion)" of one that examines no observation, and so the check of it. Only the
+    null option, which fails such an assertion, may run quietly."""
+    out = []
+    for path, lines in test_files(paths):
+        for line, around in zip(lines, blocks(lines)):
+            body = line.body
+            if IF.match(body):      # the command of a one-line if or else, from its first prefix
+                m = re.search(r"\s(?=qui(?:e|et|etl|etly)?\s)", blanked(body))
+                body = body[m.end():] if m else ""
+            cmd, kinds = prefix_words(body)
+            shown = [k for k in list(around) + kinds if k in ("quietly", "noisily")]
+            if ASSERT.match(cmd) and shown and shown[-1] == "quietly" and not ASSERT_NULL.match(cmd):
+                out.append("  %s:%d: %s" % (path, line.number, line.body))
+    if not out:
+        return []
+    return ["asserts run quietly, which hides the \"(null assertion)\" of one that examined no observation, so "
+            "that it holds whatever it asserts unseen: run assert without quietly, or check a return code or a "
+            "scalar by a line that does not run over the observations (if _rc != 198 error 9):\n" + "\n".join(out)]
 
 
 def unread_captures(paths):
     """The silent captures of the do-files among paths (files; folders are passed over) whose
-    return code no later line reads, as messages naming file:line. capture keeps a failure from
-    the log, and a test that does not read the _rc it leaves tests nothing: a line after the
-    capture (after the "}" of a captured block) and before the next capture must read _rc (if
-    _rc != 111 error 9). capture noisily shows the message in the log, which NAME.out records.
-    A capture whose code is no matter, one that tidies up, ends with the comment // any rc."""
+    return code no later line reads, as messages naming file:line, also under "#delimit ;".
+    capture keeps a failure from the log, and a test that does not read the _rc it leaves tests
+    nothing: a line after the capture (after the "}" of a captured block) and before the next
+    capture must read _rc (if _rc != 111 error 9). capture noisily shows the message in the
+    log, which NAME.out records. A capture whose code is no matter, one that tidies up, ends
+    with the comment // any rc (Line.marked())."""
     out = []
-    for path in paths:
-        if not (path.endswith(".do") and os.path.isfile(path)):
-            continue
-        try:
-            with open(path, encoding=ENCODING) as f:
-                text = f.read()
-        except OSError:
-            continue
-        starts = []
-        lines = logical_lines(text, starts)
-        items = [(starts[k], echo, content.strip()) for k, (echo, content, _) in enumerate(lines)
-                 if content.strip() and not is_comment(echo, content)]
-        semicolon = False   # lines under "#delimit ;" are not read here
-        for k, (number, echo, body) in enumerate(items):
-            if DELIMIT.match(body):
-                semicolon = DELIMIT.match(body).group(1) == ";"
-                continue
-            cmd, captured, noisily = prefixes(body)
-            if semicolon or not captured or noisily or echo.rstrip().endswith(ANY_RC):
+    for path, items in test_files(paths):
+        for k, line in enumerate(items):
+            cmd, captured, noisily = prefixes(line.body)
+            if not captured or noisily or line.marked(ANY_RC):
                 continue
             after = k + 1
             if cmd.endswith("{"):        # the code is the block's, after its "}"
                 depth = 1
                 while after < len(items) and depth:
-                    inner = items[after][2]
+                    inner = items[after].body
                     depth += 1 if inner.endswith("{") else -1 if inner == "}" else 0
                     after += 1
             read = False
-            for _, _, later in items[after:]:
-                if READS_RC.search(later):
+            for later in items[after:]:
+                if READS_RC.search(later.body):
                     read = True
                     break
-                if prefixes(later)[1]:
+                if prefixes(later.body)[1]:
                     break
             if not read:
-                out.append("  %s:%d: %s" % (path, number, body))
+                out.append("  %s:%d: %s" % (path, line.number, line.body))
     if not out:
         return []
     return ["captures whose return code no later line reads (before the next capture), so that they test "
-            "nothing: read it (if _rc != 111 error 9), show the message (capture noisily), or end a capture "
-            "that tidies up with the comment %s:\n%s" % (ANY_RC, "\n".join(out))]
+            "nothing: read it (if _rc != 111 error 9), show the message (capture noisily), or mark a capture "
+            "that tidies up, %s:\n%s" % (marking(ANY_RC), "\n".join(out))]
+
+
+def echoes(log):
+    """The lines a log shows as read, each as (index of its first line, its text without the
+    prompt or the number before it and with its "> " lines joined): the prompt is ". " (or
+    several, after empty typed lines), Vuro's ": ", the number of a line a loop or a program
+    definition stores, or "win> " for one typed while a window waits for its answer."""
+    lines = log.split("\n")
+    out = []
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        m = re.match(r"^(?:(?:\. )+|: | *\d+\. |win> )", line)
+        if not m:
+            i += 1
+            continue
+        j = continuation(lines, i)
+        out.append((i, line[m.end():] + "".join(l[2:] for l in lines[i + 1:j])))
+        i = j
+    return out
+
+
+def echo_text(last):
+    """The command line an echo of outcomes() shows (its prompt taken off, its "> " lines
+    joined), or "" for none."""
+    m = ECHO.match(last)
+    return m.group(2) + "".join(l[2:] for l in last.split("\n")[1:]) if m else ""
+
+
+def marking(marker):
+    """How a line is marked by marker, for the messages."""
+    return "with the comment %s at its end (a typed line: a comment line \"* %s\" right before it)" % (
+        marker, marker[2:].strip())
+
+
+def squeezed(text):
+    """text without its blanks, as two echoes of one line compare whatever its tabs and wraps."""
+    return re.sub(r"\s+", "", text)
+
+
+def failed_assertions(log, name, paths=()):
+    """The failed assertions a log shows ("assertion is false"), as messages naming name:line,
+    whether a capture keeps their failure or NAME.out records it: a test whose expected output
+    holds one records a check that failed. Only one whose command line (the line the log shows
+    before it: the line itself, or the line that runs the loop, program or do-file it is in)
+    is marked // message under test (Line.marked(), in the do-files among paths, or at the end
+    of the echo) is the subject of the test; so is the text of a display."""
+    marked = {squeezed(line.echo) for _, lines in test_files(paths) for line in lines if line.marked(UNDER_TEST)}
+    out = []
+    for i, line, last, _ in outcomes(log):
+        if line != ASSERTION_FALSE:
+            continue
+        text = echo_text(last)
+        if text.rstrip().endswith(UNDER_TEST) or squeezed(text) in marked or DISPLAY.match(command(text.strip())[0]):
+            continue
+        out.append("  %s:%d: a failed assertion, after\n    %s" % (name, i + 1, last.replace("\n", "\n    ")))
+    if not out:
+        return []
+    return ["failed assertions, which the test's expected output would record as if they held: an assertion "
+            "meant to hold runs without capture, and a case that must fail checks its _rc (if _rc != 9 error 9); "
+            "a line whose message is the subject of the test is marked so, %s:\n%s"
+            % (marking(UNDER_TEST), "\n".join(out))]
+
+
+def error_displays(lines):
+    """The checks among lines that print at the error level: a display with an error style
+    (as error, in red, {err}) that a one-line if or else runs, or that stands in an if or else
+    block; as (Line, whether it stands in a loop or program, the text it begins its line with
+    or "" when that is no plain text of three letters or more)."""
+    out = []
+    for line, around in zip(lines, blocks(lines)):
+        cmd = prefixes(line.body)[0]
+        hidden = blanked(cmd)
+        if IF.match(cmd):
+            m = DISPLAY.search(hidden, 2)
+            at = m.start() if m else -1
+        else:
+            at = 0 if DISPLAY.match(hidden) and "if" in around else -1
+        if at < 0:
+            continue
+        style = ERROR_STYLE.search(hidden, at)
+        markup = ERROR_MARKUP.search(cmd, at)
+        if not style and not markup:
+            continue
+        begin = ""
+        q = re.compile(r'`?"').search(cmd, style.end() if style else at)
+        if q:
+            begin = re.split(r'["`$]', cmd[q.end():], maxsplit=1)[0]
+            begin = ERROR_MARKUP.sub("", begin).strip()
+        inside = "loop" in around or "program" in around
+        out.append((line, inside, begin if len(begin) >= 3 else ""))
+    return out
+
+
+def check_messages(log, paths):
+    """The lines of a log that a check of the test's do-files (among paths) printed at the error
+    level (error_displays()), as messages naming file:line: a check that prints its failure
+    instead of failing passes once NAME.out records it. A line is its check's when the log
+    shows it after the check's echo, or, for a check inside a loop or a program, when it begins
+    with the text the check begins its line with. A check whose printed line is the subject of
+    the test is marked // message under test (Line.marked())."""
+    checks = []
+    for path, lines in test_files(paths):
+        checks += [(path, line, inside, begin) for line, inside, begin in error_displays(lines)
+                   if not line.marked(UNDER_TEST)]
+    if not checks:
+        return []
+    loglines = log.split("\n")
+    found = {}
+    numbered = False   # inside the echo of a line that a loop or a program definition stores
+    for i, line, last, _ in outcomes(log):
+        if NUMBERED.match(line) or (numbered and line.startswith("> ")):
+            numbered = True
+            continue
+        numbered = False
+        if not line.strip() or line.startswith("> "):
+            continue
+        shown = squeezed(echo_text(last)) if last else None
+        for path, check, inside, begin in checks:
+            if shown == squeezed(check.echo) or (inside and begin and line.lstrip().startswith(begin)):
+                found.setdefault((path, check.number), (check, i))
+                break
+    if not found:
+        return []
+    out = ["  %s:%d: %s\n    printed line %d of the output: %s" % (path, number, check.body, i + 1, loglines[i])
+           for (path, number), (check, i) in sorted(found.items(), key=lambda x: x[0][1])]
+    return ["checks that printed a line at the error level instead of failing, which the test's expected output "
+            "would record as if they held: a check fails (if r(N) != 4 error 9), and one whose printed line is "
+            "the subject of the test is marked so, %s:\n%s" % (marking(UNDER_TEST), "\n".join(out))]
+
+
+def early_ends(log, paths):
+    """The do-files among paths whose run stopped before their last line (an exit, a session
+    ended), as messages naming file:line of the last line that ran: the lines after it, and
+    the checks among them, never ran. A do-file is followed through the lines the log shows
+    as read (its echoes, in their order); one of which the log shows none did not run here.
+    The line after which the run stops on purpose is marked // ends the run (Line.marked())."""
+    shown = [squeezed(text) for _, text in echoes(log)]
+    out = []
+    for path, lines in test_files(paths):
+        # the do-file's lines against the log's echoes, in their order: loops, nested do-files
+        # and lines printed like an echo stand between them
+        matcher = difflib.SequenceMatcher(None, [squeezed(line.echo) for line in lines], shown, autojunk=False)
+        reached = max((m.a + m.size - 1 for m in matcher.get_matching_blocks() if m.size), default=None)
+        # A line typed while a window waits for its answer acts in it and shows nowhere: the
+        # last line whose echo must show is the last that is no _headless line.
+        final = max((k for k, line in enumerate(lines) if not HEADLESS.match(line.body)), default=None)
+        if reached is None or final is None or reached >= final or lines[reached].marked(ENDS_RUN):
+            continue
+        rest = len(lines) - 1 - reached
+        out.append("  %s:%d: %s\n    the %s after it, from line %d, never ran"
+                   % (path, lines[reached].number, lines[reached].body,
+                      "line" if rest == 1 else "%d lines" % rest, lines[reached + 1].number))
+    if not out:
+        return []
+    return ["do-files whose run stopped before their last line, so that the checks after it test nothing: "
+            "take the exit out, or mark the line after which the run stops on purpose, %s:\n%s"
+            % (marking(ENDS_RUN), "\n".join(out))]
 
 
 # ---- comparing and writing ----------------------------------------------------------------------
@@ -491,12 +828,15 @@ def write_beside(path, text):
         raise
 
 
-def vacuous_checks(expected_path, actual, actual_name=None, sources=()):
+def vacuous_checks(expected_path, actual, actual_name=None, sources=(), failing=False):
     """The checks of a test that test nothing, as messages: the assertions of the run's output
-    that examined no observation (null_assertions(), named by actual_name and the line), and the
-    silent captures of its do-files among sources whose code no later line reads
-    (unread_captures()). They fail the test even when NAME.out records them, and a writing run
-    writes nothing."""
+    that examined no observation (null_assertions(), named by actual_name and the line) and
+    those that failed (failed_assertions()), the lines its checks printed at the error level
+    instead of failing (check_messages()), the asserts of its do-files among sources that run
+    quietly (quiet_assertions()), their silent captures whose code no later line reads
+    (unread_captures()), and a run that stopped before a do-file's last line (early_ends(); not
+    when the test expects the run to fail, failing, as it stops at that failure). They fail the
+    test even when NAME.out records them, and a writing run writes nothing."""
     name = actual_name or "the output of " + os.path.splitext(os.path.basename(expected_path))[0] + ".do"
     out = []
     null = null_assertions(actual, name)
@@ -504,7 +844,8 @@ def vacuous_checks(expected_path, actual, actual_name=None, sources=()):
         out.append("assertions that examined no observation and so held whatever they asserted: a return code "
                    "or a scalar is checked by a form that does not run over the observations "
                    "(if _rc != 111 error 9):\n" + "\n".join(null))
-    return out + unread_captures(sources)
+    return (out + failed_assertions(actual, name, sources) + check_messages(actual, sources) + quiet_assertions(sources)
+            + unread_captures(sources) + ([] if failing else early_ends(actual, sources)))
 
 
 def refusals(expected_path, expected, actual, failing=False, actual_name=None, sources=()):
@@ -521,7 +862,7 @@ def refusals(expected_path, expected, actual, failing=False, actual_name=None, s
         out.append("%s not written: the run's output holds failures that %s, a failed assertion or a return code "
                    "the test does not expect%s. A case that must fail runs under capture (capture noisily shows "
                    "its message) and checks its _rc (if _rc != 111 error 9):\n%s" % (name, where, kept, "\n".join(found)))
-    for v in vacuous_checks(expected_path, actual, actual_name, sources):
+    for v in vacuous_checks(expected_path, actual, actual_name, sources, failing):
         out.append("%s not written: the test holds %s" % (name, v))
     return out
 
@@ -547,10 +888,10 @@ def compare(expected_path, actual, typed=False, sources=(), write=True, actual_n
             print("wrote " + expected_path)
             return []
         return ["%s not written: the test holds %s" % (os.path.basename(expected_path), v)
-                for v in vacuous_checks(expected_path, actual, named, sources)]
+                for v in vacuous_checks(expected_path, actual, named, sources, failing)]
     if expected is None:
         return ["no expected output %s; the output was:\n%s" % (expected_path, actual)]
-    vacuous = vacuous_checks(expected_path, actual, named, sources)
+    vacuous = vacuous_checks(expected_path, actual, named, sources, failing)
     marker = os.path.splitext(expected_path)[0] + ".comments"
     if os.path.exists(marker):
         want, got, note = expected, actual, ""

@@ -27,8 +27,10 @@
 # no failure that NAME.out does not (a failed assertion, or a return code the test does not
 # expect: tests/golden.py) writes its output as NAME.out instead of comparing; any other run
 # fails and writes nothing. Whether it compares or writes, a check that tests nothing fails the
-# test: an assert that examined no observation, a silent capture of NAME.do whose _rc no later
-# line reads (tests/golden.py).
+# test: an assert that failed (under capture noisily too) or that examined no observation, a
+# line that a check of NAME.do printed at the error level, an assert run quietly, a silent
+# capture of NAME.do whose _rc no later line reads, a run that stopped before the last line of
+# NAME.do (tests/golden.py).
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 

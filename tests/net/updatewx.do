@@ -28,5 +28,6 @@ update swap
 * puts the new one in its place and starts it
 local X : env DORIRWX_PROGRAM
 shell cp "`X'" inst/DorirWX
+* ends the run
 update swap, clear
 display "never shown: the program ended"

@@ -6,9 +6,13 @@ NAME.out. Comments edited, added and removed leave NAME.out valid; a line the pr
 never drops out of the comparison, however much it looks like a comment; NAME.comments keeps
 the comments in it; DORIR_WRITE_OUT=1 writes NAME.out from a run with the right exit status and
 standard error whose output records no failure that NAME.out does not (failing.do's NAME.out
-records those it means), and from no other. Checks that test nothing (an assert over no
-observations, a silent capture whose _rc no later line reads) fail the runner, writing or
-comparing, even when NAME.out records them, and it names each by file and line.
+records those it means), and from no other; a line that fails inside a one-line if or a block
+is one failure. Checks that test nothing (an assert over no observations, a failed assertion
+under capture noisily, a line a check prints at the error level, an assert run quietly, a
+silent capture whose _rc no later line reads, also under #delimit ;, a run that stops before
+the do-file's last line) fail the runner, writing or comparing, even when NAME.out records
+them, and it names each by file and line; their look-alikes, and the lines marked as meant,
+pass.
 
     comments.py CMAKE RUNNER DORIR-WX DORIRWX WORKDIR"""
 import os
@@ -154,6 +158,65 @@ CASES = [
        'capture noisily sort nosuch\ncapture {\n\tsort nosuch\n}\ndisplay "read after the block"\n'
        'if _rc != 111 error 9\ncapture noisily assert 1 == 1, null\nif _rc != 8 error 9\n')],
      {}, False, True, False),
+    # A failed assertion and a line that a check prints at the error level fail the test even when
+    # NAME.out records them, unless their line is marked as the message under test; so do asserts
+    # run quietly (whose "(null assertion)" does not show), a silent capture under #delimit ; and
+    # a run that stops before the do-file's last line. Each is named by file and line.
+    ("a failed assertion under capture noisily, its code never read, that NAME.out records", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nset obs 3\ngenerate v = _n\ncapture noisily assert v < 3\n')],
+     {}, "copied", False, False),
+    ("a failed assertion under capture noisily, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nset obs 3\ngenerate v = _n\ncapture noisily assert v < 3\n')],
+     {}, False, True, False),
+    ("a check that prints its failure at the error level, that NAME.out records", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nset obs 3\ncount\nif r(N) != 4 display as error "wrong count: " r(N)\n')],
+     {}, "copied", False, False),
+    ("checks that print at the error level in a block, a loop and a program, written by DORIR_WRITE_OUT",
+     "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nset obs 3\ncount\nif r(N) != 4 {\n\tdisplay as error "block: " r(N)\n}\n'
+       'forvalues k = 1/2 {\n\tif `k\' == 2 di as err "loop: `k\'"\n}\n'
+       'program define checkn\n\tif _N != 4 noisily display in red "program: " _N\nend\ncheckn\n')],
+     {}, False, True, False),
+    ("look-alikes of failed assertions and of checks' error lines, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nset obs 3\ngenerate v = _n\n'
+       'capture noisily assert v < 3 // message under test\nif _rc != 9 error 9\n'
+       'display "assertion is false"\ndisplay as error "an error line that is no check"\ncount\n'
+       'if r(N) != 3 display as error "wrong count: " r(N)\nif r(N) == 3 {\n\tdisplay as text "at the text level"\n}\n'
+       'if r(N) == 3 display as error "the message itself" // message under test\n'
+       'quietly {\n\tnoisily assert v < 4\n}\ndrop _all\ncapture quietly assert _N == 1, null\nif _rc != 8 error 9\n')],
+     {}, False, True, True),
+    ("asserts run quietly over no observations, a prefix and a block, that NAME.out records", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\ncapture sort nosuch\nquietly assert _rc == 198\n'
+       'quietly {\n\tassert _rc == 111\n}\n')],
+     {}, "copied", False, False),
+    ("a silent capture under #delimit ;, that NAME.out records", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\n#delimit ;\ncapture confirm\n  variable nosuch ;\ndisplay "two";\n#delimit cr\n')],
+     {}, "copied", False, False),
+    ("captures under #delimit ; that are read or tidy up, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\n#delimit ;\ncapture confirm\n  variable nosuch ;\nif _rc != 111 error 9;\n'
+       'capture erase nosuch.txt; // any rc\ndisplay "two";\n#delimit cr\n')],
+     {}, False, True, True),
+    ("a do-file that exits before its checks, that NAME.out records", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nexit\n')], {}, "copied", False, False),
+    ("a do-file that exits before its checks, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nexit\n')], {}, False, True, False),
+    ("an exit that ends a program, and one marked as the end of the run, written by DORIR_WRITE_OUT",
+     "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nprogram define leave\n\texit\n\tdisplay "not shown"\nend\nleave\n'),
+      ("do", "* the last line\n", '* the last line\nexit // ends the run\ndisplay "not reached"\n')],
+     {}, False, True, True),
+    ("typed, a session that ends before its last line, written by DORIR_WRITE_OUT", "typed", "wx",
+     [("do", 'display "one"\n', 'display "one"\nexit, clear\n')], {}, False, True, False),
+    ("typed, a session that ends where a comment line marks it, and a marked failed assertion, written by "
+     "DORIR_WRITE_OUT", "typed", "wx",
+     [("do", 'display "one"\n', 'display "one"\nset obs 2\n* message under test\ncapture noisily assert 0\n'
+       'if _rc != 9 error 9\n'),
+      ("do", "* the last line\n", '* the last line\n* ends the run\nexit, clear\ndisplay "not reached"\n')],
+     {}, False, True, True),
+    # A line that fails inside a one-line if or a block is reported by the line and by the if or
+    # block around it: one failure, named once.
+    ("a failing one-line if and a failing block, one failure each, written by DORIR_WRITE_OUT", "comments", None,
+     [("do", 'display "one"\n', 'display "one"\nif 1 error 9\nif 1 {\n\terror 9\n}\n')], {}, False, True, False),
 ]
 # What the runner must name (file, line) for the cases above that plant checks that test
 # nothing: ("out", text) every line of the run's output that is text, ("do", text) the line of
@@ -165,6 +228,23 @@ NAMED = {
     "a captured failure left unread that NAME.out records": [("do", "capture sort nosuch")],
     "a captured failure read only after the next capture, beside checks that do test, written by DORIR_WRITE_OUT":
         [("do", "capture sort nosuch")],
+    "a failed assertion under capture noisily, its code never read, that NAME.out records":
+        [("out", "assertion is false")],
+    "a failed assertion under capture noisily, written by DORIR_WRITE_OUT": [("out", "assertion is false")],
+    "a check that prints its failure at the error level, that NAME.out records":
+        [("do", 'if r(N) != 4 display as error "wrong count: " r(N)')],
+    "checks that print at the error level in a block, a loop and a program, written by DORIR_WRITE_OUT":
+        [("do", 'display as error "block: " r(N)'), ("do", "if `k' == 2 di as err \"loop: `k'\""),
+         ("do", 'if _N != 4 noisily display in red "program: " _N')],
+    "asserts run quietly over no observations, a prefix and a block, that NAME.out records":
+        [("do", "quietly assert _rc == 198"), ("do", "assert _rc == 111")],
+    "a silent capture under #delimit ;, that NAME.out records": [("do", "capture confirm")],
+    "a do-file that exits before its checks, that NAME.out records": [("do", "exit")],
+    "a do-file that exits before its checks, written by DORIR_WRITE_OUT": [("do", "exit")],
+    "typed, a session that ends before its last line, written by DORIR_WRITE_OUT": [("do", "exit, clear")],
+    # the first report of each failure, not the second
+    "a failing one-line if and a failing block, one failure each, written by DORIR_WRITE_OUT":
+        [("out", "r(9);", (1, 3))],
 }
 
 
@@ -204,13 +284,15 @@ def named(case_dir, name, what, said):
     """What is wrong with the file:line places the runner named for a planted case: each place
     NAMED gives must be named, and no other."""
     want = set()
-    for kind, text in NAMED[what]:
+    for kind, text, *which in NAMED[what]:
         path = os.path.join(case_dir, "work", "actual.out") if kind == "out" else os.path.join(case_dir, name + ".do")
-        for number, line in enumerate(read(path).split("\n"), 1):
-            if line.strip() == text:
-                want.add((os.path.basename(path), number))
+        places = [number for number, line in enumerate(read(path).split("\n"), 1) if line.strip() == text]
+        if which:
+            places = [places[k - 1] for k in which[0] if k <= len(places)]
+        want |= {(os.path.basename(path), number) for number in places}
     got = {(os.path.basename(m.group(1)), int(m.group(2)))
            for m in re.finditer(r"^  (\S.*?\.(?:do|out)):(\d+): ", said, re.M)}
+    got |= {("actual.out", int(m.group(1))) for m in re.finditer(r"^  line (\d+) of the output: ", said, re.M)}
     if not want:
         return "the case plants nothing to name"
     if got != want:

@@ -6,8 +6,8 @@ display "before"
 sort nosuch
 global code 101
 error $code
-assert x == 0
-capture noisily assert x == 0
+assert x == 0 // message under test
+capture noisily assert x == 0 // message under test
 capture noisily {
 	sort nosuch
 }

@@ -22,7 +22,8 @@ by g: replace n = _n
 assert n == 1 if x <= 2
 display n[1] n[2] n[3] n[4] n[5] n[6]
 * assert under by counts over all groups
-by g: assert x < 6
+capture noisily by g: assert x < 6 // message under test
+if _rc != 9 error 9
 by g: assert x <= 6
 * a built-in run per group writes a header per group and ends its output with an ended line
 by g, rc0: count

@@ -1,2 +1,2 @@
-exit
+exit // ends the run
 nosuchcmd

@@ -20,8 +20,10 @@ set obs 20
 set obs 25
 set obs 10
 set memory 20m
-assert 1==0
-assert 1==0, rc0
+capture noisily assert 1==0 // message under test
+if _rc != 9 error 9
+capture noisily assert 1==0, rc0 // message under test
+if _rc != 0 error 9
 version 10.2
 version 101
 version 9: version

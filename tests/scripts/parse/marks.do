@@ -54,8 +54,10 @@ end
 ms x in 2/5
 ms w if x > 2
 * assert over an in range; a constant assertion is looked at once
-capture noisily assert x < 3 in 2/4
-capture noisily assert 0 in 2/4
+capture noisily assert x < 3 in 2/4 // message under test
+if _rc != 9 error 9
+capture noisily assert 0 in 2/4 // message under test
+if _rc != 9 error 9
 assert x != . in 1/3
 * tsrevar: a lagged variable is missing outside the list's observations
 generate t = _n

@@ -12,5 +12,6 @@ _headless answer cancel
 do ends
 display "still here"
 _headless answer dontsave
+* ends the run
 do ends
 display "not reached"

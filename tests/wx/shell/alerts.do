@@ -37,5 +37,6 @@ _headless answer cancel
 _headless quit
 display "still here"
 _headless answer dontsave
+* ends the run
 _headless quit
 display "not reached"

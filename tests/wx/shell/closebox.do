@@ -13,5 +13,6 @@ display "the Results window stays"
 _headless show windows
 * Don't Save types the exit command
 _headless answer dontsave
+* ends the run
 _headless close Results
 display "not reached"

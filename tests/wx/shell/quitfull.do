@@ -9,5 +9,6 @@ _headless close Results
 display "still here with " _N " observations, changed " c(changed)
 * Don't Save ends the session
 _headless answer dontsave
+* ends the run
 _headless close Results
 display "not reached"

@@ -44,8 +44,12 @@ unzipfile ../a.zip, overwrite
 unzipfile ../d.zip
 showfile data/sub/b.txt
 unzipfile ../d2.zip, overwrite
-* a wrong password, none, the right one
-unzipfile ../p.zip, password(wrong) overwrite
+* a wrong password, none, the right one. A wrong password passes the header's one check byte
+* once in 256 archives, whose header bytes are random, and then reads as an I/O error: the wrong
+* one is tried on locked.zip, made once by zipfile (x.txt and y.txt under s3cret), whose check
+* byte it fails
+capture noisily unzipfile ../locked.zip, password(wrong) overwrite
+if _rc != 691 error 9
 unzipfile ../p.zip, overwrite
 unzipfile ../p.zip, password(s3cret) overwrite
 showfile x.txt

@@ -2,7 +2,8 @@
 // that begins with "end". Without variable names the lines add observations to the variables
 // in memory; with new names (each optionally after a storage type) the variables are created
 // and their values asked observation by observation (or, on an empty dataset, for as many new
-// observations as are typed). Every completed line is kept whatever happens later.
+// observations as are typed). Every completed line is kept whatever happens later; new
+// variables over the observations in memory keep the sort order, new observations forget it.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,8 +152,8 @@ int input() {
             i_nvar = nvar;
             if (automatic) fixfmts(first, last);
         }
+        srtlist[0] = 0;
     }
-    srtlist[0] = 0;
     return rc == 0 || rc == -1 ? 0 : error(rc);
 }
 

@@ -1,6 +1,8 @@
 // The shell escapes (shell and "!", xshell and "!!", winexec), sleep, and the commands the
 // terminal program takes over (view, printer).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -72,29 +74,45 @@ int xwinexec() {
     return newwinexec(rest);
 }
 
-// sleep #: waits # milliseconds; a Break ends the wait and is returned.
+// A wait of ms milliseconds for nanosleep; one of some thirty years stands for any longer.
+static struct timespec waitspan(double ms) {
+    if (ms >= 1e12) return {1000000000, 0};
+    const double secs = std::floor(ms / 1000);
+    const long nsec = static_cast<long>((ms - secs * 1000) * 1e6);
+    return {static_cast<time_t>(secs), std::min(nsec, 999999999L)};
+}
+
+// sleep #: waits # milliseconds; a Break ends the wait and is returned. The window-system
+// program takes any number and keeps its windows live meanwhile; the terminal program takes
+// whole milliseconds.
 int stsleep() {
     const char* p = rest_of_line();
     const char* q = p;
     while (*q && *q != ' ') q++;
     std::string word(p, q);
     settok(q);
-    int ms = 0;
     if (word.empty()) return error(RC_SYNTAX);
-    if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &ms)) return error2(NAME_NOTFOUND, word.c_str());
+    double ms = 0;
+    int whole = 0;
+    if (!dorir_console) {
+        if (cnvstoz(word.c_str(), &ms, 0)) return error2(NAME_NOTFOUND, word.c_str());
+    } else {
+        if (chkifint(word.c_str()) || cnvstoi(word.c_str(), &whole)) return error2(NAME_NOTFOUND, word.c_str());
+        ms = whole;
+    }
     if (const char* more = gettok(prsestd); *more) return notalow(more);
     if (ms < 0) return error(RC_SYNTAX);
     if (!dorir_console && frontend.pump_events) {
-        // The window-system program keeps its windows live: 1 ms sleeps, each followed by a pump.
+        // 1 ms sleeps, each followed by a pump.
         using clock = std::chrono::steady_clock;
-        clock::time_point until = clock::now() + std::chrono::milliseconds(ms);
+        const auto until = clock::now() + std::chrono::duration<double, std::milli>(ms);
         while (!stopflag && clock::now() < until) {
             ::usleep(1000);
             search_event_now();
         }
         return stopflag ? 1 : 0;
     }
-    struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    struct timespec left = waitspan(ms);
     while (!stopflag && ::nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
     return stopflag ? 1 : 0;

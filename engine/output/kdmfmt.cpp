@@ -39,11 +39,11 @@ static int getwidthtext(kdmcursdf* cur, int* n, textdf* t) {
     return gettext(cur, t, true);
 }
 
-// {right:text}
+// {right:text}; the text may not be empty.
 int cmd_right(kdmcursdf* cur, int) {
     kdmdf* kdm = cur->kdm;
     textdf t;
-    if (gettext(cur, &t, true)) return 1;
+    if (gettext(cur, &t, true) || t.s == t.e) return 1;
     if (kdm->mode == KDM_LINE) {
         int w = lenofkdm(t.s, t.e);
         int room = kdm->llen - kdm->cols;

@@ -401,6 +401,9 @@ static int fcnsub(char* pos, int reflen, const char* fname, const char* a, const
         } else if (std::strcmp(fname, "return") == 0) {
             if (myretval_find(arg)) retval_get_as_string(buf, macrolen);
         } else if (std::strcmp(fname, "c") == 0) {
+            // The period is for the numbers; c(dp), the one text that reads it, names the
+            // setting as it stands.
+            if (std::strcmp(arg, "dp") == 0) dpc.restore();
             cvalue(arg, buf, macrolen);
         } else if (std::strcmp(fname, "macval") == 0) {
             if (xpand_depth == 1 && std::strlen(arg) < 32) {

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "datakit.h"
+#include "engine/base/guards.h"
+#include "engine/base/version.h"
 #include "engine/data/dataset.h"
 #include "engine/data/vartype.h"
 #include "engine/dist/dist.h"
@@ -184,7 +186,8 @@ TEST_F(VuroNumeric, ElementwiseFunctionsGiveTheExpressionFunctionsValues) {
     const std::vector<std::string> clock = {"0", "1000", "3723000", "86399999", "1.54639e12", "-86400001", "1e15", ".", ".b"};
     const std::vector<std::string> period = {"0", "1", "-1", "100", "589", "2554", "-500", "7.5", "."};
     // Counts and probabilities together, for the discrete distributions.
-    // Whole numbers: the hypergeometric functions floor their arguments, the expression's do not.
+    // Whole numbers: the hypergeometric functions floor their arguments, the expression's do not;
+    // the expression's binomial tails floor theirs, Vuro's do not (the test after this one).
     const std::vector<std::string> whole = {"0", "1", "2", "3", "4", "5", "10", "17", "-1", "."};
     const std::vector<std::string> mixed = {"0", "1", "2", "3", "5", "12", "0.3", "0.5", "0.9", "1e-5", "-1", "."};
     const Fn fns[] = {
@@ -205,7 +208,7 @@ TEST_F(VuroNumeric, ElementwiseFunctionsGiveTheExpressionFunctionsValues) {
         {"dgammapda", 2, real}, {"dgammapdx", 2, real}, {"dgammapdada", 2, real}, {"dgammapdadx", 2, real},
         {"dgammapdxdx", 2, real}, {"yh", 2, period}, {"yq", 2, period}, {"ym", 2, period}, {"yw", 2, period},
         {"atan2", 2, real}, {"chi2", 2, real}, {"chi2tail", 2, real}, {"binormal", 3, prob},
-        {"binomial", 3, count}, {"binomialtail", 3, count}, {"invbinomial", 3, prob}, {"invbinomialtail", 3, prob},
+        {"binomial", 3, whole}, {"binomialtail", 3, whole}, {"invbinomial", 3, prob}, {"invbinomialtail", 3, prob},
         {"ibeta", 3, prob}, {"ibetatail", 3, prob}, {"invibeta", 3, prob}, {"invibetatail", 3, prob},
         {"betaden", 3, prob}, {"F", 3, real}, {"Ftail", 3, real}, {"Fden", 3, real}, {"invF", 3, prob},
         {"invFtail", 3, prob}, {"nchi2", 3, real}, {"invnchi2", 3, prob}, {"npnchi2", 3, prob}, {"mdy", 3, count},
@@ -263,6 +266,31 @@ TEST_F(VuroNumeric, ElementwiseFunctionsGiveTheExpressionFunctionsValues) {
         }
     }
     EXPECT_GT(compared, 2000);
+}
+
+TEST_F(VuroNumeric, BinomialTailsTakeTheCountsAsGiven) {
+    // The routines at n and k as given, fractions and the ends of the support among them; the
+    // expression language would floor n and k first.
+    const double ns[] = {0, 2.5, 10, 10.7, 30.2, -1, misval};
+    const double ks[] = {-0.5, 0, 0.5, 3.2, 3.9, 10, 10.5, 31, misval};
+    const double ps[] = {0, 0.3, 0.77, 1, 1.2};
+    keep<int> version(vernum, 1000);  // Binomial() is found up to version 10
+    int fractional = 0;
+    for (double n : ns)
+        for (double k : ks)
+            for (double p : ps) {
+                const double at[] = {biprobcumm2(n, k, p), biprob2(n, k, p), biprob2(n, k, p)};
+                const char* names[] = {"binomial", "binomialtail", "Binomial"};
+                for (int f = 0; f < 3; f++) {
+                    mmatdf* r = call(names[f], {num(n), num(k), num(p)});
+                    ASSERT_NE(r, nullptr) << names[f] << ": code " << m_xrc;
+                    EXPECT_TRUE(samebits(m_dbl(r)[0], at[f]))
+                        << names[f] << "(" << n << ", " << k << ", " << p << "): " << m_dbl(r)[0] << " for " << at[f];
+                    m_pop();
+                }
+                if (n < misval && k < misval && at[0] != biprobcumm2(std::floor(n), std::floor(k), p)) fractional++;
+            }
+    EXPECT_GT(fractional, 20) << "cases where flooring would give another value";
 }
 
 TEST_F(VuroNumeric, ViewsAreReadAsTheArraysHoldingTheirValues) {

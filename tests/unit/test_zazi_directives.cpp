@@ -55,6 +55,7 @@ TEST(ZaziText, DirectivesRenderAsSpecified) {
         {"right after text", "abc{right:xyz}\n", {"abc" + rep(' ', 73) + "xyz"}},
         {"right that does not fit moves down", rep('a', 78) + "{right:xyz}\n", {rep('a', 78), rep(' ', 76) + "xyz"}},
         {"right needs text", "{right}\n", {"{right}"}},
+        {"right with empty text fails", "a{right:}b\n", {"a{right:}b"}},
         {"col", "{col 10}x{col 3}y\n", {rep(' ', 9) + "xy"}},
         {"col with text repeats it", "ab{col 8:.}c\n", {"ab.....c"}},
         {"col with empty text fails", "{col 8:}\n", {"{col 8:}"}},

@@ -213,8 +213,6 @@ void bidir(int nargs, int) {
         settok(buf.data());
         for (const char* tk = gettok(prsestd); *tk; tk = gettok(prsestd)) names.emplace_back(tk);
         saved.restore();
-        if (adorn)
-            for (std::string& n : names) n = std::string(1, cat[0]) + "(" + n + ")";
     } else if (c == 6) {
         char owner[40], name[40];
         for (void* p = charnext(nullptr, sub.c_str(), owner, name, {}); p; p = charnext(p, sub.c_str(), owner, name, {}))
@@ -223,10 +221,14 @@ void bidir(int nargs, int) {
     std::vector<const std::string*> hit;
     for (const std::string& n : names)
         if (matchfcn(n.c_str(), static_cast<int>(n.size()), pat.c_str(), static_cast<int>(pat.size()))) hit.push_back(&n);
+    // The pattern is matched against the names; results are adorned as the list is filled.
+    const bool results = c >= 3 && c <= 5;
     mmatdf* r = bi_mk(MT_STRING, static_cast<int>(hit.size()), 1);
     if (!r) return;
-    for (size_t k = 0; k < hit.size(); k++)
-        if (bi_setstr(r, static_cast<i64>(k), *hit[k])) return vo_freemat(r);
+    for (size_t k = 0; k < hit.size(); k++) {
+        const std::string& n = *hit[k];
+        if (bi_setstr(r, static_cast<i64>(k), adorn && results ? std::string(1, cat[0]) + "(" + n + ")" : n)) return vo_freemat(r);
+    }
     bi_close(nargs, r);
 }
 

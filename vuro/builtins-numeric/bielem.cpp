@@ -11,7 +11,8 @@
 // Each built-in reaches the very routine its expression function runs (the routine installed
 // for the expression opcode, or the evaluator's own rule for the opcodes it computes inline),
 // so that both give the same double; tests/unit/test_vuro_numeric.cpp compares them. atan2 is
-// the one whose arguments come the other way round: atan2(a, b) is the expression's atan2(b, a).
+// the one whose arguments come the other way round: atan2(a, b) is the expression's atan2(b, a);
+// the binomial tails call their routines themselves, with n and k unfloored.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "engine/base/reset.h"
 #include "engine/data/clock.h"
 #include "engine/data/vartype.h"
+#include "engine/dist/dist.h"
 #include "engine/expr/exprfcn.h"
 #include "engine/expr/mathfn.h"
 #include "engine/expr/opcodes.h"
@@ -80,6 +82,10 @@ double fx_lnnormald2(A a, S, std::span<char>) {
 }
 double fx_normald3(A a, S, std::span<char>) { return normalden(a[0], a[1], a[2]); }
 double fx_lnnormald3(A a, S, std::span<char>) { return lnnormalden(a[0], a[1], a[2]); }
+
+// The binomial tails take n and k as given, where the expression language floors them.
+double fx_binomial(A a, S, std::span<char>) { return biprobcumm2(a[0], a[1], a[2]); }
+double fx_binomialtail(A a, S, std::span<char>) { return biprob2(a[0], a[1], a[2]); }
 
 // Routines the evaluator calls only for a non-missing argument.
 double fx_digamma(A a, S s, std::span<char> o) { return a[0] >= misval ? misval : oproutine(OP_DIGAMMA)(a, s, o); }
@@ -173,9 +179,9 @@ constexpr elemdf table[] = {
     {"chi2", "chi2()", 2, 0, nullptr, nullptr, OP_CHI2},
     {"chi2tail", "chi2tail()", 2, 0, nullptr, nullptr, OP_CHI2TAIL},
     {"binormal", "binormal()", 3, 0, nullptr, nullptr, OP_BINORMAL},
-    {"binomial", "binomial()", 3, 0, nullptr, nullptr, OP_BINOMIAL},
-    {"binomialtail", "binomialtail()", 3, 0, nullptr, nullptr, OP_BINOMIALTAIL},
-    {"Binomial", "Binomial()", 3, 0, nullptr, nullptr, OP_BINOMIALTAIL},
+    {"binomial", "binomial()", 3, 0, nullptr, fx_binomial, 0},
+    {"binomialtail", "binomialtail()", 3, 0, nullptr, fx_binomialtail, 0},
+    {"Binomial", "Binomial()", 3, 0, nullptr, fx_binomialtail, 0},
     {"invbinomial", "invbinomial()", 3, 0, nullptr, nullptr, OP_INVBINOMIAL},
     {"invbinomialtail", "invbinomialtail()", 3, 0, nullptr, nullptr, OP_INVBINOMIALTAIL},
     {"ibeta", "ibeta()", 3, 0, nullptr, nullptr, OP_IBETA},

@@ -314,7 +314,7 @@ void function_warning_messages();
 bool isstructdef();
 void cc_structdef();
 int ce_structlookup(const char* sname, const char* member, int* type);
-mfcndf* ce_findstructfcn(const char* name);
+mfcndf* ce_findstructfcn(const char* name);  // in memory, else loaded from a library; or null
 void cc_optimize();
 
 // One loaded expression token.

@@ -9,6 +9,7 @@
 #include "engine/base/version.h"
 #include "vuro/compiler/bitab.h"
 #include "vuro/compiler/cc.h"
+#include "vuro/compiler/vlibpath.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vomem.h"
 
@@ -108,7 +109,11 @@ void cc_structdef() {
     compilestruct();
 }
 
-mfcndf* ce_findstructfcn(const char* name) { return vo_findfcn(name, sys_pgmclass); }
+// The definition in memory, or else the one a library or an object file holds (loaded now).
+mfcndf* ce_findstructfcn(const char* name) {
+    mfcndf* f = vo_findfcn(name, sys_pgmclass);
+    return f || stopflag ? f : m_autoload(name);
+}
 
 int ce_structlookup(const char* sname, const char* member, int* type) {
     mfcndf* def = ce_findstructfcn(sname);

@@ -13,7 +13,7 @@
 #include "engine/base/loopstate.h"
 #include "engine/base/reset.h"
 #include "engine/data/vartype.h"
-#include "vuro/compiler/vlibpath.h"
+#include "vuro/compiler/cc.h"
 #include "vuro/compiler/vm.h"
 #include "vuro/compiler/vocopy.h"
 #include "vuro/compiler/vomem.h"
@@ -25,8 +25,7 @@ constexpr int STRUCT_MAXNEST = 500;
 static int nesting = 0;  // instances under construction
 
 mfcndf* rt_findstruct(const char* name) {
-    mfcndf* f = vo_findfcn(name, sys_pgmclass);
-    if (!f && !stopflag) f = m_autoload(name);
+    mfcndf* f = ce_findstructfcn(name);
     if (!f) {
         m_custom_xeqerrf(3499, "struct %s not found", name);
         return nullptr;

@@ -32,6 +32,27 @@ drop _all
 input z
 end
 describe, short nodate
+* new variables over the observations in memory keep the sort order (also when "end" stops
+* them early); observations added forget it
+drop _all
+set obs 3
+generate k = 4 - _n
+sort k
+input str3 s byte b
+a 1
+b 2
+c 3
+by k: count
+input str2 t
+x
+end
+by k: count
+input
+0 d 4 y
+end
+capture noisily by k: count
+if _rc != 5 error 9
+drop _all
 * end of input before "end" keeps the completed lines
 input a b
 1 2

@@ -17,3 +17,12 @@ macro shift 2
 macro list _1 _2 _3 _4
 macro drop _1 _2 a*
 capture noisily macro list a
+* under set dp comma a c() text comes through a reference as it is (c(dp) names the setting),
+* and a number with the period
+set dp comma
+local d : set dp
+display "`c(dp)' `d' " c(dp) " `c(pi)' `=c(dp)'"
+if "`c(dp)'" != "comma" error 9
+if "`c(pi)'" != "3.141592653589793" error 9
+set dp period
+if "`c(dp)'" != "period" error 9

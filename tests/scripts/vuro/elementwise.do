@@ -87,3 +87,15 @@ version 10
 vuro: Binomial(10, 3, .5) == binomialtail(10, 3, .5)
 version 10.1
 vuro: Binomial(10, 3, .5)
+* the binomial tails take n and k as given, where the expression language floors them: the
+* regularized incomplete beta at those arguments, and the exact ends of the support
+vuro
+b = (binomial(10, 3.9, .4), binomialtail(10, 3.9, .4), binomial(10.7, 3.2, .3), binomialtail(10.7, 3.2, .3))
+b
+mreldif(b, (.609039690211986, .642285407986317, .642627402969837, .616057742879724)) < 1e-13
+(binomialtail(10, 10.5, .4), binomial(10, 10.5, .4), binomialtail(10, .5, .4) == ibeta(.5, 10.5, .4))
+end
+version 10
+vuro: reldif(Binomial(10, 3.9, .4), .642285407986317) < 1e-13
+display binomial(10, 3.9, .4) " " binomialtail(10, 3.9, .4)
+version 10.1

@@ -48,3 +48,31 @@ loop()
 end
 quietly vuro_memory
 display r(Nm) == `n' & r(Mm) == `m'
+* a definition kept in a library is loaded when code that uses its members is compiled, as it is
+* when a value is made at run time
+vuro
+struct libpt {
+    real scalar a
+    string scalar t
+}
+end
+vuro_vlib create lstructs
+vuro_vlib add lstructs libpt()
+vuro_clear
+vuro_vlib index
+vuro
+real scalar uselib() {
+    struct libpt scalar s
+    s.a = 41
+    s.t = "kept"
+    return(s.a + strlen(s.t))
+}
+uselib()
+end
+vuro_clear
+foreach f in "b5() { struct libpt scalar v; v.zz = 1 }" "b6() { struct nolib scalar v; v.x = 1 }" {
+    capture noisily vuro: function `f'
+    if _rc != 3000 error 9
+}
+vuro_clear
+vuro: x = libpt()

@@ -3,7 +3,8 @@
 // faded and their tooltips saying why; clicked with the mouse, Copy puts the graph on the X
 // clipboard, Open opens the graph file panel and shows the file chosen there, and Edit Graph on
 // a graph that is not live says so. On a live graph in the graph editor, the Object Browser's
-// button is remembered from one start of the editor to the next.
+// button is remembered from one start of the editor to the next, and keys typed in the window
+// do nothing.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -251,6 +252,29 @@ TEST_F(GraphBarEditor, TheObjectBrowserClosedStaysClosedWhenTheEditorStartsAgain
     ASSERT_NO_FATAL_FAILURE(editor_button());
     ASSERT_NO_FATAL_FAILURE(editor_button());
     EXPECT_TRUE(wxt::wait_for([this] { return browser_shown(); })) << "the browser opened by the user did not open again";
+}
+
+// Keys typed in the graph window type into the Command window while the editor is off, and do
+// nothing while it is on.
+TEST_F(GraphBarEditor, KeysTypedWhileTheEditorIsOnDoNothing) {
+    shell::CommandView* v = shell::command_view();
+    ASSERT_NE(v, nullptr);
+    v->clear();
+    wxt::x_click(canvas, QPoint(30, 30));
+    ASSERT_TRUE(wxt::wait_for([this] { return QApplication::activeWindow() == top && canvas->hasFocus(); }));
+    wxt::x_type("d");
+    EXPECT_EQ(v->view()->text(), "d") << "with the editor off, typing goes into the Command window";
+    v->clear();
+    ASSERT_NO_FATAL_FAILURE(editor_button());
+    ASSERT_TRUE(editing());
+    ASSERT_TRUE(wxt::wait_for([this] { return QApplication::activeWindow() == top && canvas->hasFocus(); }))
+        << "the graph keeps the keyboard";
+    wxt::x_type("describe");
+    wxt::x_return();
+    wxt::settle(100);
+    EXPECT_EQ(v->view()->text(), "") << "keys typed in the editor reached the Command window";
+    EXPECT_EQ(wxt::take_keys(), "") << "keys typed in the editor reached the engine";
+    EXPECT_TRUE(editing());
 }
 
 TEST_F(GraphBar, CopyPutsTheGraphOnTheXClipboard) {

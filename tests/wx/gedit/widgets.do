@@ -98,3 +98,10 @@ _headless gedit start
 _headless gedit show
 _headless prefs save
 _headless pref Graph showBrowser
+* keys typed in the graph window do nothing while the editor is on; with it off they go into
+* the Command window
+_headless graph type "describe"
+_headless show command
+_headless gedit stop
+_headless graph type "d"
+_headless show command

@@ -1176,11 +1176,11 @@ static int m_cpic_setvalue() {
     if (p && *p == '"') {
         t = textarg();
     } else {
-        tokposdf at;
-        (void)at;
+        // A word that is no number starts a string default (r(col), global NAME, class PATH):
+        // its whole text from there gives the colour's text.
         std::string a = gettok(prsedlgnum);
         if (!whole(a)) {
-            t = process_str_default_wrk(a.c_str());
+            t = process_str_default_wrk(p ? p : "");
         } else {
             t = a;
             for (int i = 0; i < 2; i++) {

@@ -15,6 +15,7 @@
 #include "shell/alerts.h"
 #include "shell/appglue.h"
 #include "shell/gedit.h"
+#include "shell/guiprefs.h"
 #include "winsys/shellui.h"
 
 namespace dorir::shell {
@@ -133,7 +134,8 @@ bool setup_graph_editor(GraphWindowController* c, bool on) {
         Size s = c->getConstrainedWindowSize({double(w), double(h)});
         set_window_size(c, std::round(s.w), std::round(s.h));
         ed->overlay = true;
-        ed->drawerOpen = true;
+        // The browser is filled in any case; its drawer opens as the user last left it.
+        ed->drawerOpen = gPrefs.showBrowser != 0;
         ed->browser.release();
         send_browseropen_cmd(gi, 0);
         ed->priorBecomeKey = c->window()->didBecomeKey;
@@ -245,6 +247,8 @@ void toggle_object_browser(GraphWindowController* c) {
     GraphEditor* ed = c ? editor_of(c->ginfo()) : nullptr;
     if (!ed || !ed->editing) return;
     ed->drawerOpen = !ed->drawerOpen;
+    // Remembered for the editor's next start (and, through the preferences, the next run).
+    gPrefs.showBrowser = ed->drawerOpen ? 1 : 0;
     if (!ed->drawerOpen) {
         ed->browser.release();
         ge_widgets_update(c->ginfo());

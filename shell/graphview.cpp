@@ -356,6 +356,8 @@ void GraphView::key(const winsys::KeyEvent& k) {
         copy();
         return;
     }
+    // While the graph editor is on, typing in its window does nothing.
+    if (GraphEditor* ed = editor_of(gi_); ed && ed->editing) return;
     // Typing with a graph in front types into the Command window.
     CommandView* cv = command_view();
     if (!cv) return;

@@ -325,7 +325,8 @@ void GraphWindowController::resetUsingDefaults() {
     for (GraphWindowController* c : list()) {
         winsys::Window* w = c->window();
         if (!w) continue;
-        Size s = c->getConstrainedWindowSize({DEFAULT_W, DEFAULT_H + w->titlebarHeight() + TOOLBAR_H});
+        // 550 x 400 is the whole frame: the title bar and the toolbar come out of it.
+        Size s = c->getConstrainedWindowSize({DEFAULT_W, DEFAULT_H});
         Rect f{w->frame().x, w->frame().y, std::round(s.w), std::round(s.h)};
         if (first) {
             Rect scr = menubar_screen();

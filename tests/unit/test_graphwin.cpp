@@ -335,7 +335,13 @@ TEST_F(GraphWin, ResettingPositionsCentresTheFrontWindowAt550By400) {
     Rect scr = app->screens().front();
     EXPECT_NEAR(f.x + f.w / 2, scr.x + scr.w / 2, 1);
     EXPECT_NEAR(f.y + f.h / 2, scr.y + scr.h / 2, 1);
-    EXPECT_NEAR(f.w, 600, 1) << "550 x 400 held to 3:2 by its height";
+    // 550 x 400 is the window's frame, held to 3:2 by its height: the title bar and the
+    // toolbar come out of the 400, and the view keeps the graph's ratio.
+    EXPECT_NEAR(f.h, 400, 1);
+    const double vw = c->view()->canvas()->width(), vh = c->view()->canvas()->height();
+    EXPECT_NEAR(vw / vh, 1.5, 0.01);
+    EXPECT_NEAR(f.h - vh, c->window()->titlebarHeight() + GraphWindowController::TOOLBAR_H, 1);
+    EXPECT_NEAR(f.w, (400 - (f.h - vh)) * 1.5 + (f.w - vw), 1);
 }
 
 TEST_F(GraphWin, SaveTypesAndWhatEachWrites) {

@@ -2,7 +2,9 @@
 // the graph, each with its tooltip, those that wait for the graph editor greyed, their pictures
 // faded and their tooltips saying why; clicked with the mouse, Copy puts the graph on the X
 // clipboard, Open opens the graph file panel and shows the file chosen there, and Edit Graph on
-// a graph that is not live says so.
+// a graph that is not live says so. On a live graph in the graph editor, the Object Browser's
+// button is remembered from one start of the editor to the next, and keys typed in the window
+// do nothing.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -21,7 +24,9 @@
 
 #include "engine/graphics/gi.h"
 #include "engine/kernel/keyio.h"
+#include "shell/cmdview.h"
 #include "shell/gedit.h"
+#include "shell/guiprefs.h"
 #include "shell/graphview.h"
 #include "winsys/qt/qtapp.h"
 #include "wxsession.h"
@@ -168,6 +173,108 @@ TEST(GraphBarLive, TheReasonFollowsTheEditorsState) {
     wxt::command("_gedi debug 0");
     wxt::close_box(top);
     while (shell::GraphWindowController* g = shell::controller_of(topgi())) wxt::close_box(wxt::widget_of(g->window()));
+}
+
+// A live graph's window in the graph editor, worked with the mouse and keys: the Graph
+// Toolbar's buttons by their tooltips' first lines, the editor started and stopped by its
+// button, the window given the keyboard by a click on the graph with the editor off.
+class GraphBarEditor : public ::testing::Test {
+protected:
+    shell::GraphWindowController* c = nullptr;
+    QWidget* top = nullptr;
+    QWidget* canvas = nullptr;
+    void SetUp() override {
+        c = wxt::live_graph();
+        ASSERT_NE(c, nullptr);
+        top = wxt::widget_of(c->window());
+        canvas = static_cast<QWidget*>(winsys::qt_widget_of(c->view()->canvas()));
+        ASSERT_TRUE(wxt::wait_for([this] { return top->isVisible(); }));
+        wxt::settle(300);
+    }
+    void TearDown() override {
+        // The browser's setting is the session's: it goes back to open for the suites after.
+        shell::gPrefs.showBrowser = 1;
+        if (shell::GraphEditor* ed = shell::editor_of(c->ginfo()); ed && ed->editing) editor_button();
+        while (wxt::run_line()) {
+        }
+        while (shell::GraphWindowController* g = shell::controller_of(topgi())) wxt::close_box(wxt::widget_of(g->window()));
+        if (shell::CommandView* v = shell::command_view()) v->clear();
+    }
+    QToolButton* button(const std::string& first) const {
+        for (QToolButton* b : top->findChildren<QToolButton*>())
+            if (b->isVisible() && b->toolTip().section('\n', 0, 0).toStdString() == first) return b;
+        return nullptr;
+    }
+    // Start Graph Editor or Stop Graph Editor, clicked, and the commands it sent run.
+    void editor_button() {
+        QToolButton* b = button("Start Graph Editor");
+        if (!b) b = button("Stop Graph Editor");
+        ASSERT_NE(b, nullptr);
+        wxt::x_click(b, QPoint(b->width() / 2, b->height() / 2));
+        while (wxt::run_line()) {
+        }
+        wxt::settle(300);
+    }
+    bool editing() const {
+        shell::GraphEditor* ed = shell::editor_of(c->ginfo());
+        return ed && ed->editing;
+    }
+    // The browser's outline stands in the window.
+    bool browser_shown() const {
+        for (QTreeWidget* t : top->findChildren<QTreeWidget*>())
+            if (t->isVisible()) return true;
+        return false;
+    }
+};
+
+// The Object Browser closed with its button stays closed: the editor stopped and started
+// again opens no browser, and the button shows it closed; opened again, the next start opens
+// it again.
+TEST_F(GraphBarEditor, TheObjectBrowserClosedStaysClosedWhenTheEditorStartsAgain) {
+    ASSERT_NO_FATAL_FAILURE(editor_button());
+    ASSERT_TRUE(editing());
+    ASSERT_TRUE(wxt::wait_for([this] { return browser_shown(); })) << "the editor opens with the browser";
+    QToolButton* hide = button("Hide Object Browser");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_TRUE(hide->isChecked());
+    wxt::x_click(hide, QPoint(hide->width() / 2, hide->height() / 2));
+    ASSERT_TRUE(wxt::wait_for([this] { return !browser_shown(); })) << "the button closes the browser";
+    ASSERT_NO_FATAL_FAILURE(editor_button());
+    ASSERT_FALSE(editing());
+    ASSERT_NO_FATAL_FAILURE(editor_button());
+    ASSERT_TRUE(editing());
+    EXPECT_FALSE(browser_shown()) << "the browser closed by the user opened again";
+    QToolButton* show = button("Show Object Browser");
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(show->isChecked());
+    wxt::x_click(show, QPoint(show->width() / 2, show->height() / 2));
+    ASSERT_TRUE(wxt::wait_for([this] { return browser_shown(); })) << "the button opens the browser";
+    ASSERT_NO_FATAL_FAILURE(editor_button());
+    ASSERT_NO_FATAL_FAILURE(editor_button());
+    EXPECT_TRUE(wxt::wait_for([this] { return browser_shown(); })) << "the browser opened by the user did not open again";
+}
+
+// Keys typed in the graph window type into the Command window while the editor is off, and do
+// nothing while it is on.
+TEST_F(GraphBarEditor, KeysTypedWhileTheEditorIsOnDoNothing) {
+    shell::CommandView* v = shell::command_view();
+    ASSERT_NE(v, nullptr);
+    v->clear();
+    wxt::x_click(canvas, QPoint(30, 30));
+    ASSERT_TRUE(wxt::wait_for([this] { return QApplication::activeWindow() == top && canvas->hasFocus(); }));
+    wxt::x_type("d");
+    EXPECT_EQ(v->view()->text(), "d") << "with the editor off, typing goes into the Command window";
+    v->clear();
+    ASSERT_NO_FATAL_FAILURE(editor_button());
+    ASSERT_TRUE(editing());
+    ASSERT_TRUE(wxt::wait_for([this] { return QApplication::activeWindow() == top && canvas->hasFocus(); }))
+        << "the graph keeps the keyboard";
+    wxt::x_type("describe");
+    wxt::x_return();
+    wxt::settle(100);
+    EXPECT_EQ(v->view()->text(), "") << "keys typed in the editor reached the Command window";
+    EXPECT_EQ(wxt::take_keys(), "") << "keys typed in the editor reached the engine";
+    EXPECT_TRUE(editing());
 }
 
 TEST_F(GraphBar, CopyPutsTheGraphOnTheXClipboard) {

@@ -79,3 +79,29 @@ _headless graph show
 _headless gedit stop
 _headless graph show
 _headless show windows
+* the browser closed stays closed when the editor starts again, and the setting is kept; the
+* Graph menu's item opens and closes it as the toolbar's button does, and the next start
+* follows what it left
+_headless gedit start
+_headless gedit show
+_headless prefs save
+_headless pref Graph showBrowser
+_headless gedit item "Object Browser"
+_headless gedit show
+_headless gedit stop
+_headless gedit start
+_headless gedit show
+_headless gedit item "Object Browser"
+_headless graph toolbar
+_headless gedit stop
+_headless gedit start
+_headless gedit show
+_headless prefs save
+_headless pref Graph showBrowser
+* keys typed in the graph window do nothing while the editor is on; with it off they go into
+* the Command window
+_headless graph type "describe"
+_headless show command
+_headless gedit stop
+_headless graph type "d"
+_headless show command

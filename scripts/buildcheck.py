@@ -3,7 +3,9 @@
 build resolved (scripts/buildread.py), not from the text of the sources.
 
 - The build is this tree's and whole: BUILD/compile_commands.json maps every source of the tree
-  to an object that is there (those of winsys/qt where the build has the Qt backend).
+  to an object that is there (those of winsys/qt where the build has the Qt backend), and every
+  source stands in a folder on a floor (one that a recursive glob builds and one that no glob
+  builds named with the rule of a new folder).
 - Includes: every file of the tree that an object's compilation reached (the compiler's own
   dependency record: relative includes resolved, headers reached through others) stands on the
   object's floor or below, but for a handler file's; the include that brings a higher floor in is
@@ -31,8 +33,11 @@ build resolved (scripts/buildread.py), not from the text of the sources.
 - Static initialisation (the objects' initialising code: every entry of their .init_array,
   their _GLOBAL__sub_I_ functions and constructor functions among them): no object's static
   initialisation fills a hook, writes or reads another object's variables or calls another
-  object's functions (those it defines weak by attribute among them), but the resetter's
-  constructor and what scripts/init-kept.txt lists.
+  object's functions (those it defines weak by attribute among them; the variables of another
+  file's inline functions and its inline variables, which the object holds in COMDAT groups, a
+  registry that an inline function of a lower header fills among them: but an inline variable's
+  own construction, under its guard, unless an inline function the initialisation calls reaches
+  it), but the resetter's constructor and what scripts/init-kept.txt lists.
 
     scripts/buildcheck.py TOP BUILD "FLOORS"
 """
@@ -104,7 +109,7 @@ def includes(top, rel, reached, cache):
     for line, quote, name, macro in cache[rel]:
         if macro:
             found = defines(top, rel, cache).get(macro) or next(
-                (d[macro] for f in sorted(reached) if f.startswith(buildread.ROOTS) and f.endswith((".h", ".inc"))
+                (d[macro] for f in sorted(reached) if f.startswith(buildread.ROOTS) and cmdplaces.is_included(f)
                  for d in [defines(top, f, cache)] if macro in d), None)
             if not found:
                 got.append((line, None, macro))
@@ -128,7 +133,7 @@ def check_includes(top, obj2src, records, rank):
         # includer's; a handler file includes any floor.
         found, unread = set(), []
         for f in files:
-            if not f.startswith(buildread.ROOTS) or (f.endswith(".cpp") and is_handler(f)):
+            if not f.startswith(buildread.ROOTS) or (cmdplaces.is_compiled(f) and is_handler(f)):
                 continue
             for line, t, macro in includes(top, f, reached, cache):
                 if t is None:
@@ -314,7 +319,7 @@ def check_handlers(obj2src, defs, decls, rank):
     where = collections.defaultdict(set)
     for o, ds in decls.items():
         for d in ds:
-            if d.file.startswith(("engine/", "vuro/")) and d.file.endswith((".h", ".def")):
+            if d.file.startswith(("engine/", "vuro/")) and cmdplaces.is_included(d.file):
                 where[d.symbol].add((d.file, d.line, d.name))
     declared_handlers = {sym for sym, fs in where.items() if any(f in HANDLERS for f, _, _ in fs)}
     if not declared_handlers:
@@ -338,13 +343,13 @@ def check_handlers(obj2src, defs, decls, rank):
 
 def hooks(top):
     """The variables the floors' seams.h lists name as hooks (X(name, need, test): a record's name
-    before its member), as symbols of namespace dorir."""
+    before its member, a static data member with its record), as symbols of namespace dorir."""
     out = set()
     for d, _, fs in os.walk(top):
         rel = os.path.relpath(d, top)
         if not rel.split(os.sep)[0] + "/" in buildread.ROOTS or "seams.h" not in fs:
             continue
-        for m in re.finditer(r"\bX\(\s*(\w+)", read(top, os.path.join(rel, "seams.h"))):
+        for m in re.finditer(r"\bX\(\s*(\w+(?:::\w+)*)", read(top, os.path.join(rel, "seams.h"))):
             out.add(f"dorir::{m.group(1)}")
     return out
 
@@ -362,6 +367,17 @@ def check_initialisation(top, obj2src, defs, kinds, weak=None):
     hookvars = hooks(top)
     found, read_any = [], False
     inits = buildread.initialisations(obj2src)
+    # The variables of vague linkage (an inline variable, a static of an inline function) that an
+    # initialisation reaches: a header's, where the debug information says another file declares
+    # them, unless it is the object's own construction of an inline variable (which every object
+    # including the header runs, under the variable's guard) and no inline function it calls
+    # reaches it.
+    vague = {}
+    for o, got in inits.items():
+        if got:
+            vague[o] = [sym for sym, how in got[1].items() if how == "inline-call" or (how == "inline" and (
+                sym.startswith("_ZZ") or "_ZGV" + sym[2:] not in got[1]))]
+    declared = buildread.variables_declared(top, vague)
     for o, s in sorted(obj2src.items(), key=lambda kv: kv[1]):
         got = inits[o]
         if got is None:
@@ -371,6 +387,13 @@ def check_initialisation(top, obj2src, defs, kinds, weak=None):
         names = buildread.demangle(referred)
         for sym, how in sorted(referred.items()):
             name = names.get(sym, sym)
+            if how in ("inline", "inline-call"):
+                f, line = declared.get(o, {}).get(sym, (s, 0))
+                if f != s and f.startswith(buildread.ROOTS) and f"{s}\t{name}" not in kept:
+                    found.append((s, name, f"{'fills the hook' if name in hookvars else 'reaches the variable'} {name}, "
+                                           f"defined in {f}:{line} (a variable of an inline function or an inline "
+                                           "variable of that header, which every object including it holds)"))
+                continue
             if how == "own":
                 continue
             owners = [obj2src[d] for d in defs.get(sym) or weak.get(sym, ()) if d != o]
@@ -396,6 +419,13 @@ def main():
     rank = {f: i for i, f in enumerate(floors)}
     try:
         obj2src = buildread.product(top, build)
+        # A source of a folder on no floor (a new folder that a recursive glob builds): every other
+        # rule would read it as below every floor.
+        nofloor = sorted({cmdplaces.nofloor_fault(s) for s in obj2src.values() if floor_of(s) not in rank})
+        if nofloor:
+            print("\n".join(nofloor))
+            sys.exit("check-layers: sources in folders on no floor (a new folder is entered in the places "
+                     "docs/adding-a-command.md names)")
         every = {o: s for o, s in buildread.compiled(top, build).items() if os.path.exists(o)}
         records = buildread.deps(build, every)
         defs, refs, kinds = buildread.symbols(obj2src, kinds=True)

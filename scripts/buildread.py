@@ -31,6 +31,9 @@ import subprocess
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cmdplaces  # noqa: E402
+
 # The folders of the product's sources (those of winsys/qt where the build has the Qt backend).
 ROOTS = ("engine/", "vuro/", "commands/", "console/", "winsys/", "shell/", "dialogs/", "dorirwx/")
 
@@ -71,7 +74,7 @@ def compiled(top, build):
 
 def tree_sources(top):
     return sorted(os.path.join(d, f) for r in ROOTS for d, _, fs in os.walk(os.path.join(top, r.rstrip("/")))
-                  for f in fs if f.endswith((".cpp", ".c")))
+                  for f in fs if cmdplaces.is_compiled(f))
 
 
 def product(top, build):
@@ -89,7 +92,15 @@ def product(top, build):
         raise Fault(f"{build}/compile_commands.json maps none of the {len(tree)} sources of {top}: no object read "
                     "(an empty list, or the build of another tree: configure and build this one)")
     if missing:
-        lines = [f"{s}: no object in {build}/compile_commands.json" for s in missing[:20]]
+        # A source of a folder on no floor, which no glob of the build takes in: the message names
+        # the rule of a new folder.
+        try:
+            known = set(cmdplaces.floors())
+        except cmdplaces.Fault:
+            known = set()
+        lines = [f"{s}: no object in {build}/compile_commands.json" + (
+                 f": {cmdplaces.nofloor_fault(s).split(': ', 1)[1]}" if known and cmdplaces.floor_of(s) not in known else "")
+                 for s in missing[:20]]
         if len(missing) > 20:
             lines.append(f"... and {len(missing) - 20} more")
         raise Fault("\n".join(lines) + f"\n{build}/compile_commands.json maps {read} of the {len(tree)} sources of "
@@ -453,8 +464,11 @@ def initialisation(path):
     library) and the symbols their code refers to. Returns (the names of the functions run,
     {symbol: how}: "called" for another object's function that it calls or that a table entry
     names, "address" for another object's symbol whose address it takes or whose data it reads
-    or writes, "own" for the object's own data), or None when the object has no dynamic
-    initialisation."""
+    or writes, "own" for the object's own data, "inline" for a variable of vague linkage that the
+    object holds as every object does that includes its header (an inline variable, a static of
+    an inline function: in a COMDAT group) and that its initialising code reaches, and
+    "inline-call" for one reached inside an inline function it calls), or None when the object
+    has no dynamic initialisation."""
     sections, syms, relocations, data = _elf(path)
     funcs = [(i, s) for i, s in enumerate(syms) if s[1] == 2 and s[3] not in (0, 0xFFF1, 0xFFF2)]  # STT_FUNC, defined
     starts = {(s[3], s[4]): i for i, s in funcs}
@@ -527,6 +541,11 @@ def initialisation(path):
                     work.append(symi)
             elif shndx == 0:
                 referred.setdefault(name, "address")
+            elif typ in (1, 6) and sections[shndx][4] & 0x200 and not name.startswith("_ZGV") and not LIBRARY.match(name):
+                # A variable of a COMDAT group (not a guard), from the code of the object or of an
+                # inline function (a function in a group) that it calls.
+                if referred.get(name) != "inline-call":
+                    referred[name] = "inline-call" if sections[sec][4] & 0x200 else "inline"
             else:
                 referred[name] = "own"
         # Calls within the section that the assembler resolved itself (to the object's own local

@@ -5,9 +5,11 @@
 # commands/ and every source there is one. Prints every upward include as file:line and fails
 # when there is one.
 #
-#   scripts/check-layers.sh              the includes as written (in quotes from the top or
-#                                        from the includer's folder, in angle brackets, through
-#                                        a macro; scripts/srcfloors.py), the toolkits kept behind
+#   scripts/check-layers.sh              the includes as written in every file the build
+#                                        compiles or may include, whatever its ending (in quotes
+#                                        from the top or from the includer's folder, in angle
+#                                        brackets, through a macro; scripts/srcfloors.py), every
+#                                        folder on a floor, the toolkits kept behind
 #                                        the layer (their includes, and their names in headers:
 #                                        also behind a forward declaration, an alias or a
 #                                        typedef; AUTOMOC turned on in the CMake files), the
@@ -37,7 +39,7 @@
 #                                        engine/kernel/handlers.h declares a handler) and the
 #                                        static initialisers from the objects' code (every entry
 #                                        of .init_array: none fills a hook or reaches another
-#                                        file, but
+#                                        file, a header's inline registry among them, but
 #                                        scripts/init-kept.txt); fails unless B's
 #                                        compile_commands.json maps every source of this tree
 #                                        and the records, symbols and debug information are
@@ -81,25 +83,6 @@ floors=(base output files files/zip data parse expr matrix files/dta files/text 
 # in commands/; the check reads where each is defined (scripts/cmdplaces.py from the sources,
 # --objects from the objects) and that no engine header but engine/kernel/handlers.h declares one.
 kernel_handlers=(byprefix capture quietly breakon ifcmd elsecmd continuecmd foreach forvals pgm plugin godo goexit)
-
-# The floor of a path: engine/<floor>/..., vuro/<floor>/..., commands/..., winsys/...,
-# winsys/headless/..., console/... or dorirwx/...
-floor_of() {
-    case "$1" in
-        commands/*) echo commands ;;
-        console/*) echo console ;;
-        dorirwx/*) echo dorirwx ;;
-        winsys/headless/*) echo winsys/headless ;;
-        winsys/qt/*) echo winsys/qt ;;
-        shell/*) echo shell ;;
-        dialogs/*) echo dialogs ;;
-        winsys/*) echo winsys ;;
-        engine/files/*/*) local sub=${1#engine/files/}; echo "files/${sub%%/*}" ;;
-        vuro/*/*) local rest=${1#vuro/}; echo "vuro/${rest%%/*}" ;;
-        engine/*/*) local rest=${1#engine/}; echo "${rest%%/*}" ;;
-        *) echo "" ;;
-    esac
-}
 
 if [ -n "$objects" ]; then
     # What the build resolved: the includes from the compiler's dependency records, the links and
@@ -163,17 +146,33 @@ if ! "$top/scripts/hooklist.py" --check; then
 fi
 
 # The README's map of the folders (its table rows "| `FOLDER/` | ...") names the floors in their
-# order, top floor first; a floor with subfolders (engine/estimation) takes consecutive rows.
+# order, top floor first; a floor with subfolders (engine/estimation) takes consecutive rows, one
+# for each subfolder that holds files. The floor of a folder is scripts/cmdplaces.py's (a folder
+# that is no floor's takes the name it would have as one: winsys/stats, engine's stats).
+mapdirs=()
+while IFS= read -r dir; do mapdirs+=("$dir"); done < <(sed -n 's/^| `\([^`]*\)\/` |.*/\1/p' README.md)
+mapfloors=()
+if [ "${#mapdirs[@]}" -gt 0 ]; then
+    while IFS= read -r f; do mapfloors+=("$f"); done < <("$top/scripts/cmdplaces.py" --floor "${mapdirs[@]/%//x}")
+fi
 mapped=()
-while IFS= read -r dir; do
-    f=$(floor_of "$dir/x")
-    if [ -z "$f" ]; then
+for i in "${!mapdirs[@]}"; do
+    dir=${mapdirs[$i]} f=${mapfloors[$i]:-}
+    if [ -z "$f" ] || [[ " ${floors[*]} " != *" $f "* ]]; then
         echo "README.md: the map names $dir/, which is on no floor"
         pages=1
     elif [ "${#mapped[@]}" -eq 0 ] || [ "${mapped[-1]}" != "$f" ]; then
         mapped+=("$f")
     fi
-done < <(sed -n 's/^| `\([^`]*\)\/` |.*/\1/p' README.md)
+done
+for dir in engine/estimation/*/; do
+    dir=${dir%/}
+    if [ -n "$(find "$dir" -maxdepth 1 -type f -print -quit)" ] && [[ " ${mapdirs[*]} " != *" $dir "* ]]; then
+        echo "README.md: the map of the folders has no row for $dir/, a folder of the floor estimation (each of its" \
+             "folders has its row, beside the others)"
+        pages=1
+    fi
+done
 expected=()
 for ((i = ${#floors[@]} - 1; i >= 0; i--)); do expected+=("${floors[$i]}"); done
 if [ "${mapped[*]}" != "${expected[*]}" ]; then

@@ -5,7 +5,8 @@
 # thread storage (its symbol table: the objects of its .bss and .data sections and the
 # thread-local ones of its .tbss and .tdata sections) are compared with what its resetter names:
 #   - variables at namespace scope need a resetter in the file, and the resetter names each of
-#     them (its argument lists, read with the source's comments and literals left out; each name
+#     them (its list, the first argument, read with the source's comments and literals left out:
+#     a variable that only its release uses is not given back by it; each name
 #     looked up from where the resetter stands, as the compiler looks it up, and compared with
 #     the variable's qualified name: a seed of another namespace, a class's static member and a
 #     variable template's instance, written with its arguments as the compiler spells them, are
@@ -18,7 +19,8 @@
 #     scripts/reset-kept.txt lists it under the header;
 #   - function statics (which no resetter can name) must hold only scratch, a cache of
 #     constants, or hooks filled while the program is loaded: every one must be listed in
-#     scripts/reset-kept.txt, so that a new one is looked at before it is accepted.
+#     scripts/reset-kept.txt, so that a new one is looked at before it is accepted (in a file
+#     that has no resetter too).
 # Prints each fault and fails when there is one, or when the build maps none of the tree's
 # sources; entries of the list that no object has any more are printed as a note.
 #
@@ -164,7 +166,12 @@ def named(src):
             return {"::".join(p + [x]) if not x.startswith("::") else x[2:] for x in ws for p in prefixes}
 
         resetters |= resolve(m.group(1))
-        for w in written(text[m.end() - 1:closing(text, m.end() - 1)]):
+        # The names of its list, the first argument ("{a, b}"): what its release uses (a lambda
+        # reading a flag) is not given back by the resetter.
+        args = text[m.end() - 1:closing(text, m.end() - 1)]
+        first = SPACE.match(args, 1).end()
+        inlist = args[first:closing(args, first)] if args.startswith("{", first) else ""
+        for w in written(inlist):
             names |= resolve(w)
     return names, resetters
 
@@ -221,11 +228,13 @@ for o, src, allvars, has, _ in objects:
         else:
             vars_.append(v)
     need = [(v, "static") for v in statics]
-    if vars_:
-        if not has:
-            faults.append(f"{src}: variables of static storage without a resetter (engine/base/reset.h): "
-                          + " ".join(sorted(demangled[v] for v in vars_)))
-            continue
+    if vars_ and not has:
+        # Its function statics are compared all the same, and the lines of scripts/reset-kept.txt
+        # that name what it holds stand.
+        faults.append(f"{src}: variables of static storage without a resetter (engine/base/reset.h): "
+                      + " ".join(sorted(demangled[v] for v in vars_)))
+        seen.update(f"{src}\t{demangled[v]}" for v in vars_)
+    elif vars_:
         said, resetters = names(src)
         for v in vars_:
             name = plain(demangled[v])

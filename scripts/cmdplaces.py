@@ -13,6 +13,9 @@ writes docs/commands.md from it; scripts/check-layers.sh runs it with --check.
                                     defines, each name of kernel_handlers that is no handler
                                     defined in engine/kernel, and each handler of the list that
                                     no source defines; fails when there is one
+    scripts/cmdplaces.py --floor PATH...
+                                    prints the floor of each path, a line each (floor_of: ""
+                                    for a path outside the product's folders)
 
 The sources are read by their braces (comments and literals left out), not by the comments that
 close their blocks.
@@ -35,7 +38,7 @@ TYPEWORDS = {"int", "char", "double", "float", "long", "short", "unsigned", "sig
              "u16", "u32", "u64", "size_t", "const", "volatile"}
 
 
-class Fault(Exception):
+class Fault(ValueError):
     pass
 
 
@@ -123,13 +126,34 @@ def paramtypes(params):
     return ",".join(out)
 
 
-def sources(ext):
+# The files the build compiles, by their endings; every other file of the product's folders but
+# the CMake files is one the build may include (a header of any ending: .h, .hpp, .hh, .ipp, .inc,
+# .def, ...).
+COMPILED = (".cpp", ".cc", ".cxx", ".c")
+
+
+def is_compiled(path):
+    return path.endswith(COMPILED)
+
+
+def is_included(path):
+    """Whether a file of the product's folders is one the build may include: any file but a
+    compiled source and a CMake file."""
+    name = os.path.basename(path)
+    return not (is_compiled(path) or name == "CMakeLists.txt" or name.endswith(".cmake") or name.startswith("."))
+
+
+def sources(kind):
+    """The files of the product's folders of a kind, "compiled" (what the build compiles) or
+    "included" (every other file the build may include), in the order of their paths."""
+    take = is_compiled if kind == "compiled" else is_included
     for root in PRODUCT:
         for d, subdirs, files in os.walk(os.path.join(top, root)):
             subdirs.sort()
             for f in sorted(files):
-                if f.endswith(ext):
-                    yield os.path.relpath(os.path.join(d, f), top)
+                rel = os.path.relpath(os.path.join(d, f), top)
+                if take(rel):
+                    yield rel
 
 
 # Where what the compiler does not read as code may begin: a preprocessor line, a comment, a
@@ -347,7 +371,7 @@ def index():
     """Every function defined at namespace level in the product's sources, by name: a list of
     (file, line, params, static), and each source's functions."""
     names, byfile = {}, {}
-    for path in sources(".cpp"):
+    for path in sources("compiled"):
         fs = functions(path, read(path))
         byfile[path] = fs
         for name, params, n, body, static in fs:
@@ -378,6 +402,11 @@ def places(names=None):
 
 def is_handler_file(path):
     return path.startswith("commands/") or path.endswith(("cmd.cpp", "cmds.cpp"))
+
+
+def is_handler_name(path):
+    """Whether a file is named as a handler file is: <name>cmd.cpp or <name>cmds.cpp."""
+    return path.endswith(("cmd.cpp", "cmds.cpp"))
 
 
 def declarations():
@@ -419,25 +448,75 @@ def arity(text):
 DECLARATION = re.compile(r"^(?!static\b|return\b|typedef\b|using\b|template\b|friend\b|#)((?:[\w:<>,*&]+[\s*&]+)+?)(\w+)\s*\(")
 
 
+@functools.lru_cache(maxsize=None)
 def floors():
     """The floors from the bottom up: the list floors=(...) of scripts/check-layers.sh."""
     m = re.search(r"^floors=\(([^)]*)\)", read("scripts/check-layers.sh"), re.M)
     if not m:
         raise Fault("scripts/check-layers.sh has no list floors=(...)")
-    return m.group(1).split()
+    return tuple(m.group(1).split())
 
 
+# The floors that stand with all their subfolders: the commands layer (commands/, whose folders
+# mirror those of the engine) and estimation (engine/estimation/, a folder a subsystem).
+WHOLE = ("commands", "estimation")
+# The folders of the front ends, whose floors are named by their paths (winsys/headless).
+FRONT = ("winsys", "shell", "dialogs", "console", "dorirwx")
+
+
+def folder(floor):
+    """The folder of a floor: engine/FLOOR for the engine's floors, the floor's own path for Vuro's,
+    the commands layer's and the front ends' (vuro/ops, commands, winsys/headless)."""
+    if floor.split("/")[0] in FRONT or floor.startswith("vuro/") or floor == "commands":
+        return floor
+    return "engine/" + floor
+
+
+@functools.lru_cache(maxsize=None)
+def folders():
+    """{folder: floor} of the floors of scripts/check-layers.sh."""
+    return {folder(f): f for f in floors()}
+
+
+@functools.lru_cache(maxsize=None)
 def floor_of(path):
-    """The floor of a path, as scripts/check-layers.sh names it ("" for a path on none)."""
-    for pre in ("commands/", "console/", "dorirwx/", "winsys/headless/", "winsys/qt/", "shell/", "dialogs/", "winsys/"):
-        if path.startswith(pre):
-            return pre.rstrip("/")
-    parts = path.split("/")
-    if path.startswith("engine/files/") and len(parts) > 3:
-        return "files/" + parts[2]
-    if len(parts) > 2 and parts[0] in ("engine", "vuro"):
-        return parts[1] if parts[0] == "engine" else "vuro/" + parts[1]
-    return ""
+    """The floor of a path, as scripts/check-layers.sh names it: the floor whose folder holds the
+    file (a subfolder of commands/ or engine/estimation/ stands on that floor); for a file of the
+    product's folders whose folder is no floor's, the name that folder would take as a floor
+    (engine/stats/x.cpp "stats", winsys/stats/x.cpp "winsys/stats"), which floors() does not
+    hold; "" for a path outside them (or right in engine/ or vuro/)."""
+    if not path.startswith(tuple(r + "/" for r in PRODUCT)):
+        return ""
+    for f in WHOLE:
+        if path.startswith(folder(f) + "/"):
+            return f
+    d = os.path.dirname(path)
+    known = folders()
+    if d in known:
+        return known[d]
+    if d in ("engine", "vuro"):
+        return ""
+    return d[len("engine/"):] if d.startswith("engine/") else d
+
+
+def mirrored(d):
+    """The folder of the engine or of Vuro that a folder of the commands layer mirrors (commands/data
+    mirrors engine/data, commands/vuro/compiler vuro/compiler), or None when it mirrors none."""
+    rest = d[len("commands/"):]
+    for there in ([rest] if rest.split("/")[0] == "vuro" else []) + ["engine/" + rest]:
+        if os.path.isdir(os.path.join(top, there)):
+            return there
+    return None
+
+
+def nofloor_fault(rel):
+    """The fault of a file whose folder stands on no floor: its message names the places a new
+    folder is entered (docs/adding-a-command.md)."""
+    own = floor_of(rel) or "none"
+    engine = rel.startswith(("engine/", "vuro/"))
+    return (f"{rel}: folder '{own}' is on no floor (add it to floors in scripts/check-layers.sh, the README's map of the "
+            "folders, the list of the floors in docs/layout.md" + (" and the floors of engine/base/reset.cpp" if engine else "")
+            + "; docs/adding-a-command.md)")
 
 
 def engine_functions():
@@ -445,7 +524,7 @@ def engine_functions():
     engine/kernel/handlers.h, which declares the handlers: {(name, arity): [(header, line,
     parameter types)]}."""
     out = {}
-    for path in sources(".h"):
+    for path in sources("included"):
         if not path.startswith(("engine/", "vuro/")) or path == "engine/kernel/handlers.h":
             continue
         text = read(path)
@@ -536,6 +615,12 @@ def check():
 
 if __name__ == "__main__":
     sys.dont_write_bytecode = True
+    if sys.argv[1:2] == ["--floor"]:
+        try:
+            print("\n".join(floor_of(p) for p in sys.argv[2:]))
+        except Fault as e:
+            sys.exit(f"cmdplaces: {e}")
+        sys.exit(0)
     if sys.argv[1:] != ["--check"]:
         sys.exit(__doc__)
     try:

@@ -18,11 +18,11 @@ import textwrap
 
 sys.dont_write_bytecode = True  # no __pycache__ in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cmdplaces  # noqa: E402
 import docpage  # noqa: E402
 
 top = docpage.top
 PAGE = "docs/hooks.md"
-FRONT_FOLDERS = ("winsys", "shell", "dialogs", "console", "dorirwx")
 NEEDS = {
     "SEAM_BOTH": "required in dorir-wx and DorirWX",
     "SEAM_WX": "required in DorirWX",
@@ -36,19 +36,8 @@ class Fault(ValueError):
     pass
 
 
-def floors():
-    """The floors from the bottom up, as scripts/check-layers.sh lists them."""
-    with open(os.path.join(top, "scripts/check-layers.sh")) as f:
-        m = re.search(r"^floors=\(([^)]*)\)", f.read(), re.M)
-    if not m:
-        raise Fault("scripts/check-layers.sh has no list floors=(...)")
-    return m.group(1).split()
-
-
-def folder(floor):
-    if floor.split("/")[0] in FRONT_FOLDERS or floor.startswith("vuro/") or floor == "commands":
-        return floor
-    return "engine/" + floor
+floors = cmdplaces.floors
+folder = cmdplaces.folder
 
 
 def comment_entries(lines):
@@ -73,7 +62,7 @@ def comment_entries(lines):
 
 def split_entry(text):
     """An entry "names (inside): rest" as (names, inside, rest); None when it has no such form."""
-    m = re.match(r"([\w.]+(?:, [\w.]+)*) \(", text)
+    m = re.match(r"([\w.:]+(?:, [\w.:]+)*) \(", text)
     if not m:
         return None
     depth, i = 0, m.end() - 1
@@ -102,7 +91,7 @@ def hooks_of(path, lines):
             for n in parts[0]:
                 described.setdefault(n, parts)
     out = []
-    for name, need in re.findall(r"X\(([\w.]+),\s*(\w+),", m.group(1)):
+    for name, need in re.findall(r"X\(([\w.:]+),\s*(\w+),", m.group(1)):
         parts = described.get(name) or described.get(name.split(".")[0])
         if not parts:
             raise Fault(f"{path}: hook {name} has no comment describing it")
@@ -183,7 +172,7 @@ def render_install(name, block):
 def page():
     fl = floors()
     seams = {}
-    for root in ("engine", "vuro", "commands") + FRONT_FOLDERS:
+    for root in ("engine", "vuro", "commands") + cmdplaces.FRONT:
         for dp, dn, fn in os.walk(os.path.join(top, root)):
             dn.sort()
             if "seams.h" in fn:

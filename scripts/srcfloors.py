@@ -3,7 +3,11 @@
 the build; scripts/buildcheck.py reads the same rules from what the build resolved):
 
 - every file of the product's folders (engine, vuro, commands, winsys, shell, dialogs, console,
-  dorirwx) stands on a floor; a file of commands/ is a handler file (<name>cmd.cpp or
+  dorirwx) that the build compiles or may include, whatever its ending (.cpp, .h, .hpp, .hh, .ipp,
+  .inc, .def, ...: all but the CMake files), stands on a floor: a folder that the floors do not
+  name (a new one, a subfolder of a floor's folder, under engine/, vuro/ or a front end's folder)
+  fails, naming the places a new folder is entered; a folder of commands/ mirrors one of the
+  engine or of Vuro; a compiled file of commands/ is a handler file (<name>cmd.cpp or
   <name>cmds.cpp), and no handler file stands on an engine floor (engine/, vuro/);
 - a file that is no handler file includes only headers of its own floor and of lower ones, the
   include read however it is written: in quotes, from the top of the tree or from the
@@ -19,14 +23,20 @@ the build; scripts/buildcheck.py reads the same rules from what the build resolv
   read as true (ON, TRUE, YES, Y, 1 or another number but 0, in any case, quoted or not, or a
   variable or generator expression whose value the file does not show), nor CMAKE_AUTOMOC named
   but set to a false constant or unset;
-- every hook a header declares (a function-pointer variable, also an array of them, one typed
-  by an alias of a function-pointer type or a std::function, and a record at least half of
-  whose members are function pointers, extern or inline) is a row of its floor's seams.h;
+- every hook a header declares (a variable, extern or inline, that is a function pointer, an
+  array of them, one typed by an alias of a function-pointer type or a std::function, a record at
+  least half of whose members are function pointers, a container of any of them, or a pointer,
+  reference or smart pointer to an interface that a record of a higher floor implements, or none;
+  in a namespace opened and closed on its line too), every static data member of such a type
+  (named with its record, sortprogress::report), and every such variable that a source defines
+  and a file of a higher floor declares extern for itself is a row of its floor's seams.h;
 - the tables of docs/layout.md that give each file of a folder its row ("| File |" under the
   folder's heading, or "| File of `FOLDER/` |") name every file of their folder, and no other.
 
     scripts/srcfloors.py    prints each fault as FILE[:LINE]: TEXT, and fails when there is one
 """
+import collections
+import functools
 import os
 import re
 import sys
@@ -47,15 +57,12 @@ TOOLKIT = re.compile(r"(?<![\w])(?:_?Q[A-Z]+[a-z]\w*|_?cairo(?:_\w+)?|_?Pango[A-
 
 
 def files():
-    out = []
-    for root in FOLDERS:
-        for d, subdirs, names in os.walk(os.path.join(top, root)):
-            subdirs.sort()
-            out += [os.path.relpath(os.path.join(d, n), top) for n in sorted(names)
-                    if n.endswith((".cpp", ".h", ".inc", ".def"))]
-    return sorted(out)
+    """Every file of the product's folders that the build compiles or may include, whatever its
+    ending (.cpp, .h, .hpp, .hh, .ipp, .inc, .def, ...): all but the CMake files."""
+    return sorted(list(cmdplaces.sources("compiled")) + list(cmdplaces.sources("included")))
 
 
+@functools.lru_cache(maxsize=None)
 def read(rel):
     with open(os.path.join(top, rel), encoding="utf-8", errors="replace") as f:
         return f.read()
@@ -90,13 +97,15 @@ def check():
     for rel in files():
         own = cmdplaces.floor_of(rel) or "none"
         if own not in rank:
-            faults.append(f"{rel}: folder '{own}' is on no floor (add it to floors in scripts/check-layers.sh, the README's "
-                          "map of the folders, the list of the floors in docs/layout.md and the floors of "
-                          "engine/base/reset.cpp; docs/adding-a-command.md)")
+            faults.append(cmdplaces.nofloor_fault(rel))
             continue
-        base = os.path.basename(rel)
-        handler = base.endswith(("cmd.cpp", "cmds.cpp"))
-        if rel.startswith("commands/") and rel.endswith(".cpp") and not handler:
+        d = os.path.dirname(rel)
+        if d.startswith("commands/") and not cmdplaces.mirrored(d):
+            faults.append(f"{rel}: its folder {d}/ mirrors no folder of the engine or of Vuro (a handler stands in the "
+                          "folder of commands/ that mirrors the engine folder whose services it calls: commands/data for "
+                          "engine/data, commands/vuro/compiler for vuro/compiler)")
+        handler = cmdplaces.is_handler_name(rel)
+        if rel.startswith("commands/") and cmdplaces.is_compiled(rel) and not handler:
             faults.append(f"{rel}: a file of the commands layer that is no handler file (<name>cmd.cpp or <name>cmds.cpp; a "
                           "service stands on its floor)")
         if handler and rel.startswith(("engine/", "vuro/")):
@@ -110,12 +119,12 @@ def check():
                 if rank.get(target, len(rank)) > rank[own]:
                     via = f" (through the macro {macro})" if macro else ""
                     faults.append(f"{rel}:{line}: includes {inc} from floor '{target}' above '{own}'{via}")
-        if rel.endswith(".h") and (not rel.startswith("winsys/qt/") or rel == "winsys/qt/qtapp.h"):
+        if cmdplaces.is_included(rel) and (not rel.startswith("winsys/qt/") or rel == "winsys/qt/qtapp.h"):
             faults += toolkit_names(rel, text)
     for d, _, names in os.walk(os.path.join(top, "include")):
         for n in sorted(names):
-            if n.endswith(".h"):
-                rel = os.path.relpath(os.path.join(d, n), top)
+            rel = os.path.relpath(os.path.join(d, n), top)
+            if cmdplaces.is_included(rel):
                 faults += toolkit_names(rel, read(rel))
     faults += automoc()
     faults += unlisted_hooks()
@@ -215,50 +224,233 @@ def automoc():
 
 # ---- hooks ------------------------------------------------------------------------------------
 FNPTR = r"\(\s*\*\s*(\w+)\s*(?:\[[^]]*\])?\s*\)\s*\("
+# A function-pointer declarator where a declaration's first parenthesis opens.
+DECLARATOR = re.compile(r"\(\s*\*\s*(?:const\s+)?(\w+)\s*(?:\[[^]]*\]\s*)*\)\s*\(")
+# Where a declaration of a variable may begin: at a line's start, or after a brace or a
+# semicolon (one in a namespace opened and closed on its line, one in a function's body).
+EXTERN = re.compile(r"(?:^|(?<=[;{}]))[ \t]*(extern|inline)\b", re.M)
+# The words that may stand before a declaration's type; a constexpr one is a constant.
+STORAGE = re.compile(r'(?:(?:extern|inline|static|thread_local|const|volatile|constinit|constexpr)\b\s*|"\s*"\s*)*')
+# Where a member of a record's own level may begin (after its access specifiers too).
+MEMBER = re.compile(r"(?:^|(?<=[;{}:]))[ \t]*(?:inline\s+)?static\b", re.M)
+RECORD = re.compile(r"\b(?:struct|class)\s+(\w+)\s*(?:final\s*)?(?::\s*([^{;()]*))?\{")
+
+
+def declaration(c, at):
+    """The declaration that begins at offset at of the code c, to its first semicolon or brace
+    outside parentheses and brackets."""
+    depth, end = 0, min(len(c), at + 2000)
+    for i in range(at, end):
+        ch = c[i]
+        if ch in "([":
+            depth += 1
+        elif ch in ")]":
+            depth -= 1
+        elif depth <= 0 and ch in ";{}":
+            return c[at:i]
+    return c[at:end]
+
+
+def declared_hook(decl, hooky):
+    """The variable that a declaration declares (its storage class and qualifiers taken off) when
+    its type is a hook's: a function pointer or an array of them, or a type that hooky finds (a
+    std::function, an alias of either, a hook record, a pointer to an interface, a container of
+    any of them); None for another variable, a function or a constant."""
+    lead = STORAGE.match(decl).group(0)
+    if re.search(r"\bconstexpr\b", lead):
+        return None
+    decl = decl[len(lead):]
+    depth, cut = 0, len(decl)
+    for i, ch in enumerate(decl):
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth = max(0, depth - 1)
+        elif depth == 0 and ch == "=":
+            cut = i
+            break
+        elif depth == 0 and ch == "(":
+            m = DECLARATOR.match(decl, i)
+            return m.group(1) if m else None
+    head = re.sub(r"(?:\s*\[[^]]*\])+\s*$", "", decl[:cut].strip())
+    m = re.search(r"(?<![\w:])(\w+)$", head)
+    if not m or not head[:m.start()].strip():
+        return None
+    return m.group(1) if hooky.search(head[:m.start()]) else None
+
+
+def own_level(body):
+    """A record's body with what its own braces hold blanked (the bodies of its member functions,
+    its nested records), newlines kept, so that only its own members are read."""
+    out, depth, last = [], 0, 0
+    for m in re.finditer(r"[{}]", body):
+        if m.group(0) == "{":
+            if depth == 0:
+                out.append(body[last:m.end()])
+                last = m.end()
+            depth += 1
+        else:
+            depth -= 1
+            if depth == 0:
+                out.append(re.sub(r"[^\n]", " ", body[last:m.start()]))
+                last = m.start()
+    out.append(body[last:] if depth == 0 else re.sub(r"[^\n]", " ", body[last:]))
+    return "".join(out)
+
+
+BASES = re.compile(r"\b(?:struct|class)\s+\w+\s*(?:final\s*)?:(?!:)")
+
+
+def hook_types(texts, sources):
+    """What makes a type a hook's, read from the code of the headers (texts) and of the sources
+    that derive a record from another: a function (floor) giving the pattern that finds it in a
+    declaration's type on that floor (std::function, a function-pointer type, an alias of either, a
+    hook record (at least half of whose members are function pointers), a pointer, reference or
+    smart pointer to an interface (a record with virtual functions, or derived from one) that no
+    record of the tree implements but above that floor, and a container of any of them), and the
+    headers' records, [(header, name, offset of the body, body)]."""
+    aliases, records, virtual, bases, bodies = set(), set(), set(), {}, []
+    defined = collections.defaultdict(set)  # each record: the floors of the files that define it
+    for rel, t in list(texts.items()) + [(rel, cmdplaces.code(read(rel))) for rel in sources if BASES.search(read(rel))]:
+        if rel in texts:
+            aliases.update(re.findall(r"\busing\s+(\w+)\s*=\s*(?:[^;()]*\(\s*\*\s*\)\s*\(|std::function\s*<)", t))
+            aliases.update(re.findall(r"\btypedef\s+[^;()]*" + FNPTR, t))
+            aliases.update(re.findall(r"\btypedef\s+std::function\s*<[^;]*>\s*(\w+)\s*;", t))
+        if "struct" not in t and "class" not in t:
+            continue
+        for m in RECORD.finditer(t):
+            body = own_level(t[m.end():record_end(t, m.end())])
+            if rel in texts:
+                bodies.append((rel, m.group(1), m.end(), body))
+            defined[m.group(1)].add(cmdplaces.floor_of(rel))
+            if re.search(r"\b(?:virtual|override)\b", body):
+                virtual.add(m.group(1))
+            if m.group(2):
+                bases.setdefault(m.group(1), set()).update(re.findall(r"(\w+)\s*(?:<[^{]*>)?\s*(?:,|$)", m.group(2).strip()))
+    fn = r"(?:" + FNPTR + r"|std::function\s*<|\b(?:" + "|".join(sorted(aliases) or ["(?!)"]) + r")\s+\w+)"
+    for rel, name, at, body in bodies:
+        members = [x.strip() for x in body.split(";") if x.strip() and not re.fullmatch(r"(?:public|private|protected)\s*:", x.strip())]
+        if members and 2 * sum(bool(re.search(fn, x)) for x in members) >= len(members):
+            records.add(name)
+    grew = True
+    while grew:
+        grew = False
+        for name, bs in bases.items():
+            if name not in virtual and bs & virtual:
+                virtual.add(name)
+                grew = True
+    # The highest floor of a record that implements each interface (derives from it, however far).
+    rank = {f: i for i, f in enumerate(cmdplaces.floors())}
+    above = {}
+    for face in virtual:
+        derived, todo = set(), [face]
+        while todo:
+            b = todo.pop()
+            for name, bs in bases.items():
+                if b in bs and name not in derived:
+                    derived.add(name)
+                    todo.append(name)
+        above[face] = max((rank.get(f, -1) for name in derived for f in defined[name]), default=None)
+    words = "|".join(sorted(aliases | records) or ["(?!)"])
+
+    @functools.lru_cache(maxsize=None)
+    def hooky(floor):
+        mine = rank.get(floor, -1)
+        faces = "|".join(sorted(f for f, top_ in above.items() if top_ is None or top_ > mine) or ["(?!)"])
+        return re.compile(r"std::function\s*<|\(\s*\*\s*\)\s*\(|(?<![\w])(?:" + words + r")(?![\w])|(?<![\w])(?:" + faces
+                          + r")\s*(?:const\s*)?[*&>]")
+
+    return hooky, bodies
+
+
+def record_end(c, start):
+    """The offset of the brace that closes the record whose body opens just before offset start."""
+    depth = 1
+    for m in re.compile(r"[{}]").finditer(c, start):
+        depth += 1 if m.group(0) == "{" else -1
+        if depth == 0:
+            return m.start()
+    return len(c)
 
 
 def unlisted_hooks():
-    """The hooks declared in the headers of the product's folders that their floor's seams.h does
-    not list."""
-    headers = [rel for rel in files() if rel.endswith(".h")]
+    """The hooks that their floor's seams.h does not list: those the headers of the product's folders
+    declare (a variable, extern or inline, of a hook's type: declared_hook(); a static data member
+    of such a type, named with its record, sortprogress::report), and those a source defines and
+    a file of a higher floor declares extern for itself (no header declaring them), named where
+    they are defined."""
+    every = files()
+    headers = [rel for rel in every if cmdplaces.is_included(rel)]
     texts = {rel: cmdplaces.code(read(rel)) for rel in headers}
-    # The aliases of function-pointer types and of std::function, and the hook records.
-    aliases, records = set(), set()
-    for t in texts.values():
-        aliases.update(re.findall(r"\busing\s+(\w+)\s*=\s*(?:[^;()]*\(\s*\*\s*\)\s*\(|std::function\s*<)", t))
-        aliases.update(re.findall(r"\btypedef\s+[^;()]*" + FNPTR, t))
-        aliases.update(re.findall(r"\btypedef\s+std::function\s*<[^;]*>\s*(\w+)\s*;", t))
-    fn = r"(?:" + FNPTR + r"|std::function\s*<|\b(?:" + "|".join(sorted(aliases) or ["(?!)"]) + r")\s+\w+)"
-    for t in texts.values():
-        for m in re.finditer(r"\b(?:struct|class)\s+(\w+)\s*(?:final\s*)?\{", t):
-            members = [x for x in cmdplaces.members(t, m.end()) if not re.match(r"(?:public|private|protected)\s*:\s*$", x)]
-            if members and 2 * sum(bool(re.search(fn, x)) for x in members) >= len(members):
-                records.add(m.group(1))
-    decl = re.compile(r"^[ \t]*(?:extern|inline)\s+(?!constexpr\b)(?:(?:const|volatile|thread_local|static)\s+)*(?:"
-                      r"[^;()={}\n]*" + FNPTR + r"|std::function\s*<.*>\s*(\w+)\s*[;={]|(?:\w+::)*(?:"
-                      + "|".join(sorted(aliases | records) or ["(?!)"]) + r")\s+(\w+)\s*(?:\[[^]]*\]\s*)?[;={])", re.M)
-    listed = {}
-    faults = []
+    sources = [rel for rel in every if cmdplaces.is_compiled(rel)]
+    hooky, bodies = hook_types(texts, sources)
     known = set(cmdplaces.floors())
-    for rel in headers:
-        floor = cmdplaces.floor_of(rel)
-        if floor not in known:
-            continue
-        seams = hooklist.folder(floor) + "/seams.h"
+    rank = {f: i for i, f in enumerate(cmdplaces.floors())}
+    listed = {}
+
+    def rows(floor):
+        seams = cmdplaces.folder(floor) + "/seams.h"
         if seams not in listed:
             path = os.path.join(top, seams)
-            rows = set()
+            got = set()
             if os.path.isfile(path):
-                rows = {name.split(".")[0] for name, _, _, _ in hooklist.hooks_of(seams, read(seams).splitlines())}
-            listed[seams] = rows
+                got = {name.split(".")[0] for name, _, _, _ in hooklist.hooks_of(seams, read(seams).splitlines())}
+            listed[seams] = got
+        return seams, listed[seams]
+
+    faults = []
+
+    def unlisted(rel, t, at, name, more=""):
+        seams, got = rows(cmdplaces.floor_of(rel))
+        if name not in got:
+            line = t.count("\n", 0, at) + 1
+            faults.append(f"{rel}:{line}: {'defines' if more else 'declares'} the hook {name}, which {seams} does not list"
+                          f"{more} (each floor lists the hooks it declares in its seams.h)")
+
+    for rel in headers:
+        if cmdplaces.floor_of(rel) not in known:
+            continue
         t = texts[rel]
-        for m in decl.finditer(t):
-            name = next(g for g in m.groups() if g)
-            if name in listed[seams]:
+        for m in EXTERN.finditer(t):
+            name = declared_hook(declaration(t, m.start(1)), hooky(cmdplaces.floor_of(rel)))
+            if name:
+                unlisted(rel, t, m.start(1), name)
+    # A record's static data members of a hook's type.
+    for rel, record, at, body in bodies:
+        if cmdplaces.floor_of(rel) not in known:
+            continue
+        for m in MEMBER.finditer(body):
+            name = declared_hook(declaration(body, m.end() - len("static")), hooky(cmdplaces.floor_of(rel)))
+            if name:
+                unlisted(rel, texts[rel], at + m.start(), f"{record}::{name}")
+    # A hook that a source defines and a file of a higher floor declares extern for itself.
+    wanted = {}
+    for rel in sources:
+        raw = read(rel)
+        if "extern" not in raw:
+            continue
+        t = cmdplaces.code(raw)
+        for m in EXTERN.finditer(t):
+            if m.group(1) != "extern":
                 continue
-            line = t.count("\n", 0, m.start()) + 1
-            faults.append(f"{rel}:{line}: declares the hook {name}, which {seams} does not list (each floor lists the hooks "
-                          "it declares in its seams.h)")
+            name = declared_hook(declaration(t, m.start(1)), hooky(""))
+            if name:
+                wanted.setdefault(name, (rel, t.count("\n", 0, m.start(1)) + 1))
+    for name, (user, userline) in sorted(wanted.items()):
+        word = re.compile(r"(?<![\w])" + re.escape(name) + r"(?![\w])")
+        for rel in sources:
+            raw = read(rel)
+            if rel == user or not word.search(raw) or rank.get(cmdplaces.floor_of(rel), len(rank)) >= rank.get(
+                    cmdplaces.floor_of(user), -1):
+                continue
+            t = cmdplaces.code(raw)
+            for at, ns in cmdplaces.statements(raw, rel):
+                decl = declaration(t, at)
+                if ns == "(anonymous)" or re.match(r"(?:static|extern|typedef|using)\b", decl):
+                    continue
+                if declared_hook(decl, hooky(cmdplaces.floor_of(rel))) == name:
+                    unlisted(rel, t, at, name, f" (declared extern in {user}:{userline}, on floor "
+                                               f"'{cmdplaces.floor_of(user)}', and in no header)")
     return faults
 
 

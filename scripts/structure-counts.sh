@@ -51,12 +51,20 @@ os.chdir(top)
 ROOTS = ["engine", "vuro", "commands", "console", "winsys", "shell", "dialogs", "dorirwx", "include"]
 
 
-def sources(exts=(".cpp", ".h", ".inc", ".def")):
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(top, "scripts"))
+import cmdplaces  # noqa: E402
+
+
+def sources():
+    """Every file of the product's folders that the build compiles or may include, whatever its
+    ending (all but the CMake files)."""
     out = []
     for r in ROOTS:
         for dp, dn, fn in os.walk(r):
             dn.sort()
-            out += [os.path.join(dp, f) for f in sorted(fn) if f.endswith(exts)]
+            out += [os.path.join(dp, f) for f in sorted(fn)
+                    if cmdplaces.is_compiled(f) or cmdplaces.is_included(os.path.join(dp, f))]
     return out
 
 
@@ -130,8 +138,8 @@ def show(label, value, items=None, key=None):
 
 
 SRC = sources()
-CPP = [p for p in SRC if p.endswith(".cpp")]
-HDR = [p for p in SRC if p.endswith(".h")]
+CPP = [p for p in SRC if cmdplaces.is_compiled(p)]
+HDR = [p for p in SRC if not cmdplaces.is_compiled(p) and not p.endswith((".inc", ".def"))]
 HANDLERS = [p for p in CPP if is_handler(p)]
 
 
@@ -280,7 +288,10 @@ print("3. return codes")
 # return static_cast<int>(111);), or a branch of a ?: (return rc ? rc : 198;), these nested, that
 # is a code of engine/base/rccodes.inc of 100 or more (the smaller literals of a ?: are kinds and
 # widths as often as codes); a literal in the condition of a ?: or inside any other expression
-# (return n + 2;, return f(198);) is none. Each return statement counts once.
+# (return n + 2;, return f(198);) is none. Each return statement counts once; so does each code
+# thrown as a literal of those shapes, given to throwrc or to the error type rcerror
+# (throwrc(103);, throw rcerror{908};, rcerror{.rc = 908}). Each place is listed with the name
+# rccodes.inc gives its code, where it gives one.
 # "later" counts those in the window-system folders (winsys, shell, dialogs, dorirwx).
 LATER = ("winsys/", "shell/", "dialogs/", "dorirwx/")
 err = occurrences(r"\berror\s*\(\s*(\d+)\s*\)", SRC)
@@ -338,6 +349,26 @@ def returned_literals(expr, branch=False):
 
 NAMEDCODES = set(re.findall(r"^RC_\w+\(\s*(\d+)\s*,", raw("engine/base/rccodes.inc"), re.M)) if os.path.exists(
     "engine/base/rccodes.inc") else set()
+CODENAMES = dict(re.findall(r"^RC_\w+\(\s*(\d+)\s*,\s*(RC_\w+)", raw("engine/base/rccodes.inc"), re.M)) if os.path.exists(
+    "engine/base/rccodes.inc") else {}
+
+
+def literal_codes(expr):
+    """The literal codes that stand as the value of a returned or thrown expression."""
+    return [v for v, branch in returned_literals(expr)
+            if ((int(v) >= 100 and v in NAMEDCODES) if branch else v not in ("0", "1"))]
+
+
+def closing_at(t, at):
+    """The offset of the bracket that closes the one at offset at of t."""
+    depth = 0
+    for k in range(at, len(t)):
+        depth += 1 if t[k] in "([{" else -1 if t[k] in ")]}" else 0
+        if depth == 0:
+            return k
+    return -1
+
+
 ret = []
 for p in SRC:
     t = code(p)
@@ -345,15 +376,23 @@ for p in SRC:
         end = t.find(";", m.end())
         if end < 0:
             continue
-        expr = t[m.end():end]
-        values = [v for v, branch in returned_literals(expr)
-                  if ((int(v) >= 100 and v in NAMEDCODES) if branch else v not in ("0", "1"))]
+        values = literal_codes(t[m.end():end])
         if values:
-            ret.append((p, t.count("\n", 0, m.start()) + 1, " ".join(values)))
+            ret.append((p, t.count("\n", 0, m.start()) + 1, "returns", values))
+    if "throwrc" not in t and "rcerror" not in t:
+        continue
+    for m in re.finditer(r"\bthrowrc\s*\(|\brcerror\s*[({]", t):
+        end = closing_at(t, m.end() - 1)
+        values = literal_codes(re.sub(r"^\s*\.\s*rc\s*=", "", t[m.end():end])) if end > 0 else []
+        if values:
+            ret.append((p, t.count("\n", 0, m.start()) + 1, "throws", values))
+ret.sort(key=lambda r: (r[0], r[1]))
 show("error(<literal>)", len(err), per_file(err), key="error-literal")
-show("return <literal> (other than 0 and 1)", len(ret), [f"{p}:{l}: returns {v}" for p, l, v in ret], key="return-literal")
+show("return <literal> (other than 0 and 1), and a literal code thrown", len(ret),
+     [f"{p}:{l}: {how} " + " ".join(v + (f" ({CODENAMES[v]})" if v in CODENAMES else "") for v in vs)
+      for p, l, how, vs in ret], key="return-literal")
 show("of those in the window-system folders (error / return)",
-     f"{sum(p.startswith(LATER) for p, _, _ in err)} / {sum(p.startswith(LATER) for p, _, _ in ret)}")
+     f"{sum(p.startswith(LATER) for p, _, _ in err)} / {sum(p.startswith(LATER) for p, _, _, _ in ret)}")
 # Codes given as literals in the other places a code travels: rc = N, rc == N and rc != N,
 # errret(text, N), fierr(N, name) and pgmmsg(N, text), with N an integer literal of 100 or more.
 hits = [h for h in occurrences(r"\brc\s*(?:==|!=|=)\s*\d+\b|\berrret\s*\(.*,\s*\d+\s*\)|\b(?:fierr|pgmmsg)\s*\(\s*\d+\s*,", SRC)
@@ -367,7 +406,7 @@ show("catches of std::bad_alloc", len(hits), [f"{p}:{l}" for p, l, _ in hits], k
 # Named codes: the rows of engine/base/rccodes.inc, from which the enum rcode is generated.
 rows = re.findall(r"^RC_\w+\(\s*\d+\s*,\s*(RC_\w+)", raw("engine/base/rccodes.inc"), re.M) if os.path.exists("engine/base/rccodes.inc") else []
 named = rows
-codes = {int(re.search(r"\d+", h[2]).group(0)) for h in err} | {int(v) for h in ret for v in h[2].split()}
+codes = {int(re.search(r"\d+", h[2]).group(0)) for h in err} | {int(v) for h in ret for v in h[3]}
 show("named codes", len(named), named)
 show("distinct literal codes in those", len(codes))
 
@@ -414,8 +453,6 @@ print("5. hooks")
 # Hook records: struct types in product headers with an extern instance, at least half of whose
 # members are function pointers ((*name)(...), (*name[N])(...) or std::function).
 records = []
-sys.path.insert(0, os.path.join(top, "scripts"))
-import cmdplaces  # noqa: E402
 for p in HDR:
     t = code(p)
     for m in re.finditer(r"\bstruct\s+(\w+)\s*\{", t):
@@ -432,11 +469,9 @@ show("function-pointer hooks", len(hits), [f"{p}:{l}" for p, l, _ in hits])
 # object's functions they call, lambdas among them) fills a hook, reaches another file's
 # variables or calls another file's functions, but a resetter's registration and what
 # scripts/init-kept.txt keeps (scripts/buildcheck.py, as scripts/check-layers.sh --objects
-# reads them). Without a whole build of this tree the count is not taken, and a limits file that
-# bounds it fails.
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(top, "scripts"))
-import buildcheck, buildread, cmdplaces  # noqa: E402
+# reads them: the variables of a header's inline function or inline variables too). Without a
+# whole build of this tree the count is not taken, and a limits file that bounds it fails.
+import buildcheck, buildread  # noqa: E402
 try:
     o2s = buildread.product(top, build)
     d_, r_, kinds = buildread.symbols(o2s, kinds=True)

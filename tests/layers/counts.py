@@ -7,7 +7,8 @@ handler and a global saved into a local and put back by hand it fails naming bot
 a global kept by a cursor that moves on is no such pair; globals saved from std::exchange, into a
 brace-initialised local and put back in a branch are counted, and the failure names each at its
 file and line; so are the other shapes of both (a code as a branch of a ?:, in parentheses,
-through a cast; a global saved through a cast, by a lambda's capture, over a begin and an end,
+through a cast, thrown through throwrc or the error type, named with its name in rccodes.inc; a
+global saved through a cast, by a lambda's capture, over a begin and an end,
 qualified, by std::swap twice), but not what looks like them; a limits file that names a count
 not taken (the static registrations without a build of the tree) fails.
 
@@ -86,6 +87,22 @@ def shapes(tmp, base, source):
                      "}\n")
     codes = [f"commands/data/sortcmd.cpp:{at + k}: returns {v}" for k, v in ((2, 198), (3, 198), (4, 111))]
     notcodes = [f"commands/data/sortcmd.cpp:{at + k}: returns" for k in range(5, 11)]
+    # Codes thrown as literals, given to throwrc or to the error type, each named with the name
+    # rccodes.inc gives it. None: a code in force, one computed, small literals of a ?:, a call.
+    at = plant_lines(os.path.join(tree, "commands/data/sortcmd.cpp"),
+                     "static void plantedthrows(int rc, int n) {\n"
+                     "    if (n == 1) throwrc(103);\n"
+                     "    if (n == 2) throw rcerror{908};\n"
+                     "    if (n == 3) throw rcerror{.rc = 198};\n"
+                     "    if (n == 4) throwrc(static_cast<int>(111));\n"
+                     "    if (n == 5) throwrc(rc);\n"
+                     "    if (n == 6) throwrc(n + 103);\n"
+                     "    if (n == 7) throw rcerror{rc ? rc : 2};\n"
+                     "    throwrc(plantedcodes(198, n));\n"
+                     "}\n")
+    codes += [f"commands/data/sortcmd.cpp:{at + k}: throws {v}" for k, v in (
+        (2, "103 (RC_TOOMANYVARS)"), (3, "908 (RC_MATSIZE)"), (4, "198 (RC_SYNTAX)"), (5, "111 (RC_NOTFOUND)"))]
+    notcodes += [f"commands/data/sortcmd.cpp:{at + k}: throws" for k in range(6, 10)]
     # Globals kept by hand: saved through a cast, by a lambda's capture, over a begin and an end,
     # qualified, and by std::swap twice. None: a cursor taken through a cast or qualified, a
     # captured copy stepped before it is written back, a file's variable that is stepped, a swap
@@ -119,7 +136,7 @@ def shapes(tmp, base, source):
     listed = os.path.join(tmp, "no build")
     return [("a copy with literal codes and globals kept by hand in their other shapes", tree, listed, source, 1,
              notcodes + [f"engine/data/dm.cpp:{at + k}: " for k in range(27, 46)],
-             [f"return-literal: {lit + 3} is above its limit {lit}",
+             [f"return-literal: {lit + 7} is above its limit {lit}",
               f"hand-kept-globals: {hand + 5} is above its limit {hand}"] + kept + codes)]
 
 

@@ -28,6 +28,13 @@ other sources mapped to an empty object:
   of the kernel that the data floor calls, and a kernel function that the data floor looks up by
   its name with dlsym (but the plug-in loader, compiled as the tree has it), and a static
   initialiser that calls another file's weak function and fills its weak hook;
+- a lower floor's registry filled from static initialisers through the inline functions of its
+  header (a static of an inline function, at -O0 and at -O2; an inline array and count at -O2;
+  an inline vector at -O0), counted by the structure count static-registrations, beside an
+  object that only constructs the header's inline string;
+- an include of the kernel through a macro that a header of another ending (.hh) defines;
+- a new folder of the window-system layer that its recursive glob builds, and one of the shell
+  that no glob builds, each named with the rule of a new folder;
 and the resetters' check (scripts/check-resets.sh BUILD) on such builds: it fails on a build that
 maps none of the sources, passes a whole one and names a variable that a file's resetter leaves
 out (its resetter naming some of the file's variables only), a thread-local one it leaves out, a
@@ -36,7 +43,10 @@ variables of the names the resetter gives in a namespace of their own and as a c
 member (the names compared whole), an instance of a variable template that the resetter leaves
 out and one it spells otherwise than the compiler (but one it names), and an inline variable of a
 header that no resetter names, once at the header (but one the resetter of a source including
-the header names).
+the header names), a variable that only the release of its file's resetter uses, the function
+statics of a file with variables and no resetter (one listed in scripts/reset-kept.txt, which is
+no note, and one not), and passes the registrations above with their lines of
+scripts/reset-kept.txt.
 
     tests/layers/objects.py TOP
 """
@@ -182,6 +192,60 @@ PLANTED = {
                            "static const int got = [] { weak_hook = list_session; return early_weak(); }();\n"
                            "int plantedsession() { return got; }\n}\n",
 }
+# A registry of a lower floor that inline functions of its header fill (a static of an inline
+# function, an inline array and count, an inline vector), beside an inline string that every
+# object including the header constructs; higher files fill it from static initialisers, with the
+# tree's resetter and the lines of scripts/reset-kept.txt that the resetters' check asks for.
+REGISTRY = ("#pragma once\n#include <string>\n#include <vector>\nnamespace dorir {\nusing sortfn = void (*)();\n"
+            "inline std::vector<sortfn>& sort_registry() { static std::vector<sortfn> steps; return steps; }\n"
+            "inline bool register_sort(sortfn f) { sort_registry().push_back(f); return true; }\n"
+            "inline sortfn sort_slots[4] = {};\ninline int sort_nslots = 0;\n"
+            "inline bool register_slot(sortfn f) { sort_slots[sort_nslots++] = f; return true; }\n"
+            "inline std::vector<sortfn> sort_list;\n"
+            "inline bool register_list(sortfn f) { sort_list.push_back(f); return true; }\n"
+            "inline std::string sort_title = \"sort\";\n}  // namespace dorir\n")
+
+
+def registering(call):
+    return ('#include "engine/base/reset.h"\n#include "engine/data/sortreg.h"\nnamespace dorir {\n'
+            f"static void list_sort() {{}}\nstatic const bool registered = {call}(list_sort);\n"
+            "static const resetter reset_here({});\nint plantedreg() { return registered; }\n}\n")
+
+
+PLANTED.update({
+    "engine/data/sortreg.h": REGISTRY,
+    "console/sortreg.cpp": registering("register_sort"),
+    "console/sortregopt.cpp": registering("register_sort"),
+    "console/sortslot.cpp": registering("register_slot"),
+    "console/sortlist.cpp": registering("register_list"),
+    "console/sortname.cpp": '#include "engine/data/sortreg.h"\nnamespace dorir { int plantedname() { return int(sort_title.size()); } }\n',
+    # A header of another ending than .h that includes the kernel through a macro a header of
+    # another ending defines.
+    "engine/data/sortkeys.hh": '#pragma once\n#define SORTKEYS_H "engine/kernel/dispatch.h"\n',
+    "engine/data/sortkeys.hpp": '#pragma once\n#include "engine/data/sortkeys.hh"\n#include SORTKEYS_H\n',
+    "engine/data/sortkeys.cpp": '#include "engine/data/sortkeys.hpp"\nnamespace dorir { int plantedkeys() { return 0; } }\n',
+    # A variable used only by the release of its file's resetter, which the resetter's list does not
+    # name.
+    "engine/data/sorttrace.cpp": '#include <cstdio>\n#include "engine/base/reset.h"\nnamespace dorir {\nint sortdepth = 0;\n'
+                                 "bool sorttrace = false;\n"
+                                 'static const resetter reset_here({sortdepth}, [] { if (sorttrace) fputs("sort: reset\\n", stderr); });\n'
+                                 "int plantedtrace() { return sortdepth + sorttrace; }\n}\n",
+    # A file with variables and no resetter, whose function statics are one listed in
+    # scripts/reset-kept.txt and one not.
+    "engine/data/sortcache.cpp": "namespace dorir {\nint sortcalls = 0;\nint plantedcache() { static int memo = 0; return ++memo; }\n"
+                                 "int plantedfresh() { static int fresh = 0; return ++fresh + sortcalls; }\n}\n",
+})
+# The sources compiled optimised (-O2), where the inline functions are inlined into the static
+# initialisation.
+OPTIMISED = ("console/sortregopt.cpp", "console/sortslot.cpp")
+REGISTERING = ("console/sortreg.cpp", "console/sortregopt.cpp", "console/sortslot.cpp", "console/sortlist.cpp")
+# What the resetters' check asks of the planted sources, as their author would list it.
+KEPT = ("console/sortreg.cpp\tdorir::sort_registry()::steps", "console/sortreg.cpp\tdorir::registered",
+        "console/sortregopt.cpp\tdorir::sort_registry()::steps", "console/sortregopt.cpp\tdorir::registered",
+        "console/sortslot.cpp\tdorir::registered", "console/sortlist.cpp\tdorir::registered",
+        "engine/data/sortreg.h\tdorir::sort_slots", "engine/data/sortreg.h\tdorir::sort_nslots",
+        "engine/data/sortreg.h\tdorir::sort_list", "engine/data/sortreg.h\tdorir::sort_title[abi:cxx11]",
+        "engine/data/sortcache.cpp\tdorir::plantedcache()::memo")
 BASE = ("commands/kernel/cmdtabcmds.cpp", "engine/data/debughook.cpp")
 # Sources compiled as the tree has them: the plug-in loader, whose lookups by name are its work.
 REAL = ("engine/net/plugin.cpp",)
@@ -221,12 +285,23 @@ def main():
         for rel, text in PLANTED.items():
             with open(os.path.join(tree, rel), "w") as f:
                 f.write(text)
+        with open(os.path.join(tree, "scripts/reset-kept.txt"), "a") as f:
+            f.write("".join(line + "\n" for line in KEPT))
         every = sources(tree)
         for rel in REAL:
             objs[rel] = compile_(rel.replace("/", "_"), os.path.join(tree, rel))
         for rel in PLANTED:
             if rel.endswith(".cpp"):
-                objs[rel] = compile_(rel.replace("/", "_"), os.path.join(tree, rel), ["-I", QT] if "qglobal" in PLANTED[rel] else [])
+                extra = (["-I", QT] if "qglobal" in PLANTED[rel] else []) + (["-O2"] if rel in OPTIMISED else [])
+                objs[rel] = compile_(rel.replace("/", "_"), os.path.join(tree, rel), extra)
+        # A copy of the tree with new folders: one of the window-system layer, which its recursive
+        # glob builds, and one of the shell, which no glob builds.
+        grown = os.path.join(tmp, "a grown tree")
+        treecopy.copy(tree, grown, COPIED)
+        for rel in ("winsys/stats/mean.cpp", "shell/stats/varsummary.cpp"):
+            os.makedirs(os.path.dirname(os.path.join(grown, rel)), exist_ok=True)
+            with open(os.path.join(grown, rel), "w") as f:
+                f.write("namespace dorir { int plantedstats() { return 0; } }\n")
 
         def build(name, files, root=tree, planted=()):
             """A build folder whose compile_commands.json maps files (paths below root) to objects,
@@ -317,6 +392,22 @@ def main():
              "engine/data/objnames.cpp: looks up dorir_macfcn_by_name by its name (dlsym), defined in "
              "engine/kernel/macfcn.cpp (floor 'kernel' above 'data')", "engine/net/plugin.cpp"),
         ]
+        cases += [
+            ("an include of the kernel through a macro that a header of another ending defines",
+             build("endings", every, planted=("engine/data/sortkeys.cpp",)), 1,
+             "engine/data/sortkeys.hpp:3: includes engine/kernel/dispatch.h from floor 'kernel' above 'data' (through the "
+             "macro SORTKEYS_H)", "cannot resolve"),
+            ("a lower floor's registry filled from static initialisers through the inline functions of its header, "
+             "unoptimised and optimised, beside an object that constructs the header's inline string",
+             build("registry", every, planted=REGISTERING + ("console/sortname.cpp",)), 1,
+             tuple(f"console/{f}.cpp: its static initialisation reaches the variable dorir::{v}, defined in "
+                   f"engine/data/sortreg.h:{n} (a variable of an inline function or an inline variable of that header, "
+                   "which every object including it holds)"
+                   for f, v, n in (("sortreg", "sort_registry()::steps", 6), ("sortregopt", "sort_registry()::steps", 6),
+                                   ("sortslot", "sort_slots", 8), ("sortslot", "sort_nslots", 9),
+                                   ("sortlist", "sort_list", 11))),
+             "console/sortname.cpp", "sort_title"),
+        ]
         layers = ["scripts/check-layers.sh", "--objects"]
         resets = ["scripts/check-resets.sh"]
         cases = [(layers,) + c for c in cases] + [
@@ -356,6 +447,38 @@ def main():
              "objects of commands/data/listcmd.cpp and 1 more)", "engine/data/caldate.cpp:", "commands/data/listcmd.cpp:"),
             (resets, "an inline variable of a header that the resetter of a source including it names",
              build("inlinenamed", every, planted=("engine/data/chars.cpp", "commands/data/inspectcmd.cpp")), 0, ""),
+            (resets, "a variable that only the release of its file's resetter uses",
+             build("release", every, planted=("engine/data/sorttrace.cpp",)), 1,
+             "engine/data/sorttrace.cpp: its resetter does not name dorir::sorttrace, so engine_reset() leaves it",
+             "dorir::sortdepth"),
+            (resets, "function statics of a file with variables and no resetter, one of them kept",
+             build("noresetter", every, planted=("engine/data/sortcache.cpp",)), 1,
+             ("engine/data/sortcache.cpp: variables of static storage without a resetter (engine/base/reset.h): "
+              "dorir::sortcalls", "engine/data/sortcache.cpp: function static not in scripts/reset-kept.txt (scratch, a "
+              "cache of constants or a loaded hook?): dorir::plantedfresh()::fresh"),
+             "lists what no object has: engine/data/sortcache.cpp", "plantedcache()::memo"),
+            (resets, "registrations through the inline functions of a lower header, with their lines of "
+             "scripts/reset-kept.txt, for the resetters", build("registryresets", every, planted=REGISTERING), 0, ""),
+            # The structure count of the static registrations counts each file that registers so.
+            (["scripts/structure-counts.sh", "--check", os.path.join(tmp, "registrations.txt"), "--build"],
+             "the static registrations through inline functions, counted", build("registrycount", every,
+                                                                                 planted=REGISTERING), 1,
+             ("static-registrations: 4 is above its limit 0",) + tuple(f"\n  {f}: its static initialisation reaches"
+                                                                        for f in REGISTERING)),
+        ]
+        with open(os.path.join(tmp, "registrations.txt"), "w") as f:
+            f.write("static-registrations 0\n")
+        # New folders, in a copy of the tree that holds them: one of the window-system layer, which
+        # its recursive glob builds, and one of the shell, which no glob builds.
+        new_folder = ("is on no floor (add it to floors in scripts/check-layers.sh, the README's map of the folders, the "
+                      "list of the floors in docs/layout.md; docs/adding-a-command.md)")
+        grown_every = sources(grown)
+        cases += [
+            ([os.path.join(grown, layers[0]), layers[1]], "a new folder that a recursive glob builds",
+             build("globbed", grown_every, root=grown), 1, "winsys/stats/mean.cpp: folder 'winsys/stats' " + new_folder),
+            ([os.path.join(grown, layers[0]), layers[1]], "a new folder that no glob builds",
+             build("unglobbed", [s for s in grown_every if not s.startswith("shell/stats/")], root=grown), 1,
+             ("shell/stats/varsummary.cpp: no object in ", "/compile_commands.json: folder 'shell/stats' " + new_folder)),
         ]
         for check, what, b, status, text, *absent in cases:
             run = subprocess.run(["bash", os.path.join(tree, check[0])] + check[1:] + [b], capture_output=True, text=True)

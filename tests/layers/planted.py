@@ -17,9 +17,15 @@ and defined in commands/, and a handler defined in a one-line namespace of a ser
 AUTOMOC turned on outside winsys/qt by any true value (quoted or not, any case, a number, a
 variable; set_target_properties, set_property, CMAKE_AUTOMOC), a file of a folder that its table
 in docs/layout.md leaves out and a row of a file it no longer holds, hooks (a function pointer,
-an array, an alias, an inline one, a record) that their floor's seams.h does not list, and a
-folder on no floor, whose message names where a new folder is entered, and nothing else; a
-handler's include of a higher floor stays allowed.
+an array, an alias, an inline one, a record; one in a namespace opened and closed on its line, a
+record's static data member, a container of function pointers, a pointer to an interface that a
+higher floor implements, one a source defines and a higher file declares extern for itself) that
+their floor's seams.h does not list, folders on no floor (under engine/, a subfolder of a floor's
+folder, new folders of the window-system layer and of the shell), whose message names where a new
+folder is entered, a folder of commands/ that mirrors no engine folder and one of
+engine/estimation/ without its row in the README's map, and headers and sources of other endings
+(.hpp, .hh, .ipp, .hxx, .cc) read as the build reads them, and nothing else; a handler's include
+of a higher floor and a new folder named in the places of the recipe stay allowed.
 
     tests/layers/planted.py TOP
 """
@@ -137,6 +143,169 @@ def plant_rules(tmp):
     expected.add("engine/plantedfolder/plantedsvc.cpp: folder 'plantedfolder' is on no floor (add it to floors in "
                  "scripts/check-layers.sh, the README's map of the folders, the list of the floors in docs/layout.md and "
                  "the floors of engine/base/reset.cpp; docs/adding-a-command.md)")
+    expected |= plant_folders(tmp, append)
+    expected |= plant_endings(tmp, append)
+    expected |= plant_hook_shapes(tmp, append)
+    # The page of the hooks written again from the lists (a floor added, a hook listed), so that
+    # only what is planted differs.
+    subprocess.run([sys.executable, at("scripts/hooklist.py"), "--write"], check=True)
+    return expected
+
+
+def replace(path, old, new):
+    with open(path) as f:
+        text = f.read()
+    assert old in text, f"{path} no longer holds {old!r}"
+    with open(path, "w") as f:
+        f.write(text.replace(old, new, 1))
+
+
+def line_of(path, needle):
+    """The number of the first line of a file that holds needle."""
+    with open(path) as f:
+        return next(k for k, line in enumerate(f.read().split("\n"), 1) if needle in line)
+
+
+def plant_folders(tmp, append):
+    """New folders: subfolders of the front ends' folders (the window-system layer's, built by its
+    recursive glob, and the shell's, which no glob builds), a subfolder of an engine floor, a
+    folder of the commands layer that mirrors no engine folder and a folder of estimation without
+    its row in the README's map each fail, their messages naming the places a new folder is
+    entered; a subfolder of the console named in those places, and a folder of the commands layer
+    that mirrors one of the engine, are none."""
+    def at(rel):
+        return os.path.join(tmp, rel)
+
+    expected = set()
+    places = ("is on no floor (add it to floors in scripts/check-layers.sh, the README's map of the folders, the list of "
+              "the floors in docs/layout.md{}; docs/adding-a-command.md)")
+    for rel, text in (("winsys/stats/mean.cpp", "#include \"winsys/stats/stats.h\"\n"),
+                      ("winsys/stats/variance.cpp", "#include \"winsys/stats/stats.h\"\n"),
+                      ("winsys/stats/stats.h", "#pragma once\n"),
+                      ("shell/stats/varsummary.cpp", "// planted\n")):
+        append(rel, text)
+        folder = os.path.dirname(rel)
+        expected.add(f"{rel}: folder '{folder}' " + places.format(""))
+    append("engine/data/stats/sortstats.cpp", "// planted\n")
+    expected.add("engine/data/stats/sortstats.cpp: folder 'data/stats' " + places.format(" and the floors of "
+                                                                                           "engine/base/reset.cpp"))
+    # A handler in a folder of the commands layer that mirrors no engine folder, beside one in a
+    # folder that mirrors engine/files/dta.
+    append("commands/stats/meancmd.cpp", "// planted\n")
+    expected.add("commands/stats/meancmd.cpp: its folder commands/stats/ mirrors no folder of the engine or of Vuro (a "
+                 "handler stands in the folder of commands/ that mirrors the engine folder whose services it calls: "
+                 "commands/data for engine/data, commands/vuro/compiler for vuro/compiler)")
+    append("commands/files/dta/plantedcmd.cpp", "// planted\n")
+    # A folder of the estimation floor that the README's map leaves out.
+    append("engine/estimation/robust/sandwich.cpp", "// planted\n")
+    expected.add("README.md: the map of the folders has no row for engine/estimation/robust/, a folder of the floor "
+                 "estimation (each of its folders has its row, beside the others)")
+    # A subfolder of the console named in the places of the recipe: floors, the README's map and
+    # the list of docs/layout.md (the engine's floors of engine/base/reset.cpp do not hold it).
+    append("console/stats/termsummary.cpp", '#include "console/stats/termsummary.h"\n#include "console/session.h"\n')
+    append("console/stats/termsummary.h", "#pragma once\n")
+    replace(at("scripts/check-layers.sh"), " console dorirwx)", " console console/stats dorirwx)")
+    replace(at("README.md"), "| `console/` |", "| `console/stats/` | planted |\n| `console/` |")
+    replace(at("docs/layout.md"), "dialogs, console, dorirwx.", "dialogs, console, console/stats, dorirwx.")
+    return expected
+
+
+def plant_endings(tmp, append):
+    """Headers of other endings than .h (.hpp, .hh, .ipp) and a compiled source of another than
+    .cpp, read as the build reads them: an include of a higher floor in each (in quotes, through a
+    macro, in angle brackets), a toolkit's type in one, a hook that one declares and a service
+    among the handlers; a header of such an ending that includes a lower floor is none."""
+    expected = set()
+    n = append("engine/data/sortkeys.hpp", '#pragma once\n#include "engine/kernel/dispatch.h"\n')
+    expected.add(f"engine/data/sortkeys.hpp:{n + 1}: includes engine/kernel/dispatch.h from floor 'kernel' above 'data'")
+    n = append("engine/data/sortkeys.hh", '#pragma once\n#define SORTKEYS_H "engine/kernel/dispatch.h"\n#include SORTKEYS_H\n')
+    expected.add(f"engine/data/sortkeys.hh:{n + 2}: includes engine/kernel/dispatch.h from floor 'kernel' above 'data' "
+                 "(through the macro SORTKEYS_H)")
+    n = append("engine/data/sortkeys.ipp", "#include <engine/estimation/framework/coeftab.h>\n")
+    expected.add(f"engine/data/sortkeys.ipp:{n}: includes engine/estimation/framework/coeftab.h from floor 'estimation' "
+                 "above 'data'")
+    append("engine/data/sortbase.hpp", '#pragma once\n#include "engine/base/base.h"\n#include "engine/data/sortkeys.hpp"\n')
+    n = append("engine/graphics/gitypes.hpp", "#pragma once\nclass QPainter;\n")
+    expected.add(f"engine/graphics/gitypes.hpp:{n + 1}: a toolkit type in a header: class QPainter;")
+    n = append("engine/data/sorthooks.hxx", "#pragma once\nnamespace dorir {\nextern void (*sort_key_hook)(int);\n}\n")
+    expected.add(f"engine/data/sorthooks.hxx:{n + 2}: declares the hook sort_key_hook, which engine/data/seams.h does not "
+                 "list (each floor lists the hooks it declares in its seams.h)")
+    append("commands/data/sortkeys.cc", "// planted\n")
+    expected.add("commands/data/sortkeys.cc: a file of the commands layer that is no handler file (<name>cmd.cpp or "
+                 "<name>cmds.cpp; a service stands on its floor)")
+    return expected
+
+
+def plant_hook_shapes(tmp, append):
+    """Hooks in the other shapes a declaration takes: one declared in a namespace opened and closed
+    on its line, a record's static data member, a container of function pointers, a pointer to an
+    interface that a higher floor fills (its calls going through the virtual table), and a hook
+    that a source defines and a file of a higher floor declares extern for itself; a plain static
+    member, a static member function, a pointer to a record of data, a container of data, a
+    function taking an interface, a pointer to an interface that only its own floor implements,
+    pointers to interfaces on the floor that implements them, a static member the floor lists, a
+    file's own function pointer and one declared extern on its own floor are none."""
+    def at(rel):
+        return os.path.join(tmp, rel)
+
+    expected = set()
+    rel = "engine/data/sortprogress.h"
+    append(rel, "#pragma once\n#include <vector>\n"
+                "namespace dorir { extern void (*sort_progress_hook)(long, long); }\n"
+                "namespace dorir {\n"
+                "struct sortprogress {\n"
+                "    static void (*report)(long, long);\n"
+                "    static int calls;\n"
+                "    static int count(long n);\n"
+                "    int last(long n) { static int (*each)(long) = nullptr; return each ? each(n) : 0; }\n"
+                "};\n"
+                "struct sortlisted {\n    static void (*report)(long);\n};\n"
+                "extern std::vector<void (*)(long, long)> sort_listeners;\n"
+                "class sortobserver {\npublic:\n    virtual void progress(long done, long total) = 0;\n"
+                "    virtual ~sortobserver() = default;\n};\n"
+                "extern sortobserver* sort_observer;\n"
+                "struct sortcounts {\n    long done;\n    long total;\n};\n"
+                "extern sortcounts* sort_counts;\n"
+                "extern std::vector<long> sort_marks;\n"
+                "inline int sort_level(const sortobserver* o) { return o ? 1 : 0; }\n"
+                "struct sortsink {\n    virtual void put(long n) = 0;\n};\n"
+                "struct filesink final : sortsink {\n    void put(long n) override;\n};\n"
+                "extern sortsink* sort_sink;\n"
+                "}  // namespace dorir\n")
+    # Interfaces implemented on the kernel's floor: one of the data floor, whose pointer on the
+    # data floor stays a hook, and one of the kernel; the kernel's pointers to either are none.
+    append("engine/kernel/sortviews.h", '#pragma once\n#include <vector>\n#include "engine/data/sortprogress.h"\n'
+                                         "namespace dorir {\nstruct sortview {\n    virtual ~sortview() = default;\n};\n"
+                                         "struct kernelobserver : public sortobserver, sortview {\n"
+                                         "    void progress(long done, long total) override;\n};\n"
+                                         "extern std::vector<sortview*> sort_views;\nextern sortobserver* kernel_observer;\n"
+                                         "}  // namespace dorir\n")
+    for needle, name in (("(*sort_progress_hook)", "sort_progress_hook"), ("static void (*report)(long, long)",
+                                                                            "sortprogress::report"),
+                         ("sort_listeners", "sort_listeners"), ("sortobserver* sort_observer", "sort_observer")):
+        expected.add(f"{rel}:{line_of(at(rel), needle)}: declares the hook {name}, which engine/data/seams.h does not list "
+                     "(each floor lists the hooks it declares in its seams.h)")
+    replace(at("engine/data/seams.h"), "#define DORIR_DATA_SEAMS(X) \\\n",
+            "// sortlisted::report (engine/data/sortprogress.h: a planted hook): optional.\n"
+            "#define DORIR_DATA_SEAMS(X) \\\n    X(sortlisted::report, SEAM_OPTIONAL, sortlisted::report) \\\n")
+    # A hook that a source of the data floor defines and a kernel file declares extern for itself,
+    # beside a file's own function pointer, one declared extern on its own floor, and one that a
+    # file of the data floor defines in an unnamed namespace.
+    rel = "engine/data/sortdone.cpp"
+    append(rel, "namespace dorir {\n"
+                "void (*sort_done_hook)(long n) = nullptr;\n"
+                "static void (*sort_own)(long) = nullptr;\n"
+                "int (*sort_near)(int) = nullptr;\n"
+                "}  // namespace dorir\n"
+                "namespace dorir { namespace { void (*sort_hidden)(long) = nullptr; } }\n")
+    append("engine/data/sortnear.cpp", "namespace dorir {\nextern int (*sort_near)(int);\n}\n")
+    user = "engine/kernel/sortfill.cpp"
+    append(user, "namespace dorir {\nstatic void done(long) {}\n"
+                 "extern void (*sort_done_hook)(long);\n"
+                 "void install_sortfill() {\n    extern void (*sort_hidden)(long);\n    sort_done_hook = done;\n}\n"
+                 "}  // namespace dorir\n")
+    expected.add(f"{rel}:2: defines the hook sort_done_hook, which engine/data/seams.h does not list (declared extern in "
+                 f"{user}:3, on floor 'kernel', and in no header) (each floor lists the hooks it declares in its seams.h)")
     return expected
 
 

@@ -400,7 +400,7 @@ static int pseconst(std::vector<double>& row, const exppgmdf* pgm, const testdf*
     using formdf = std::vector<double>;
     std::vector<formdf> stack;
     auto push = [&]() -> formdf& {
-        if (static_cast<int>(stack.size()) >= matsize) throw rcerror{908};
+        if (static_cast<int>(stack.size()) >= matsize) throw rcerror{RC_MATSIZE};
         stack.emplace_back(static_cast<size_t>(K) + 1, 0.0);
         return stack.back();
     };

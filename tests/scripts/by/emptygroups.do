@@ -40,6 +40,7 @@ program define sweep
         "0 9 tobit y x if @, ll(2)" "0 9 _cnreg y x if @, censored(d)" ///
         "0 9 cnreg y x if @, censored(d)" "0 9 _clogit b x if @, group(z)" ///
         "0 9 clogit b x if @, group(z)" "0 9 cox t x if @, dead(d)" ///
+        "0 9 factor_cmd8 x y z if @" "0 9 factor_cmd8 x y z if @, pc" ///
         "190 9 fft x if @, gen(re im)" "0 9 generate w = x if @" ///
         "0 9 replace x = -x if @" "0 9 assert x > 0 if @" "0 8 drop if x == 5 & @" ///
         "0 8 keep if x != 5 | !(@)" {

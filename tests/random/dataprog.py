@@ -517,6 +517,19 @@ class KeyStep(Step):
         """The lines that make the marker (none when it is there) and its name."""
         return self.maker.render(m), self.key
 
+    def newcount(self, m):
+        """Names the marker wN of the counts this step makes."""
+        m.wcount = getattr(m, "wcount", 0) + 1
+        self.name = "w%d" % m.wcount
+
+    def sortedon(self, m):
+        """The lines that make the grouping marker and sort on it, and its name; None when there
+        are no observations or the step's wN is made already."""
+        if not m.rows or self.name in m.info:
+            return None
+        out, key = self.withkey(m)
+        return out + sortlines(m, key), key
+
 
 def sortlines(m, first):
     keys = sortkey(m, first)
@@ -636,15 +649,14 @@ class Regrow(KeyStep):
         self.cut = r.choice([True, False, None])
         self.extra = r.randint(1, 30)
         self.drop = r.random() < 0.3
-        m.wcount = getattr(m, "wcount", 0) + 1
-        self.name = "w%d" % m.wcount
+        self.newcount(m)
 
     def render(self, m):
-        if not m.rows or self.name in m.info:
+        ready = self.sortedon(m)
+        if not ready:
             return []
+        out, key = ready
         r = self.rng()
-        out, key = self.withkey(m)
-        out += sortlines(m, key)
         if self.cut is not None:
             out += inrange(m, r, self.cut)
         extra = min(self.extra, m.cap - len(m.rows))
@@ -672,8 +684,7 @@ class BySort(KeyStep):
     def __init__(self, r, m):
         super().__init__(r)
         self.what = r.choice(["first", "last", "n"])
-        m.wcount = getattr(m, "wcount", 0) + 1
-        self.name = "w%d" % m.wcount
+        self.newcount(m)
 
     def render(self, m):
         if not m.rows or self.name in m.info:
@@ -705,15 +716,14 @@ class BySample(KeyStep):
     def __init__(self, r, m):
         super().__init__(r)
         self.what = r.choice(["_n", "_N"])
-        m.wcount = getattr(m, "wcount", 0) + 1
-        self.name = "w%d" % m.wcount
+        self.newcount(m)
 
     def render(self, m):
-        if not m.rows or self.name in m.info:
+        ready = self.sortedon(m)
+        if not ready:
             return []
+        out, key = ready
         r = self.rng()
-        out, key = self.withkey(m)
-        out += sortlines(m, key)
         runs = groups(m, key)
         pick = lambda: runs[-1] if r.random() < 0.4 else r.choice(runs)
         gone, one = m.val(m.rows[pick()[0]], key), m.val(m.rows[pick()[0]], key)

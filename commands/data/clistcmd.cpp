@@ -196,6 +196,8 @@ int pr_hdr2(const cmdline& line, int numbered) {
 int clistcmd() {
     cmdline line;
     if (int rc = parse({.opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .tsok = ABLE_OPTIONAL}, &line)) return rc;
+    // Each group reads the options again: the first group's finders marked them taken.
+    if (byvar) resetopt();
     if (recipeheap_next)
         if (int rc = rcpxeqinit()) return rc;
     const int labels = findopt("label", 1, 1), numbered = findopt("obs", 1, 1), header = findopt("header", 1, 1),

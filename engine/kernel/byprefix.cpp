@@ -488,11 +488,36 @@ void set_by_env() {
 
 // ---- the prefix ----------------------------------------------------------------------------------------
 
+// Whether the command the prefix runs is a second by prefix, typed at once or behind quietly
+// and noisily (each with its optional colon). The tokenizer is left where it was.
+static bool secondby() {
+    tokposdf pos;
+    stattok(&pos);
+    std::string word = cmd;
+    bool second = false;
+    for (;;) {
+        const char* full = findbuiltin(word.c_str());
+        if (!full) break;
+        if (std::strcmp(full, "by") == 0 || std::strcmp(full, "bysort") == 0) {
+            second = true;
+            break;
+        }
+        if (std::strcmp(full, "quietly") != 0 && std::strcmp(full, "noisily") != 0) break;
+        gettok(prsestd);
+        if (std::strcmp(token, ":") == 0) gettok(prsestd);
+        word = token;
+    }
+    resettok(&pos);
+    return second;
+}
+
 int byprefix(int sortdefault) {
-    if (byvar || by_is_locked) return errret("multiple by's not allowed\n", RC_SYNTAX);
+    static const char* const multiple = "multiple by's not allowed\n";
+    if (byvar || by_is_locked) return errret(multiple, RC_SYNTAX);
     int rc0 = 0;
     if (int rc = parseby(sortdefault, &rc0)) return rc;
     take_cmd_word();
+    if (secondby()) return errret(multiple, RC_SYNTAX);
     if (findbyablebuiltin(cmd)) {
         int rc = byxeq_bi(rc0);
         byvar = 0;

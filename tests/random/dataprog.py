@@ -10,7 +10,8 @@ nowhere until the first save makes its file), expand, append, merge, encode and 
 The grouping markers are numbers (with extended missing values now and then) and texts, and set
 obs comes after keep in and drop in, with the groups made right after it by bysort, kept one an
 observation, listed with sepby() and constant(), and matched by merge from a file of their
-values. After every step the program asserts each variable against its formula, the number of
+values; the by prefix also runs over a sample that leaves one group no observation and another
+only its first (gen, count, summarize and clist). After every step the program asserts each variable against its formula, the number of
 observations, the marker variables at a few places and their sums, and that the data are in
 the order the sort order claims, so that a value a command moved to the wrong place, or lost,
 or an order claimed that the data do not have, stops the program at the step that did it.
@@ -516,6 +517,19 @@ class KeyStep(Step):
         """The lines that make the marker (none when it is there) and its name."""
         return self.maker.render(m), self.key
 
+    def newcount(self, m):
+        """Names the marker wN of the counts this step makes."""
+        m.wcount = getattr(m, "wcount", 0) + 1
+        self.name = "w%d" % m.wcount
+
+    def sortedon(self, m):
+        """The lines that make the grouping marker and sort on it, and its name; None when there
+        are no observations or the step's wN is made already."""
+        if not m.rows or self.name in m.info:
+            return None
+        out, key = self.withkey(m)
+        return out + sortlines(m, key), key
+
 
 def sortlines(m, first):
     keys = sortkey(m, first)
@@ -635,15 +649,14 @@ class Regrow(KeyStep):
         self.cut = r.choice([True, False, None])
         self.extra = r.randint(1, 30)
         self.drop = r.random() < 0.3
-        m.wcount = getattr(m, "wcount", 0) + 1
-        self.name = "w%d" % m.wcount
+        self.newcount(m)
 
     def render(self, m):
-        if not m.rows or self.name in m.info:
+        ready = self.sortedon(m)
+        if not ready:
             return []
+        out, key = ready
         r = self.rng()
-        out, key = self.withkey(m)
-        out += sortlines(m, key)
         if self.cut is not None:
             out += inrange(m, r, self.cut)
         extra = min(self.extra, m.cap - len(m.rows))
@@ -671,8 +684,7 @@ class BySort(KeyStep):
     def __init__(self, r, m):
         super().__init__(r)
         self.what = r.choice(["first", "last", "n"])
-        m.wcount = getattr(m, "wcount", 0) + 1
-        self.name = "w%d" % m.wcount
+        self.newcount(m)
 
     def render(self, m):
         if not m.rows or self.name in m.info:
@@ -693,6 +705,46 @@ class BySort(KeyStep):
                 m.rows[p][self.name] = p - i + 1
         m.add(self.name, Var("known", "long"))
         return out + [pre + "gen long %s = _n" % self.name]
+
+
+class BySample(KeyStep):
+    """by marker with an if that leaves one group no observation in the sample and cuts another
+    to its first observation (the last group among either now and then): _n or _N made there,
+    missing elsewhere, and the count and the sum of id that by leaves from its last group, which
+    may be the empty one."""
+
+    def __init__(self, r, m):
+        super().__init__(r)
+        self.what = r.choice(["_n", "_N"])
+        self.newcount(m)
+
+    def render(self, m):
+        ready = self.sortedon(m)
+        if not ready:
+            return []
+        out, key = ready
+        r = self.rng()
+        runs = groups(m, key)
+        pick = lambda: runs[-1] if r.random() < 0.4 else r.choice(runs)
+        gone, one = m.val(m.rows[pick()[0]], key), m.val(m.rows[pick()[0]], key)
+        cond = "%s != %s & (%s != %s | _n == 1)" % (key, lit(gone), key, lit(one))
+        taken = []  # per group, the rows of its sample
+        for i, j in runs:
+            rows = [p for p in range(i, j + 1)
+                    if m.val(m.rows[p], key) != gone and (m.val(m.rows[p], key) != one or p == i)]
+            taken.append(rows)
+            for p in range(i, j + 1):
+                m.rows[p][self.name] = (p - i + 1 if self.what == "_n" else j - i + 1) if p in rows else None
+        m.add(self.name, Var("known", "long"))
+        last = taken[-1]
+        out += ["by %s: gen long %s = %s if %s" % (key, self.name, self.what, cond),
+                "quietly by %s: count if %s" % (key, cond),
+                "assert r(N)==%d" % len(last),
+                "quietly by %s: summarize id if %s" % (key, cond),
+                "assert r(N)==%d & r(sum)==%d" % (len(last), sum(m.rows[p]["id"] for p in last))]
+        if len(m.rows) <= 40:
+            out.append("by %s: clist %s id if %s, noobs" % (key, key, cond))
+        return out
 
 
 class ListKey(KeyStep):
@@ -1110,6 +1162,7 @@ class Program:
             (4, lambda: ByCount(r, m)),
             (4, lambda: Regrow(r, m)),
             (3, lambda: BySort(r, m)),
+            (3, lambda: BySample(r, m)),
             (2, lambda: ListKey(r, m)),
             (2, lambda: MergeKey(r, m)),
             (3, lambda: Compress(r, m)),

@@ -93,8 +93,7 @@ static int fromvars(corrdf* c, int means, int format) {
         usresult[1] = 0;
         retval_set_scalar("N", 0);
     });
-    int rc = buildmtx(&acc, current_cmdline(), 0, 1, means, format, 1, 0);
-    if (rc) return ret2000(rc);
+    if (int rc = buildmtx(&acc, current_cmdline(), 0, 1, means, format, 1, 0)) return rc;
     built = true;
     int p = acc.k;
     double N = acc.at(0, 0);
@@ -137,7 +136,9 @@ static int corrwrk() {
     if (coef) {
         if (int rc = fromcoef(&c)) return rc;
     } else {
-        if (int rc = fromvars(&c, means, format)) return rc;
+        // A sample of no observations ends the command here (under by, with 0: the next
+        // group goes on).
+        if (int rc = fromvars(&c, means, format)) return ret2000(rc);
     }
     const int f = c.first, l = c.last;
     std::vector<double> sd(static_cast<size_t>(c.ld), 0.0);

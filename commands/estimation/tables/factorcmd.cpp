@@ -61,7 +61,7 @@ int factorcmd() {
         resettok(&pos);
     }
     cmdline line;
-    if (int rc = estbegin({.vable = novars ? ABLE_NOTALLOWED : ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT},
+    if (int rc = estbegin({.vable = novars ? ABLE_NOTALLOWED : ABLE_OPTIONAL, .oable = ABLE_OPTIONAL, .ifable = ABLE_OPTIONAL, .wgtable = ABLE_OPTIONAL, .opable = ABLE_OPTIONAL, .byable = ABLE_OPTIONAL, .wgtallowt = AWEIGHT | FWEIGHT | IWEIGHT},
                           &line, nullptr, {.wrkvar = false, .numeric = false, .byfit = false}))
         return rc;
     if (novars) {

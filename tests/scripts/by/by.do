@@ -30,7 +30,19 @@ by g, rc0: count
 display "after the groups"
 * commands that do not accept by, and misuse of the prefix
 by g: display 1
-by g: by g: generate z = 1
+capture noisily by g: by g: generate z = 1
+if _rc != 198 error 9
+* a second prefix is refused as such, also as bysort and behind quietly or noisily; a prefix
+* that is no by is a command that does not accept by
+foreach c in "bysort g: count" "by g, sort: count" "quietly by g: count" "noisily by g: count" ///
+    "qui: by g: list" "quietly noisily bysort g x: count" {
+    capture noisily by g: `c'
+    if _rc != 198 error 9
+}
+capture noisily by g: quietly count
+if _rc != 190 error 9
+capture noisily by g: capture by g: count
+if _rc != 190 error 9
 by g, sort rc0: sort x
 by g
 by nosuch: generate z = 1

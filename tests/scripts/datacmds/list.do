@@ -65,6 +65,12 @@ clist in 1/2
 clist in 1/2, noobs
 clist in 1, display
 clist, nodisplay noheader
+* under by every group takes the options: no observation numbers, no header, the display form
+generate g = _n > 1
+sort g
+by g: clist y, noobs
+by g: clist longvariablename2 y, noheader
+by g: clist y text, display noheader
 * too small a display-program area
 capture noisily list in 1, display ALLOC2(10)
 display _rc

@@ -123,3 +123,23 @@ foreach c in "102 kept x1" "198 kept x1 x2, factors(3)" "2001 none x1 x2 in 1" "
 		capture drop s1 s2 // any rc
 	}
 }
+* Under by each group is analysed with the options typed, as its sample alone would be; a
+* group with no observation in the sample is no failure, a replay under by is refused.
+generate byte g = n > 30
+sort g
+by g: factor_cmd8 x1 x2 x3 x4 x5 x6, pc factors(2)
+local l1 = r(lambda1)
+if r(N) != 30 | r(k_f) != 2 error 9
+quietly factor_cmd8 x1 x2 x3 x4 x5 x6 if g == 1, pc factors(2)
+if reldif(r(lambda1), `l1') > 1e-12 | r(N) != 30 error 9
+by g: factor_cmd8 x1 x2 x3 x4 x5 x6 if g == 1, pc factors(2) notableout
+matrix Ev = get(Ev)
+if reldif(Ev[1,1], `l1') > 1e-12 | r(N) != 30 | r(k_f) != 2 error 9
+by g: factor_cmd8 x1 x2 x3 x4 x5 x6 if g == 0, pc factors(2) notableout
+if r(N) != 0 error 9
+bysort g: factor_cmd8 x1 x2 x3, notableout
+if r(N) != 30 error 9
+capture noisily by g: factor_cmd8
+if _rc != 190 error 9
+capture noisily by g: factor_cmd8, pc
+if _rc != 190 error 9

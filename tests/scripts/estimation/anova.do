@@ -145,6 +145,13 @@ foreach c in "test a, error(b) symbolic" "test, error(b)" "test a, error()" {
 }
 capture noisily test a, error(b)
 if _rc != 198 error 9
+* anovadef takes no variable list, if or in
+foreach c in "in 1/2" "if a > 1" "a" {
+	capture noisily anovadef `c'
+	if _rc != 101 error 9
+}
+anovadef
+assert "`r(tid1)'" == "1" & "`r(tid2)'" == "(a==1)" & "`r(tid5)'" == "(b==1)"
 * a 4 x 3 repeated-measures set: subjects s, within factor t
 drop _all
 input s t y

@@ -152,6 +152,12 @@ foreach c in "in 1/2" "if a > 1" "a" {
 }
 anovadef
 assert "`r(tid1)'" == "1" & "`r(tid2)'" == "(a==1)" & "`r(tid5)'" == "(b==1)"
+* regress alone redisplays the anova fit as anova, regress does; beta is refused after anova
+regress
+regress, noheader
+assert "`e(cmd)'" == "anova" & e(N) == 14
+capture noisily regress, beta
+if _rc != 198 error 9
 * a 4 x 3 repeated-measures set: subjects s, within factor t
 drop _all
 input s t y

@@ -600,7 +600,6 @@ static int attachestnames(const char* mat, int which) {
         if (NEVER(count > n)) return RC_INTERNAL;
         mstripedf* s = declare_mstripe(mat, DM_MATRIX, cols, count);
         if (!s) return RC_STOREMEM;
-        cn = find_mstripe("colnames", DM_ECOLNAMES, &n);  // the store may have moved it
         std::memcpy(s, cn, sizeof(mstripedf) * static_cast<size_t>(count));
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "engine/base/plainpaths.h"
 #include "engine/base/reset.h"
 #include "engine/data/integrity.h"
+#include "engine/matrix/mstripe.h"
 #include "engine/output/kdm.h"
 #include "engine/output/kdmcheck.h"
 #include "vuro/compiler/vmframes.h"
@@ -38,7 +39,7 @@ void integrity_start() {
 }
 
 std::string integrity_check() {
-    for (auto check : {dm_check, dataset_check, vm_check})
+    for (auto check : {dm_check, dataset_check, mstripe_check, vm_check})
         if (std::string what = check(); !what.empty()) return what;
     if (std::string what = kdm_check(kdm_reswin); !what.empty()) return what;
     if (kdm_cur != kdm_reswin) return kdm_check(kdm_cur);

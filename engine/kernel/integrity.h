@@ -1,7 +1,8 @@
 // The integrity checks after every command: the named-object store (dm_check), the dataset
-// (dataset_check), the results stream and its line record (kdm_check) and the virtual machine's
-// stack and frames (vm_check). The test and fuzz builds run them (the build option
-// DORIR_CHECKS, which the test command switches on); a normal build does not.
+// (dataset_check), the matrices' name stripes (mstripe_check), the results stream and its line
+// record (kdm_check) and the virtual machine's stack and frames (vm_check). The test and fuzz
+// builds run them (the build option DORIR_CHECKS, which the test command switches on); a
+// normal build does not.
 #pragma once
 #include <string>
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/always.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
 #include "engine/data/varchange.h"
@@ -580,7 +581,9 @@ int copymatinternal(const char* src, const char* dst) {
     return stopflag;
 }
 
-// Names rows (which bit 1) and columns (bit 2) of user matrix mat from "colnames".
+// Names the rows (which bit 1) and the columns (bit 2) of user matrix mat from "colnames",
+// each side with as many elements as mat has rows or columns, taken from the start of
+// "colnames"; -1 and default names when there is no "colnames".
 static int attachestnames(const char* mat, int which) {
     int n = 0;
     mstripedf* cn = find_mstripe("colnames", DM_ECOLNAMES, &n);
@@ -588,12 +591,16 @@ static int attachestnames(const char* mat, int which) {
         if (int rc = make_std_mstripe(mat, DM_MATRIX)) return rc;
         return -1;
     }
-    for (int k : {DM_MATROWS, DM_MATCOLS}) {
-        bool want = (k == DM_MATROWS && (which & 1)) || (k == DM_MATCOLS && (which & 2));
-        if (!want) continue;
-        if (void* p = dmfind0(mat, k)) dmrm(p);
-        if (!dmcp(mat, k, "colnames", DM_ECOLNAMES, 0)) return RC_STOREMEM;
-        dmheader(dmfind0(mat, k))->level = 15;
+    keep<int> kind(dynmattype, DM_MATRIX);
+    matdf h;
+    if (NEVER(!matset(mat, &h))) return RC_INTERNAL;
+    for (int cols = 0; cols < 2; cols++) {
+        if (!(which & (cols ? 2 : 1))) continue;
+        const int count = cols ? h.cols : h.rows;
+        if (NEVER(count > n)) return RC_INTERNAL;
+        mstripedf* s = declare_mstripe(mat, DM_MATRIX, cols, count);
+        if (!s) return RC_STOREMEM;
+        std::memcpy(s, cn, sizeof(mstripedf) * static_cast<size_t>(count));
     }
     return 0;
 }
@@ -631,8 +638,15 @@ int mfget2(const char* name) {
     if (isb) {
         int rc = attachestnames(mattemp, 2);
         if (rc > 0) return rc;
-        if (rc == 0) return make_contig_mstripe(mattemp, DM_MATRIX, 0, "y");
-        return stopflag;
+        if (rc < 0) return stopflag;
+        // Before version 6 the equations of an estimator of several equations are the rows,
+        // and the columns carry no equation names.
+        if (leclass() == 4 && vernum < 600) {
+            int n = 0;
+            mstripedf* s = find_mstripe(mattemp, DM_MATCOLS, &n);
+            for (int i = 0; i < n; i++) put_eqname(&s[i], "");
+        }
+        return make_contig_mstripe(mattemp, DM_MATRIX, 0, "y");
     }
     return make_std_mstripe(mattemp, DM_MATRIX);
 }

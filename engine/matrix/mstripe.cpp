@@ -17,6 +17,7 @@
 #include "engine/parse/varlist.h"
 #include "engine/base/version.h"
 #include "engine/matrix/matstore.h"
+#include "engine/matrix/usbstate.h"
 #include "engine/output/spout.h"
 #include "engine/data/checks.h"
 #include "engine/parse/parse.h"
@@ -641,6 +642,57 @@ int make_contig_mstripe(const char* name, int data_kind, int cols, const char* p
 int make_std_mstripe(const char* name, int data_kind) {
     if (int rc = make_contig_mstripe(name, data_kind, 0, "r")) return rc;
     return make_contig_mstripe(name, data_kind, 1, "c");
+}
+
+// ---- the integrity check -------------------------------------------------------------------------
+
+// The stripes of the matrices of kind data_kind, rows and columns, against their matrices.
+static std::string check_family(int data_kind) {
+    char name[40];
+    for (int cols = 0; cols < 2; cols++) {
+        const int kind = cols ? coltype(data_kind) : rowtype(data_kind);
+        int count = 0;
+        for (void* p = dmnext(nullptr, name, kind, &count); p; p = dmnext(p, name, kind, &count)) {
+            auto bad = [&](const std::string& what) {
+                return "mstripe_check: the " + std::string(cols ? "column" : "row") + " names of matrix \"" + name + "\" (kind " +
+                       std::to_string(data_kind) + ") " + what;
+            };
+            if (count < 0 || dmheader(p)->size != sizeof(mstripedf) * static_cast<u64>(count))
+                return bad("record " + std::to_string(count) + " elements in " + std::to_string(dmheader(p)->size) + " bytes");
+            const auto* h = static_cast<const matheaddf*>(dmfind0(name, data_kind));
+            if (!h) return bad("stand without their matrix");
+            const int want = cols ? h->cols : h->rows;
+            if (count != want)
+                return bad("hold " + std::to_string(count) + " elements for " + std::to_string(want) + (cols ? " columns" : " rows"));
+        }
+    }
+    return {};
+}
+
+std::string estnames_check() {
+    int count = 0;
+    if (!find_mstripe("colnames", DM_ECOLNAMES, &count)) return {};
+    for (const char* mat : {"_b", "VCE"}) {
+        void* p = dmfind0(mat, DM_ESTRESULT);
+        if (!p || dmheader(p)->level != USB_MATRIX) continue;
+        const auto* h = static_cast<const matheaddf*>(p);
+        const bool isb = mat[0] == '_';
+        const int want = isb ? h->rows * h->cols : h->rows;
+        if (count != want || (!isb && h->cols != want))
+            return "the coefficient names hold " + std::to_string(count) + " elements for the " + std::to_string(h->rows) +
+                   " x " + std::to_string(h->cols) + " matrix \"" + mat + "\"";
+    }
+    return {};
+}
+
+std::string mstripe_check() {
+    for (int kind : {DM_MATRIX, DM_RMATRIX, DM_EMATRIX})
+        if (std::string what = check_family(kind); !what.empty()) return what;
+    // The returned matrices of each program level up to the current one.
+    for (int lev = DM_LOCAL0; lev <= typelmac && lev < DM_LOCAL0 + 64; lev++)
+        if (std::string what = check_family(lev + 192); !what.empty()) return what;
+    if (std::string what = estnames_check(); !what.empty()) return "mstripe_check: " + what;
+    return {};
 }
 
 // ---- the macro functions ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // matrix's family; its length field is the element count and its level field 15.
 #pragma once
 #include <span>
+#include <string>
 
 #include "engine/base/base.h"
 #include "engine/base/loopstate.h"
@@ -79,6 +80,18 @@ mstripedf* find_mstripe(const char* name, int kind, int* count);
 int copy_mstripe(const char* dst, int dst_cols, const char* src, int src_cols);
 int make_contig_mstripe(const char* name, int data_kind, int cols, const char* prefix);
 int make_std_mstripe(const char* name, int data_kind);
+
+// The integrity check of the stripes, run after every command in the test and fuzz builds
+// (engine/kernel/integrity.h): each row or column stripe of a user, r(), e() or program-level
+// matrix belongs to a matrix of its name and holds one element for each of that matrix's rows
+// or columns in exactly as many bytes, and the estimation results' names fit (estnames_check).
+// Empty when sound, else the first fault found.
+std::string mstripe_check();
+// The estimation results' coefficient names "colnames" hold one element for each coefficient
+// of "_b" (whose rows are the equations of an estimator that stores one row per equation) and
+// for each row and column of "VCE", where those matrices are there. Empty when they do, else
+// what differs.
+std::string estnames_check();
 
 // The extended macro functions rownames, colnames (mode 1), roweq, coleq (0), rowfullnames
 // and colfullnames (2) of the matrix named at the tokenizer, into dst (macrolen bytes).

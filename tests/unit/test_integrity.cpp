@@ -14,6 +14,7 @@
 #include "engine/data/dm.h"
 #include "engine/data/integrity.h"
 #include "engine/kernel/integrity.h"
+#include "engine/matrix/mstripe.h"
 #include "engine/output/kdm.h"
 #include "engine/output/kdmcheck.h"
 #include "harness.h"
@@ -59,6 +60,7 @@ TEST(Integrity, SoundAfterCommandsThatChangeEveryStructure) {
     EXPECT_EQ(dm_check(), "");
     EXPECT_EQ(dataset_check(), "");
     EXPECT_EQ(vm_check(), "");
+    EXPECT_EQ(mstripe_check(), "");
 }
 
 TEST(Integrity, StoreReportsDamagedObjects) {
@@ -170,6 +172,56 @@ TEST(Integrity, DatasetReportsColumnsOverOneAnother) {
             {"a column inside the data block", [] { datacols[0].base = xtraptr; }, "inside the data block"},
         },
         dataset_check, [&] { cols = datacols; }, [&] { datacols = cols; });
+    datakit::cleardata();
+}
+
+// A stripe of names that does not fit its matrix: too few or too many names, a stripe whose
+// matrix is gone, an element count its bytes do not hold, and estimation results whose
+// coefficient names are not one for each coefficient.
+TEST(Integrity, StripesReportNamesThatDoNotFitTheirMatrix) {
+    datakit::cleardata();
+    for (const char* line : {"quietly set obs 4", "generate y = _n", "generate x = mod(_n, 3)", "quietly _regress y x",
+                             "matrix m = (1, 2, 3 \\ 4, 5, 6)", "matrix rownames m = a b"})
+        ASSERT_EQ(testkit::run(line), datakit::Lines{}) << line;
+    struct kept {
+        const char* name;
+        int kind;
+        std::vector<mstripedf> elements;
+    };
+    std::vector<kept> stripes = {{"m", DM_MATROWS, {}}, {"m", DM_MATCOLS, {}}, {"colnames", DM_ECOLNAMES, {}}};
+    auto save = [&] {
+        for (kept& k : stripes) {
+            int n = 0;
+            const mstripedf* s = find_mstripe(k.name, k.kind, &n);
+            ASSERT_NE(s, nullptr) << k.name;
+            k.elements.assign(s, s + n);
+        }
+    };
+    auto restore = [&] {
+        for (const kept& k : stripes) {
+            dmrm(dmfind0(k.name, static_cast<dmkind>(k.kind)));
+            mstripedf* s = make_mstripe(k.name, k.kind, static_cast<int>(k.elements.size()));
+            std::copy(k.elements.begin(), k.elements.end(), s);
+        }
+        dmrm(dmfind0("lost", DM_MATROWS));
+        dmrm(dmfind0("m", DM_RMATCOLS));
+    };
+    auto remake = [](const char* name, int kind, int count) {
+        dmrm(dmfind0(name, static_cast<dmkind>(kind)));
+        make_mstripe(name, kind, count);
+    };
+    each_damage(
+        {
+            {"fewer column names than columns", [&] { remake("m", DM_MATCOLS, 2); },
+             "the column names of matrix \"m\" (kind 9) hold 2 elements for 3 columns"},
+            {"more row names than rows", [&] { remake("m", DM_MATROWS, 3); }, "row names of matrix \"m\" (kind 9) hold 3 elements for 2 rows"},
+            {"names left behind by their matrix", [&] { make_mstripe("lost", DM_MATROWS, 1); }, "matrix \"lost\" (kind 9) stand without"},
+            {"names of an r() matrix that is not there", [&] { make_mstripe("m", DM_RMATCOLS, 3); }, "(kind 22) stand without"},
+            {"a count its bytes do not hold", [&] { dmheader(dmfind0("m", DM_MATCOLS))->length = 4; }, "record 4 elements in 288 bytes"},
+            {"a coefficient without a name", [&] { remake("colnames", DM_ECOLNAMES, 1); },
+             "coefficient names hold 1 elements for the 1 x 2 matrix \"_b\""},
+        },
+        mstripe_check, save, restore);
     datakit::cleardata();
 }
 

@@ -1,7 +1,8 @@
 // The Vuro built-ins over saved estimator states: kv_sys_putusb, kv_sys_getusb, their stripe
 // and e() matrix forms, and kv_sys_lastest. The converters between objects and vectors are
 // engine/matrix/usbvec.h's, with the anova and manova models' own pair for kinds 14 and 16.
-// Results other than argument errors come back as the function's value.
+// Results other than argument errors come back as the function's value. A put that would leave
+// the coefficient names and "_b" or "VCE" of different sizes is taken back (503).
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/estimation/linear/anova.h"
 #include "engine/estimation/linear/manova.h"
 #include "engine/matrix/matstore.h"
+#include "engine/matrix/mstripe.h"
 #include "engine/matrix/usbstate.h"
 #include "engine/matrix/usbvec.h"
 #include "vuro/builtins-engine/bieng.h"
@@ -60,6 +62,16 @@ bool putout(int nargs, const usbreal& r, const usbstr& s) {
     return true;
 }
 
+// After a put of name in kind (0 or the Break code rc): the coefficient names and "_b" or
+// "VCE" that no longer fit take back what was put, with 503; otherwise rc.
+int keepnamesfit(int rc, const char* name, int kind) {
+    if (rc != 0 && rc != 1) return rc;
+    const std::string n = name;
+    if ((n != "colnames" && n != "_b" && n != "VCE") || estnames_check().empty()) return rc;
+    dmrm(dmfind0(name, static_cast<dmkind>(kind)));
+    return RC_CONFORM;
+}
+
 int putkind(int kind, const char* name, const usbreal& r, const usbstr& s) {
     if (kind == USB_ANOVA) return put_usb_anova(name, r, s);
     if (kind == USB_MANOVA) return put_usb_manova(name, r, s);
@@ -80,7 +92,7 @@ void biputusb(int nargs, int) {
         rc = RC_DEFINED;
     else {
         const double k = r[2];
-        rc = k >= 1 && k < 18 ? putkind(static_cast<int>(k), name.c_str(), r, s) : 459;
+        rc = k >= 1 && k < 18 ? keepnamesfit(putkind(static_cast<int>(k), name.c_str(), r, s), name.c_str(), DM_ESTRESULT) : 459;
     }
     bi_closedbl(nargs, rc);
 }
@@ -122,7 +134,7 @@ void biputstripe(int nargs, int) {
     else if (r[2] < 15 || r[2] >= 16)
         rc = RC_DATANOTTRUE;
     else
-        rc = usb_put(USB_MSTRIPE, name.c_str(), r, strvec(bi_arg(nargs, 2)));
+        rc = keepnamesfit(usb_put(USB_MSTRIPE, name.c_str(), r, strvec(bi_arg(nargs, 2))), name.c_str(), DM_ECOLNAMES);
     bi_closedbl(nargs, rc);
 }
 

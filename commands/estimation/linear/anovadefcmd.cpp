@@ -23,7 +23,7 @@ static int listing(bool isanova) {
     retval_clear();
     killus();
     cmdline line;
-    if (int rc = parse({.opable = ABLE_REQUIRED}, &line)) return rc;
+    if (int rc = parse({.vable = ABLE_NOTALLOWED, .oable = ABLE_NOTALLOWED, .ifable = ABLE_NOTALLOWED, .opable = ABLE_OPTIONAL}, &line)) return rc;
     const int alt = findopt("alt", 3, 0);
     const int showorder = alt ? 0 : findopt("showorder", 7, 0);
     if (int rc = chkopt()) return rc;

@@ -1,6 +1,6 @@
 // _regress: least squares with a constant or without, four weight kinds and a conventional,
 // robust, cluster, HC2 or HC3 variance, or two-stage least squares with one parenthesised
-// instrument list; without a variable list it redisplays the last regression. Syntax:
+// instrument list; without a variable list it redisplays the last regression or anova. Syntax:
 //   _regress depvar [regressors] [(instruments)] [if] [in] [weight] [, options]
 // The word regress is a program of the system directory that hands its line to _regress.
 #include <cstdio>
@@ -119,6 +119,9 @@ int regress() {
     case 1:
     case 11:
     case 20: return reg3(show.beta, show.header, show.eform[0] ? show.eform : nullptr, show.plus);
+    case 2:  // anova: its regression table; the anova fit has no standardised coefficients
+        if (show.beta) return error(RC_SYNTAX);
+        return reg3(0, show.header, show.eform[0] ? show.eform : nullptr, show.plus);
     default: return error(RC_NOESTIMATES);
     }
 }

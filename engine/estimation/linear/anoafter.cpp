@@ -2,6 +2,7 @@
 // symbolic report of how the parameters enter a hypothesis (test a, symbolic; test,
 // symbolic), and the covariate vector of an observation for predict.
 //   test term [term ...] [/ term [term ...]] [, symbolic]
+//   version 5: test term [term ...] [, error(term [term ...]) symbolic]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
+#include "engine/base/version.h"
 #include "engine/base/reset.h"
 #include "engine/data/dataset.h"
 #include "engine/data/dm.h"
@@ -118,9 +120,17 @@ static int refprse(refdf* r) {
         if (int rc = proption()) return rc;
     }
     r->symbolic = findopt("symbolic", 1, 0);
+    // Before version 6 the error terms are the option error(terms); from version 6 they
+    // follow a slash.
+    std::string errterms;
+    if (vernum < 600) {
+        std::vector<char> arg(static_cast<size_t>(macrolen));
+        findargasis("error", 1, arg.data(), macrolen);
+        r->haserr = lastio != 0;
+        errterms = arg.data();
+    }
     if (int rc = chkopt()) return rc;
-    size_t slash = model.find('/');
-    r->haserr = slash != std::string::npos;
+    if (vernum >= 600) r->haserr = model.find('/') != std::string::npos;
     if (r->symbolic && r->haserr) return error(RC_SYNTAX);
     settok(model.data());
     const char* t = gettok(prsevar);
@@ -133,7 +143,10 @@ static int refprse(refdf* r) {
     if (t[0] == '/') return error(RC_SYNTAX);
     if (int rc = doterms(*r, &r->tested)) return rc;
     if (r->haserr) {
-        gettok(prsevar);  // the slash
+        if (vernum >= 600)
+            gettok(prsevar);  // the slash
+        else
+            settok(errterms.data());
         if (int rc = doterms(*r, &r->errs)) return rc;
         if (*gettok(prsevar)) return error(RC_SYNTAX);
     }

@@ -110,6 +110,54 @@ scalar rssfw = e(rss)
 expand w
 anova y a
 assert e(N) == 23 & reldif(e(rss), rssfw) < 1e-13
+* Data E: two unbalanced factors, main effects only. Before version 6 the error term of a test
+* is the option error() in place of the slash: either way F = (SSa / 2) / (SSb / 3) on 3
+* denominator degrees of freedom, from the partial sums of an independent least-squares fit
+* (SSa = 55.891382868937, SSb = 109.47471620227, F = .765812209537995). error() with symbolic,
+* without tested terms or without terms of its own is refused, and from version 6 it is no
+* option.
+drop _all
+input a b y
+1 1 12
+1 2 15
+1 3 11
+1 4 18
+2 1 14
+2 2 19
+2 3 13
+2 4 22
+3 1 9
+3 2 17
+3 3 12
+3 4 16
+1 1 10
+2 3 20
+end
+anova y a b
+test a / b
+scalar Fslash = r(F)
+version 5: test a, error(b)
+assert reldif(r(F), .765812209537995) < 1e-12 & r(df) == 2 & r(df_r) == 3 & reldif(r(F), Fslash) < 1e-14
+assert reldif(r(ss), 55.891382868937) < 1e-12 & reldif(r(rss), 109.47471620227) < 1e-12
+foreach c in "test a, error(b) symbolic" "test, error(b)" "test a, error()" {
+	capture noisily version 5: `c'
+	if _rc != 198 error 9
+}
+capture noisily test a, error(b)
+if _rc != 198 error 9
+* anovadef takes no variable list, if or in
+foreach c in "in 1/2" "if a > 1" "a" {
+	capture noisily anovadef `c'
+	if _rc != 101 error 9
+}
+anovadef
+assert "`r(tid1)'" == "1" & "`r(tid2)'" == "(a==1)" & "`r(tid5)'" == "(b==1)"
+* regress alone redisplays the anova fit as anova, regress does; beta is refused after anova
+regress
+regress, noheader
+assert "`e(cmd)'" == "anova" & e(N) == 14
+capture noisily regress, beta
+if _rc != 198 error 9
 * a 4 x 3 repeated-measures set: subjects s, within factor t
 drop _all
 input s t y

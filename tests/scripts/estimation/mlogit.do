@@ -51,6 +51,21 @@ label values y out
 quietly _mlogit y x
 assert `"`e(eqnames)'"' == `"`"mid"' `"high"'"' & reldif([high]_b[_cons], -3.846187) < 1e-6
 label values y
+* get(_b) before version 6 is "_b" as stored, a row per equation, whose columns name the
+* coefficients of one equation without an equation name (its transpose has as many row names
+* as rows); from version 6 one row holds the equations side by side, their names on the columns.
+generate z = mod(_n*3,5)
+quietly _mlogit y x z
+version 5: matrix G = get(_b)
+assert rowsof(G) == 2 & colsof(G) == 3 & "`: colfullnames G'" == "x z _cons" & "`: rownames G'" == "y1 y2"
+assert G[1,2] == [2]_b[z] & G[2,1] == [3]_b[x] & G[2,3] == [3]_b[_cons]
+matrix T = G'
+assert "`: rowfullnames T'" == "x z _cons" & "`: colnames T'" == "y1 y2"
+matrix G = get(_b)
+assert rowsof(G) == 1 & colsof(G) == 6 & "`: colfullnames G'" == "2:x 2:z 2:_cons 3:x 3:z 3:_cons"
+version 5: matrix V = get(VCE)
+assert rowsof(V) == 6 & "`: rowfullnames V'" == "`: colfullnames G'"
+drop z
 * Constraints: equal slopes, which these data nearly have; a coefficient held at 0 with the
 * parameter count reduced; the same constraint twice is redundant.
 constraint define 1 [3]x = [2]x

@@ -87,3 +87,18 @@ kv_sys_getusb("manova", R, S); roundtrip("manova2", R, S)
 // the capacities of the loaded model are its counts: ny (2) and nx (1), the term list's length
 (R[10], R[12], R[22]) == (R[7], R[6], R[8])
 end
+* the coefficient names and the coefficients put one by one must fit: a put that leaves
+* "colnames" and "_b" or "VCE" of different sizes is taken back with 503
+ereturn clear
+vuro
+kv_sys_putusbstripe("colnames", (1, 1, 15, .), "x")
+(kv_sys_putusb("_b", (1, 1, 1, ., 1, 0, 1, 2, 5, 6), J(1, 0, "")), kv_sys_getusb("_b", R, S))
+(kv_sys_putusb("_b", (1, 1, 1, ., 1, 0, 1, 1, 5), J(1, 0, "")), kv_sys_putusb("VCE", (1, 2, 1, ., 2, 0, 2, 2, 1, 0, 1), J(1, 0, "")))
+end
+ereturn clear
+vuro
+kv_sys_putusb("_b", (1, 1, 1, ., 1, 0, 1, 2, 5, 6), J(1, 0, ""))
+(kv_sys_putusbstripe("colnames", (1, 3, 15, .), ("x", "z", "_cons")), kv_sys_getusbstripe("colnames", R, S))
+(kv_sys_putusbstripe("colnames", (1, 2, 15, .), ("x", "_cons")), kv_sys_getusbstripe("colnames", R, S)); S
+end
+ereturn clear

@@ -24,18 +24,8 @@ n=${N:-100000}
 runs=${RUNS:-7}
 base=${BASE:-9ff2f6d2}
 
-if [ -z "${BUILDS:-}" ]; then
-  src="$top/build/bench-base-src"
-  if [ ! -f "$src/.commit" ] || [ "$(cat "$src/.commit")" != "$base" ]; then
-    rm -rf "$src"
-    mkdir -p "$src"
-    git -C "$top" archive "$base" | tar -x -C "$src"
-    printf '%s\n' "$base" > "$src/.commit"
-  fi
-  cmake -S "$src" -B "$top/build/bench-base" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-  cmake -S "$top" -B "$top/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORIR_TESTS=OFF >/dev/null
-  BUILDS="$top/build/bench-base $top/build/bench"
-fi
+. "$top/bench/basebuild.sh"
+base_builds "$base"
 . "$top/bench/interleave.sh"
 dorir_builds dorir_bench_serve
 . "$top/bench/ratios.sh"

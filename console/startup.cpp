@@ -419,12 +419,13 @@ int sinit0(int argc, char** argv) {
         std::string msgfile = std::string(sysdir_dorir) + "dorir.msg";
         if (fdguard msg(::open(msgfile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)); msg.open()) {
             newline();
-            char state = 0;
+            kdmgenasciidf state;
             kdmsend_genascii_begin(&state, kdm_cur);
             char buf[512];
             ssize_t r;
             while ((r = ::read(msg.get(), buf, 511)) > 0)
                 kdmsend_genascii_raw(&state, kdm_cur, buf, static_cast<int>(r));
+            kdmsend_genascii_end(&state, kdm_cur);
         }
     }
     graphics = 1;

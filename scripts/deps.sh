@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
   python3 python3-mpmath llvm
-  libcurl4-openssl-dev openssl libsodium-dev
+  libcurl4-openssl-dev openssl libsodium-dev libutf8proc-dev
   libncurses-dev
   zlib1g-dev libminizip-dev
   libopenblas-dev liblapack-dev

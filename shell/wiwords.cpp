@@ -6,7 +6,8 @@
 //                               title="…"; r(rows), r(cols), r(lineheight)
 //   lines N [, pens|cells]      the N stored lines before this command's echo, each between bars;
 //                               with cells each as the window draws it in its cells
-//                               (wi_linepicture), without the bars
+//                               (wi_linepicture), without the bars; first "(K lines gone)" for
+//                               the K of them the window no longer holds (Break stops it)
 //   select L1 C1 L2 C2          a selection (L < 0 counts back from the line before the echo,
 //                               L > 0 is a store line number; C2 -1 the line's end)
 //   selectall, copy text|table|html|picture, clipboard, png results FILE
@@ -18,8 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/errors.h"
+#include "engine/base/loopstate.h"
+#include "engine/base/platform.h"
 #include "engine/data/results.h"
 #include "engine/output/spout.h"
 #include "engine/parse/tokenizer.h"
@@ -117,11 +121,20 @@ static int w_lines() {
         if (!pens && !cells) return fail("_headless: lines N [, pens|cells]");
     }
     wininfodf* wi = c->wininfo();
-    int echo = echo_line(wi);
-    for (int k = echo - static_cast<int>(n); k < echo; k++) {
-        const tpldf* t = k >= 1 ? wi_findline(wi, k) : nullptr;
+    const int echo = echo_line(wi);
+    // The lines asked for that the window no longer holds (or never had) are one line of their
+    // number, so that a count of any size costs no more than the lines held. Those held are
+    // read before anything is said: the answer goes into the same store and would push the
+    // oldest of them out while they are read.
+    const int first = std::max(1, wi_base(wi) + 1);
+    const long held = std::min<long>(n, std::max(0, echo - first));
+    std::vector<std::string> answer;
+    if (n > held) answer.push_back("(" + std::to_string(n - held) + (n - held == 1 ? " line gone)" : " lines gone)"));
+    for (int k = echo - static_cast<int>(held); k < echo; k++) {
+        if (pollbreak()) return stopflag;
+        const tpldf* t = wi_findline(wi, k);
         if (!t) {
-            say("(gone)");
+            answer.emplace_back("(gone)");
             continue;
         }
         // Box-drawing codes shown as "-", "|" and "+".
@@ -131,11 +144,15 @@ static int w_lines() {
         text[len] = 0;
         if (tpl_has_wide(tpl_pieces(t))) tpl_make_ascii(tpl_pieces(t), text);
         if (cells) {
-            say(wi_linepicture(tpl_pieces(t), text, len));
+            answer.push_back(wi_linepicture(tpl_pieces(t), text, len));
             continue;
         }
-        say("|" + std::string(text, static_cast<size_t>(len)) + "|");
-        if (pens) say("|" + pen_digits(t) + "|");
+        answer.push_back("|" + std::string(text, static_cast<size_t>(len)) + "|");
+        if (pens) answer.push_back("|" + pen_digits(t) + "|");
+    }
+    for (const std::string& line : answer) {
+        if (pollbreak()) return stopflag;
+        say(line);
     }
     return 0;
 }

@@ -24,7 +24,7 @@ def columns(text):
     at, col = [], 0
     for c in text:
         at.append(col)
-        if unicodedata.combining(c):
+        if unicodedata.combining(c) or unicodedata.category(c) in ("Mn", "Me"):
             continue
         col += 2 if unicodedata.east_asian_width(c) in ("W", "F") else 1
     return at, col

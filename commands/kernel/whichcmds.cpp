@@ -99,11 +99,12 @@ static int display_zazi(const char* path) {
     if (fd < 0) return -fd;
     fdguard f(fd);
     if (s_outlev >= SHOW_ERRORS) return 0;
-    char state = 0;
+    kdmgenasciidf state;
     kdmsend_genascii_begin(&state, kdm_cur);
     char buf[512];
     ssize_t n;
     while (!stopflag && (n = ::read(fd, buf, sizeof buf)) > 0) kdmsend_genascii(&state, kdm_cur, buf, static_cast<int>(n));
+    kdmsend_genascii_end(&state, kdm_cur);
     return stopflag;
 }
 

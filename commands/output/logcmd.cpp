@@ -222,8 +222,12 @@ static int log_using() {
     }
     logmsg(h, "opened", -1);
     // A log that cannot take even its opening block (a full device, a file-size limit) fails
-    // this command, closed with the file error, rather than the next line.
-    if (int wrc = log_checkwrites()) return wrc;
+    // this command, closed with the file error, rather than the next line, and leaves no file
+    // of its own.
+    if (int wrc = log_checkwrites()) {
+        log_unmake(h);
+        return wrc;
+    }
     setretvals(h, 0);
     return 0;
 }

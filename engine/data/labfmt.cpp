@@ -97,12 +97,12 @@ void fixfmt(std::span<char> fmt, int n) {
 void fixfmts(int first, int last) {
     for (int v = first; v <= last; v++) {
         if (!is_numtype(typlist[v - 1]) || !lbllist[v - 1][0]) continue;
-        if (void* set = vlfind(lbllist[v - 1])) fixfmt(fmtlist[v - 1], vlmaxlen(set));
+        if (void* set = vlfind(lbllist[v - 1])) fixfmt(fmtlist[v - 1], vlmaxcols(set));
     }
 }
 
 void fixsetfmts(const char* name) {
-    const int len = vlmaxlen(vlfind(name));
+    const int len = vlmaxcols(vlfind(name));
     for (int v = 1; v <= nvar; v++)
         if (is_numtype(typlist[v - 1]) && std::strcmp(lbllist[v - 1], name) == 0) fixfmt(fmtlist[v - 1], len);
 }

@@ -31,9 +31,11 @@ char* suformd(const char* basefmt, const char* varfmt, std::span<char> dst);
 // Widens the e, f or g format entry fmt (a fmt_t) so that n characters (at most 244) fit.
 void fixfmt(std::span<char> fmt, int n);
 // Widens the formats of the labelled numeric variables first .. last (1-based) to their sets'
-// longest labels.
+// longest labels, in the columns a label takes where it is shown (vlmaxcols), as the tables
+// that show it count them.
 void fixfmts(int first, int last);
-// Widens the formats of the numeric variables that use the set name to its longest label.
+// Widens the formats of the numeric variables that use the set name to its longest label (in
+// columns, as fixfmts).
 void fixsetfmts(const char* name);
 
 }  // namespace dorir

@@ -12,6 +12,7 @@ struct loghdldf {
     u8 on;              // 1 while the log is attached to the results stream
     char finame[499];   // the file's full name as opened
     char name[33];      // the log's name; empty for the main log
+    u8 made;            // opening the log made its file: no file of that name was there
 
     bool open() const { return fd >= 0; }
 };
@@ -43,6 +44,10 @@ int cmdlog_logclose(int quiet);
 // takes nothing) and reports the file error 693 for each; 0 when none failed, else 693. The
 // log command calls it for the log it opens or resumes.
 int log_checkwrites();
+// After log_checkwrites closed the log h as it opened: the file that opening made is removed,
+// so that a log that could not take its opening block leaves no file behind (a file that was
+// there before, appended to or replaced, stays).
+void log_unmake(const loghdldf* h);
 // Closes every log and the command log whose writes have failed, each with the note "(log FILE
 // closed: I/O error on write)" ("cmdlog" for the command log); nothing else changes. The command
 // loop calls it after every command.

@@ -5,6 +5,9 @@
 // a file and a named object.
 #include "engine/kernel/logs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,10 +110,13 @@ int log_logusing(const char* name, int mode, loghdldf* h, int kind, int fixed, i
     }
     int flags = mode == 2 ? (KV_WRITE | KV_REPLACE) : mode == 3 ? (KV_WRITE | KV_APPEND) : KV_WRITE;
     if (quiet) flags |= KV_NOMSG;
+    struct stat before;
+    const bool there = ::lstat(full.c_str(), &before) == 0;
     int fd = kv_open(full.c_str(), flags);
     if (fd < 0) return -fd;
     fdguard file(fd);  // closed on failure
     h->fd = fd;
+    h->made = there ? 0 : 1;
     h->kind = static_cast<u8>(kind);
     copyz(h->finame, sizeof h->finame, full);
     h->on = 1;
@@ -197,6 +203,12 @@ static int closelost(bool asnote) {
 }
 
 int log_checkwrites() { return closelost(false); }
+
+void log_unmake(const loghdldf* h) {
+    // Closed: the main log's descriptor is gone, a named log's record left the store.
+    const bool closed = h->name[0] ? dmfind(h->name, DM_LOGHANDLE, nullptr) == nullptr : !log_m.open();
+    if (closed && h->made && h->finame[0]) ::unlink(h->finame);
+}
 
 // The logs lost are closed with a note only: what failed is the record of the work, not the
 // work, so the command, a capture around it and the do-file that runs it go on, and the data

@@ -107,9 +107,10 @@ void init_tmp() {
 
 void wrterm(const char* text) {
     if (!kdm_cur) return;
-    char state = 0;
+    kdmgenasciidf state;
     kdmsend_genascii_begin(&state, kdm_cur);
     kdmsend_genascii(&state, kdm_cur, text, static_cast<int>(std::strlen(text)));
+    kdmsend_genascii_end(&state, kdm_cur);
 }
 
 void lclwr(const char* text) { wrterm(text); }

@@ -405,22 +405,51 @@ void kdmsendraw(kdmdf* kdm, const char* text, int n) {
 
 // ---- plain text in blocks ----------------------------------------------------------------
 
-void kdmsend_genascii_begin(char* state, kdmdf* kdm) {
-    if (!kdm->off) *state = 0;
+void kdmsend_genascii_begin(kdmgenasciidf* state, kdmdf* kdm) {
+    if (!kdm->off) *state = kdmgenasciidf{};
 }
 
-static void genascii(char* state, kdmdf* kdm, const char* text, int n, bool raw) {
+namespace {
+
+// The bytes at the end of text[0, n) that begin a character of several bytes and stop before
+// its end: 0 to 3, and 0 when the text ends between characters (or in bytes of none).
+int cut_character(const char* text, int n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (int k = 1; k <= 3 && k <= n; k++) {
+        const unsigned char c = p[n - k];
+        if ((c & 0xC0) == 0x80) continue;   // a continuation byte: its lead stands before it
+        const int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        return len > k ? k : 0;
+    }
+    return 0;
+}
+
+void genascii(kdmgenasciidf* state, kdmdf* kdm, const char* text, int n, bool raw) {
     if (n <= 0 || kdm->off) return;
-    const char* p = text;
-    const char* end = text + n;
-    if (*state == '\r' && *p == '\n') p++;
-    *state = 0;
     auto feed = [&](const char* s, int len) {
         if (raw)
             kdmsendraw(kdm, s, len);
         else
             kdmsend(kdm, s, len);
     };
+    // The character the last block ended inside of goes on with this block's first bytes.
+    std::string joined;
+    if (state->held > 0) {
+        joined.assign(state->heldbytes, state->held);
+        joined.append(text, static_cast<size_t>(n));
+        text = joined.data();
+        n = static_cast<int>(joined.size());
+        state->held = 0;
+    }
+    if (const int cut = cut_character(text, n)) {
+        std::memcpy(state->heldbytes, text + n - cut, static_cast<size_t>(cut));
+        state->held = static_cast<u8>(cut);
+        n -= cut;
+    }
+    const char* p = text;
+    const char* end = text + n;
+    if (p < end && state->cr == '\r' && *p == '\n') p++;
+    state->cr = 0;
     while (p < end) {
         const char* q = p;
         while (q < end && *q != '\r' && *q != '\n') q++;
@@ -438,7 +467,7 @@ static void genascii(char* state, kdmdf* kdm, const char* text, int n, bool raw)
         line.push_back('\n');
         feed(line.data(), static_cast<int>(line.size()));
         if (q + 1 == end) {
-            *state = '\r';
+            state->cr = state->held ? 0 : '\r';
             return;
         }
         p = q + 1;
@@ -446,12 +475,20 @@ static void genascii(char* state, kdmdf* kdm, const char* text, int n, bool raw)
     }
 }
 
-void kdmsend_genascii(char* state, kdmdf* kdm, const char* text, int n) {
+}  // namespace
+
+void kdmsend_genascii(kdmgenasciidf* state, kdmdf* kdm, const char* text, int n) {
     genascii(state, kdm, text, n, false);
 }
 
-void kdmsend_genascii_raw(char* state, kdmdf* kdm, const char* text, int n) {
+void kdmsend_genascii_raw(kdmgenasciidf* state, kdmdf* kdm, const char* text, int n) {
     genascii(state, kdm, text, n, true);
+}
+
+void kdmsend_genascii_end(kdmgenasciidf* state, kdmdf* kdm) {
+    // Bytes of a character the text ended inside of are shown as the bytes they are.
+    if (state->held > 0 && !kdm->off) kdmsend(kdm, state->heldbytes, state->held);
+    state->held = 0;
 }
 
 bool skipfirstnl(kdmdf* kdm, const char** p, const char* end) {

@@ -167,6 +167,10 @@ struct kdmdf {
     char lnkbuf[256];
     int len;                // bytes of text on the current line
     int cols;               // the columns they take: the line's width where it is shown
+    int wrapblanks;         // line mode: blanks past the width of a full line, not placed yet:
+                            // they begin the continuation when more text follows on the line
+                            // and are dropped where the line ends
+    u8 wrapattr;            // the attribute of those blanks
     u8 empty;               // nothing added since the line began
     u8 linemode;            // mode in force when the line began
     u8 links[765];          // link area of the current line
@@ -205,9 +209,20 @@ void kdmsendraw(kdmdf* kdm, const char* text, int n);
 // text as zazi that shows it literally: each brace written as the character directive of it,
 // for text that goes inside a directive of the caller's ("{hilite:" + kdmliteral(name) + "}").
 std::string kdmliteral(const std::string& text);
-void kdmsend_genascii_begin(char* state, kdmdf* kdm);
-void kdmsend_genascii(char* state, kdmdf* kdm, const char* text, int n);
-void kdmsend_genascii_raw(char* state, kdmdf* kdm, const char* text, int n);
+// Plain text sent in blocks of any size (a file read a block at a time): CR, LF and CR LF end
+// lines, and a character of several bytes that a block ends inside of waits for the rest of its
+// bytes in the next, so that no line is laid out or cut between them. The state is the
+// caller's, from _begin to _end, which sends what a last block left waiting.
+struct kdmgenasciidf {
+    char cr = 0;          // the last block ended with a CR (a LF beginning the next is its end)
+    u8 held = 0;          // bytes in heldbytes: the first bytes of a character cut at a block end
+    char heldbytes[3] = {};
+};
+void kdmsend_genascii_begin(kdmgenasciidf* state, kdmdf* kdm);
+void kdmsend_genascii(kdmgenasciidf* state, kdmdf* kdm, const char* text, int n);
+// The same with braces shown as they are (kdmsendraw).
+void kdmsend_genascii_raw(kdmgenasciidf* state, kdmdf* kdm, const char* text, int n);
+void kdmsend_genascii_end(kdmgenasciidf* state, kdmdf* kdm);
 void kdmflush(kdmdf* kdm);
 void kdmset_user(kdmdf* kdm, kdmrtn fn, void* user);
 void kdmset_useroff(kdmdf* kdm);

@@ -16,6 +16,7 @@ void initline(kdmdf* kdm, int prefix) {
     close_ctnr(kdm, 2);
     kdm->len = 0;
     kdm->cols = 0;
+    kdm->wrapblanks = 0;
     kdm->pieces[0] = 0;
     kdm->pieces[1] = 0;
     kdm->pieces[2] = kdm->attr;
@@ -76,10 +77,18 @@ int kdm_textcols(const kdmdf* kdm, const char* s, int n) {
     return (kdm->attr & (ATTR_WIDE | ATTR_CHARSET)) ? n : tw_width(s, static_cast<size_t>(n));
 }
 
+// Whether the n bytes at s are all blanks.
+static bool all_blanks(const char* s, int n) {
+    for (int i = 0; i < n; i++)
+        if (s[i] != ' ') return false;
+    return true;
+}
+
 // Adds text holding no hard blank, breaking it at the width: while the rest does not fit, what
 // still fits goes on the line (cut between characters, within the line's columns and its
 // buffer), the line is delivered and a new one begins with "> ". Text of a byte a column (ASCII,
-// line drawing, the charset setting) is cut by its bytes.
+// line drawing, the charset setting) is cut by its bytes. Blanks that would begin the
+// continuation wait (wrapblanks): a line that ends with them gets no continuation of blanks.
 static void addlong(kdmdf* kdm, const char* start, const char* end) {
     const int all = static_cast<int>(end - start);
     const bool bytewise = (kdm->attr & (ATTR_WIDE | ATTR_CHARSET)) || tw_ascii(start, static_cast<size_t>(all)) == static_cast<size_t>(all);
@@ -106,13 +115,44 @@ static void addlong(kdmdf* kdm, const char* start, const char* end) {
             append(kdm, start, fit, bytewise ? fit : -1);
             start += fit;
         }
+        if (kdm->mode != KDM_PARA && all_blanks(start, static_cast<int>(end - start))) {
+            kdm->wrapblanks = static_cast<int>(end - start);
+            kdm->wrapattr = kdm->attr;
+            return;
+        }
         dispatchline(kdm);
         initline(kdm, 1);
     }
     append(kdm, start, static_cast<int>(end - start), -1);
 }
 
+// The blanks past the width of a full line, now that text follows them on the line: the
+// continuation begins with them.
+static void placewrapblanks(kdmdf* kdm) {
+    const int n = kdm->wrapblanks;
+    const u8 attr = kdm->attr;
+    kdm->attr = kdm->wrapattr;
+    dispatchline(kdm);
+    initline(kdm, 1);
+    char blanks[256];
+    for (int left = n; left > 0;) {
+        const int k = std::min(left, static_cast<int>(sizeof blanks));
+        std::memset(blanks, ' ', static_cast<size_t>(k));
+        addlong(kdm, blanks, blanks + k);
+        left -= k;
+    }
+    kdm->attr = attr;
+}
+
 void addchars_u_long(kdmdf* kdm, const char* start, const char* end) {
+    if (kdm->wrapblanks > 0 && start < end) {
+        if (all_blanks(start, static_cast<int>(end - start))) {
+            kdm->wrapblanks += static_cast<int>(end - start);
+            return;
+        }
+        // Blanks of more than a line wait again at the end of the continuation they fill.
+        while (kdm->wrapblanks > 0) placewrapblanks(kdm);
+    }
     if (kdm->mode == KDM_PARA && std::memchr(start, 19, static_cast<size_t>(end - start))) {
         // Hard blanks become blanks when placed; work on a copy of at most a line at a time,
         // cut between letters.

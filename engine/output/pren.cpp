@@ -205,7 +205,7 @@ void sendbufferedlines(pinfodf* job) {
 const char* const* pren_logo_lines() { return logo_lines; }
 
 int kdm_feedfd(kdmdf* kdm, int fd, bool raw) {
-    char state;
+    kdmgenasciidf state;
     kdmsend_genascii_begin(&state, kdm);
     char block[512];
     char last = '\n';
@@ -219,6 +219,7 @@ int kdm_feedfd(kdmdf* kdm, int fd, bool raw) {
         else kdmsend_genascii(&state, kdm, block, static_cast<int>(n));
     }
     if (last != '\n' && last != '\r') kdmsend_genascii(&state, kdm, "\n", 1);
+    kdmsend_genascii_end(&state, kdm);
     return 0;
 }
 

@@ -63,7 +63,10 @@ int textrenderer(void* rec, const tpldf* line, int code) {
 namespace {
 
 void prwr(trpsdf* r, const std::string& s);
-void prwrn(trpsdf* r, const std::string& s) { prwr(r, s + eol()); }
+void prwrn(trpsdf* r, const std::string& s) {
+    r->out += s;
+    prwr(r, eol());
+}
 
 void psflush(trpsdf* r) {
     std::string& b = r->out;
@@ -85,43 +88,81 @@ std::string ff(double v) {
     return b;
 }
 
-// A PostScript string's contents: parentheses and backslashes escaped, bytes of 128 and above
-// in octal.
-std::string psescape(const char* s, size_t n) {
-    std::string out;
+// A PostScript string's contents appended to out: parentheses and backslashes escaped, bytes
+// of 128 and above in octal (three digits); the runs between them as they are.
+void psescape_to(std::string& out, const char* s, size_t n) {
+    size_t from = 0;
     for (size_t i = 0; i < n; i++) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '(' || c == ')' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 128) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\%3o", c);
-            out += b;
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 128 && c != '(' && c != ')' && c != '\\') continue;
+        out.append(s + from, i - from);
+        out += '\\';
+        if (c >= 128) {
+            out += static_cast<char>('0' + (c >> 6));
+            out += static_cast<char>('0' + ((c >> 3) & 7));
+            out += static_cast<char>('0' + (c & 7));
         } else {
             out += static_cast<char>(c);
         }
+        from = i + 1;
     }
+    out.append(s + from, n - from);
+}
+
+std::string psescape(const char* s, size_t n) {
+    std::string out;
+    psescape_to(out, s, n);
     return out;
 }
 
-// The characters of bytes [from, to) of a line in ISO 8859-1, the encoding of the document's
-// fonts: f(byte, glyphs) for each, byte where it begins in the line's text (the letters the
-// windows show for the bytes, tpl_shown_utf8: those of the system's own characters of the
-// charset setting, text in UTF-8 as it is, every other byte its Latin-1 letter). A character
-// that ISO 8859-1 lacks is a "?" for each column it takes (tw_latin1: a wide character two, a
-// combining mark none), so that a byte of the glyphs is a column and the columns stay where the
-// line has them.
-template <class F>
-void latin1_chars(const tpldf* line, int from, int to, F f) {
+// The glyphs of a character in ISO 8859-1, the encoding of the document's fonts, into g (room
+// for two): the character's own byte where Latin-1 has it, else a "?" for each column it takes
+// (a wide character two, a combining mark none), so that a byte of the glyphs is a column and
+// the columns stay where the line has them. The number of glyphs.
+int latin1_glyphs(char32_t c, char* g) {
+    if (c <= 0xFF) {
+        g[0] = static_cast<char>(c);
+        return 1;
+    }
+    const int n = tw_cells(c);
+    for (int k = 0; k < n; k++) g[k] = '?';
+    return n;
+}
+
+// The characters of bytes [from, to) of a line with their glyphs (latin1_glyphs): f(byte, g, n)
+// for each, byte where it begins in the line's text, g its n glyphs; a run of ASCII, whose bytes
+// are their glyphs and a column each, goes to run(byte, bytes, n) whole. The characters are the
+// letters the windows show for the bytes (as tpl_shown_utf8 reads them): in a piece of the
+// charset setting a byte is a character of the system's own (charset_unicode); elsewhere text in
+// UTF-8 is read as it is and every other byte is its Latin-1 letter (latin1_shown). No text is
+// made on the way: a translation reads every letter of every line here.
+template <class R, class F>
+void latin1_chars(const tpldf* line, int from, int to, R run, F f) {
     const u8* pieces = tpl_pieces(line);
-    const char* text = tpl_text(line);
-    for (int i = from; i < to;) {
-        // The character's bytes: a well-formed sequence, else the byte alone.
-        char32_t c = 0;
-        const int n = std::min(tw_char(reinterpret_cast<const unsigned char*>(text + i), static_cast<size_t>(to - i), &c), to - i);
-        f(i, tw_latin1(tpl_shown_utf8(pieces, text, i, i + n)));
-        i += n;
+    const auto* text = reinterpret_cast<const unsigned char*>(tpl_text(line));
+    char g[2];
+    for (int at = from; at < to;) {
+        u8 attr = 0;
+        int end = tpl_renpiece(pieces, at, &attr);
+        if (end <= at || end > to) end = to;
+        const bool charset = (attr & ATTR_CHARSET) != 0;
+        for (int i = at; i < end;) {
+            const unsigned char b = text[i];
+            if (b < 0x80) {
+                const int n = static_cast<int>(tw_ascii(reinterpret_cast<const char*>(text + i), static_cast<size_t>(end - i)));
+                run(i, reinterpret_cast<const char*>(text + i), n);
+                i += n;
+            } else if (charset) {
+                f(i, g, latin1_glyphs(charset_unicode(b), g));
+                i++;
+            } else {
+                char32_t c = 0;
+                const int len = tw_char(text + i, static_cast<size_t>(end - i), &c);
+                f(i, g, latin1_glyphs(len == 1 ? latin1_shown(b) : c, g));
+                i += len;
+            }
+        }
+        at = end;
     }
 }
 
@@ -319,7 +360,8 @@ void slotroom(trpsdf* r) {
 // The end of a body line slot: on to the next line, the page ended where the job does not page
 // and the page is full.
 void slotend(trpsdf* r, const std::string& s) {
-    prwrn(r, s + " nextline");
+    r->out += s;
+    prwrn(r, " nextline");
     r->bodyslots++;
     if (r->lpp == 0 && ++r->linecount >= physlines(r)) endpage(r);
 }
@@ -335,7 +377,9 @@ void completejob(trpsdf* r, const tpldf* line) {
     const int width = r->slotcols > 0 ? r->slotcols : 255;
     int inked = tpl_textlen(line);
     while (inked > 0 && text[inked - 1] == ' ') inked--;
-    std::string s;
+    std::string& s = r->slot;
+    s.clear();
+    std::string& piece = r->piece;
     int col = 0;   // the columns of the slot being filled
     // Whether the columns of byte i fit the slot; else the slot ends and the next begins.
     auto fits = [&](int i, int cols) {
@@ -351,7 +395,8 @@ void completejob(trpsdf* r, const tpldf* line) {
         if (attr & ATTR_WIDE) {
             for (int i = a; i < b; i++)
                 if (const char* n = boxname(static_cast<unsigned char>(text[i])); n && fits(i, 1)) {
-                    s += std::string(n) + " ";
+                    s += n;
+                    s += ' ';
                     col++;
                 }
             return;
@@ -365,12 +410,14 @@ void completejob(trpsdf* r, const tpldf* line) {
         // The text in the fonts' encoding, a glyph a letter as the screen shows it (the bytes of a
         // letter typed in UTF-8 written as they are would print as a glyph each, and the columns
         // of a table would move on paper); a part a slot.
-        std::string piece;
+        piece.clear();
         auto show = [&] {
             if (piece.empty()) return;
             if (cnames[colour]) s += cnames[colour];
             s += face;
-            s += "(" + psescape(piece.data(), piece.size()) + ") show ";
+            s += '(';
+            psescape_to(s, piece.data(), piece.size());
+            s += ") show ";
             if ((attr & ATTR_UL) || pen.ul) {
                 for (size_t i = 0; i < piece.size(); i++) s += "bs ";
                 s += "clear cp stroke moveto cp newpath moveto clear cp " + std::to_string(r->fontsize) +
@@ -381,11 +428,27 @@ void completejob(trpsdf* r, const tpldf* line) {
             }
             piece.clear();
         };
-        latin1_chars(line, a, b, [&](int i, const std::string& glyphs) {
-            const int cols = static_cast<int>(glyphs.size());
+        // A run of ASCII goes on the slot in as many bytes as fit, the rest on the next slots:
+        // the letter at a time below, a part at a time.
+        auto run = [&](int i, const char* bytes, int n) {
+            while (n > 0) {
+                if (col > 0 && col + 1 > width) {
+                    if (i >= inked) return;   // blanks past the last letter: no slot of their own
+                    show();
+                    fits(i, 1);
+                }
+                const int take = std::min(n, width - col);
+                piece.append(bytes, static_cast<size_t>(take));
+                col += take;
+                i += take;
+                bytes += take;
+                n -= take;
+            }
+        };
+        latin1_chars(line, a, b, run, [&](int i, const char* glyphs, int cols) {
             if (col > 0 && col + cols > width && i < inked) show();
             if (!fits(i, cols)) return;
-            piece += glyphs;
+            piece.append(glyphs, static_cast<size_t>(cols));
             col += cols;
         });
         show();

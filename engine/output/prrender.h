@@ -62,6 +62,8 @@ struct trpsdf {
     int pagenumber = 0;                    // page being written
     bool failed = false;                   // a write failed
     std::string out;                       // bytes not yet written
+    std::string slot, piece;               // the slot of a line being written and its piece of
+                                           // one attribute (kept from line to line for their room)
 };
 
 // The page renderer of text translations.

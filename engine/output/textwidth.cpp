@@ -1,7 +1,10 @@
-// The columns of shown text (see textwidth.h). The widths of characters follow the terminals'
-// rule of the East Asian Width property (wide and full-width characters two cells) and of the
-// combining marks (none), for the blocks a statistics package's text meets.
+// The columns of shown text (see textwidth.h). The width of a character is utf8proc's
+// (utf8proc_charwidth), whose tables follow the Unicode data of its release: two cells for the
+// wide and full-width characters of the East Asian Width property and the emoji shown as
+// pictures, none for the combining marks and the characters of no width. It reads no locale.
 #include "engine/output/textwidth.h"
+
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,34 +13,6 @@
 #include "engine/base/strutil.h"
 
 namespace dorir {
-
-namespace {
-
-struct rangedf {
-    char32_t lo, hi;   // the first and last code point of the range
-};
-
-// Combining marks and the characters of no width: drawn with the character before them.
-constexpr rangedf zero_width[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-    {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
-};
-// Wide and full-width characters: two cells.
-constexpr rangedf wide[] = {
-    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
-    {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-};
-
-template <size_t N>
-bool in(const rangedf (&table)[N], char32_t c) {
-    for (const rangedf& r : table)
-        if (c >= r.lo && c <= r.hi) return true;
-    return false;
-}
-
-}  // namespace
 
 int tw_char(const unsigned char* p, size_t n, char32_t* c) {
     const size_t k = n > 0 ? utf8_char_length(p, n) : 0;
@@ -52,9 +27,12 @@ int tw_char(const unsigned char* p, size_t n, char32_t* c) {
 }
 
 int tw_cells(char32_t c) {
+    // Below the first combining mark every character is a cell: ASCII and Latin-1, and the
+    // control codes, which the outputs show as a character of one cell (line drawing, U+FFFD)
+    // where the library gives them none.
     if (c < 0x300) return 1;
-    if (in(zero_width, c)) return 0;
-    return in(wide, c) ? 2 : 1;
+    if (c > 0x10FFFF) return 1;
+    return utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
 }
 
 size_t tw_ascii_long(const char* s, size_t n) {

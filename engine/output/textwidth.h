@@ -5,8 +5,9 @@
 //
 // A character is a well-formed UTF-8 sequence, or a byte that begins none, which is a character
 // of its own (shown as its Latin-1 letter). A character takes the cells a terminal gives it: one,
-// two for the wide and full-width characters of East Asian scripts, none for a combining mark,
-// which is drawn with the character before it. The tables of widths are in textwidth.cpp.
+// two for the wide and full-width characters of East Asian scripts and the emoji shown as
+// pictures, none for a combining mark, which is drawn with the character before it. The widths
+// are those of the Unicode library utf8proc (textwidth.cpp), for the engine and the windows alike.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -245,3 +245,29 @@ foreach t in zazi2ps log2ps txt2ps {
 translate big.zazi bigzazi.ps, translator(zazi2ps) header(on)
 translate big.log biglog.ps, translator(log2ps) header(on)
 translate big.txt bigtxt.ps, translator(txt2ps) header(on)
+* lines of 400 letters of one to four bytes, one letter a line (after 0 to 5 zeros, so that the
+* file's blocks end at other places in them), translated at every font size from 9 to 40
+* points: each line goes on in the next line slots or lines ("> "), and no letter is cut
+* between its bytes wherever a line breaks or a block of the file ends; lines that end at the
+* width with a blank after them get no continuation of their own
+file open grid using grid.txt, write text replace
+foreach l in ｱ 中 € 🚀 é é {
+    local s : display _dup(400) "`l'"
+    forvalues k = 0/5 {
+        local zeros : display _dup(`k') "0"
+        file write grid "A`zeros'`s'Z" _n
+    }
+}
+forvalues n = 30/100 {
+    local s : display _dup(`n') "x"
+    file write grid "`s' " _n
+}
+file write grid "end" _n
+file close grid
+copy grid.txt grid.log, replace
+forvalues size = 9/40 {
+    translator set txt2ps fontsize `size'
+    translator set log2ps fontsize `size'
+    quietly translate grid.txt grid`size'.ps, translator(txt2ps) header(off) logo(off) replace
+    quietly translate grid.log gridlog`size'.ps, translator(log2ps) header(off) logo(off) replace
+}

@@ -375,6 +375,37 @@ for name in ("bigzazi.ps", "biglog.ps", "bigtxt.ps"):
         if float(box[2]) > 612 - 72 + 1:
             fail(f"{name}: the ink of page {k + 1} ends at x = {box[2]}, past the right margin (540)")
 
+# Lines of 400 letters of one to four bytes (after 0 to 5 zeros) at every font size from 9 to 40 points, through the
+# text and log translators: read back, the pages hold every letter of every line in its order,
+# a letter Latin-1 lacks as the "?" of each column it takes (the mark of e + U+0301 none), and
+# nothing else but the "> " that begins each line's next part: a letter cut between its bytes
+# shows as Latin-1 letters of its bytes ("\u00e4\u00b8" of the first and second of a CJK
+# letter's three). No line is a "> " alone: the lines of x that end at the width with a blank
+# after them make no continuation.
+glyphs = ["?", "??", "?", "??", "e", "\u00e9"]   # the letters of the do-file's lines
+lines_want = [(g, "0" * k + g * 400) for g in glyphs for k in range(6)]
+want = "".join("A" + l + "Z" for _, l in lines_want) + "".join("x" * n for n in range(30, 101)) + "end"
+for size in range(9, 41):
+    for name in (f"grid{size}.ps", f"gridlog{size}.ps"):
+        r = subprocess.run([gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-o", "-",
+                            os.path.join(work, name)], capture_output=True)
+        text = r.stdout.decode("utf-8", "replace")
+        if r.returncode != 0:
+            fail(f"{name}: gs exit {r.returncode}: {r.stderr.decode()[-300:]}")
+            continue
+        alone = [l for l in text.split("\n") if l.strip() == ">"]
+        got = re.sub(r"[\s>]+", "", text)
+        lines_got = re.findall(r"A([^AZ]*)Z", got)
+        for k, (g, w) in enumerate(lines_want):
+            line = lines_got[k] if k < len(lines_got) else ""
+            if line != w:
+                at = next((i for i, (a, b) in enumerate(zip(line, w)) if a != b), min(len(line), len(w)))
+                fail(f"{name}: line {k + 1}, of 400 {g!r}, reads {line[max(0, at - 6):at + 6]!r} at letter {at}")
+        if got != want:
+            fail(f"{name}: the pages' letters differ from the file's")
+        if alone:
+            fail(f"{name}: {len(alone)} lines hold nothing but \"> \"")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -2,6 +2,7 @@
 // the return codes of their failures, the command log, and how log files are created.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -348,6 +349,30 @@ TEST(LogCommand, OpeningOntoAFullDiskFailsTheCommand) {
         EXPECT_FALSE(log_m.open());
         EXPECT_EQ(dmfind("second", DM_LOGHANDLE, nullptr), nullptr);
         EXPECT_EQ(run("display \"next\""), Lines{"next"});
+    }
+}
+
+// A log opened as a new file onto a disk with no room for its opening block (a file-size limit
+// below the block) fails with the write's code and leaves no file behind, the main log and a
+// named one alike, text and zazi; a file that was there, appended to, stays with its bytes
+// (OpeningOntoAFullDiskFailsTheCommand).
+TEST(LogCommand, ANewLogThatFailsAsItOpensLeavesNoFile) {
+    using namespace dorir;
+    testkit::boot();
+    Cleanup c;
+    TmpDir d;
+    const std::string f = d / "new.log";
+    {
+        testkit::sizelimit lim(64);
+        for (const char* how : {", text", ", zazi", ", text name(second)", ", zazi name(second) replace"}) {
+            Lines out = run("capture noisily log using " + f + how);
+            ASSERT_FALSE(out.empty()) << how;
+            EXPECT_EQ(out.back(), "file " + f + " I/O error on write") << how;
+            EXPECT_EQ(run("display _rc"), Lines{"693"}) << how;
+            EXPECT_FALSE(std::filesystem::exists(f)) << how << ": the log's file is left";
+            EXPECT_FALSE(log_m.open());
+            EXPECT_EQ(dmfind("second", DM_LOGHANDLE, nullptr), nullptr);
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include <utf8proc.h>
+
 #include "engine/output/textwidth.h"
 
 using namespace dorir;
@@ -208,4 +210,64 @@ TEST(TextWidth, FastPathsGiveWhatACharacterAtATimeGives) {
             }
         }
     }
+}
+
+namespace {
+
+std::string utf8_of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+}  // namespace
+
+// Every character of every plane, each in UTF-8 between two letters, takes the cells of the
+// Unicode library's tables (utf8proc): a cut at the first letter and the character keeps it
+// whole, its Latin-1 form has a byte for each cell, and the characters below the first
+// combining mark (ASCII, Latin-1 and the control codes the outputs draw as a character) one
+// cell. Beside the library's widths, what its other tables say of the same characters: a
+// combining mark (categories Mn and Me) takes none, and the ideographs and Hangul syllables
+// two, as do the emoji and symbols that hand-kept ranges had as one and the marks they had as
+// one or two.
+TEST(TextWidth, EveryCharacterTakesTheCellsOfTheUnicodeLibrary) {
+    int wrong = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; c++) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;   // surrogates are no characters
+        const auto u = static_cast<utf8proc_int32_t>(c);
+        const int want = c < 0x300 ? 1 : utf8proc_charwidth(u);
+        const std::string t = "a" + utf8_of(c) + "b";
+        const int got = tw_width(t) - 2;
+        if (got != want || static_cast<int>(tw_latin1(t).size()) != want + 2 ||
+            tw_cut(t, 1 + want) != t.size() - 1) {
+            if (++wrong <= 20) ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << ": " << got << " cells, the library " << want;
+        }
+        const utf8proc_category_t cat = utf8proc_category(u);
+        if (c >= 0x300 && (cat == UTF8PROC_CATEGORY_MN || cat == UTF8PROC_CATEGORY_ME) && got != 0 && ++wrong <= 20)
+            ADD_FAILURE() << std::hex << "mark U+" << static_cast<unsigned>(c) << " takes " << got;
+    }
+    EXPECT_EQ(wrong, 0) << "characters of another width than the library's";
+    for (char32_t c = 0x4E00; c <= 0x9FFF; c++) ASSERT_EQ(tw_width(utf8_of(c)), 2) << std::hex << static_cast<unsigned>(c);
+    for (char32_t c = 0xAC00; c <= 0xD7A3; c++) ASSERT_EQ(tw_width(utf8_of(c)), 2) << std::hex << static_cast<unsigned>(c);
+    const std::pair<char32_t, int> named[] = {
+        {0x231A, 2},  {0x2614, 2},  {0x26A1, 2},  {0x2705, 2},  {0x1F004, 2}, {0x1F0CF, 2}, {0x1F18E, 2},
+        {0x1F201, 2}, {0x1F680, 2}, {0x1F6EB, 2}, {0x1F7E0, 2}, {0x1FA90, 2}, {0x0E31, 0},  {0x0941, 0},
+        {0x3099, 0},  {0x302A, 0},  {0x0301, 0},  {0x20AC, 1},  {0xFF71, 1},  {0xE9, 1},    {0x80, 1},
+    };
+    for (const auto& [c, cells] : named) EXPECT_EQ(tw_width(utf8_of(c)), cells) << std::hex << "U+" << static_cast<unsigned>(c);
+    EXPECT_EQ(tw_width("\xF0\x9F\x9A\x80\xF0\x9F\x9A\x80" "ab"), 6) << "two rockets and two letters";
 }

@@ -515,6 +515,8 @@ TEST(LineCells, ACharacterTakesItsCellsAsTheEngineLaidThemOut) {
         {"{lalign 6:\u4e2d\u6587}x", "\u4e2d\u6587  x", 7},                       // wide characters
         {"{lalign 3:e\u0301}x", "e\u0301  x", 4},                                 // a combining mark
         {"a\xff b", "a\xff b", 4},                                                // a byte of no character
+        {"{lalign 7:\U0001F680\U0001F680ab}|", "\U0001F680\U0001F680ab |", 8},     // emoji, two cells each
+        {"{lalign 4:\u0e2a\u0e31\u0e19\u0915\u0941}|", "\u0e2a\u0e31\u0e19\u0915\u0941 |", 5},   // marks of Thai and Devanagari
         {"plain ascii  text", "plain ascii  text", 17},
     };
     for (const cellcase& c : cases) {

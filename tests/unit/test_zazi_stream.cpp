@@ -294,20 +294,78 @@ TEST(ZaziStream, WidthFlushAndSuspendedDelivery) {
 TEST(ZaziStream, PlainText) {
     // Blocks with any line ends reach the stream one line at a time.
     Stream s;
-    char state = 0;
+    dorir::kdmgenasciidf state;
     dorir::kdmsend_genascii_begin(&state, s.kdm);
     dorir::kdmsend_genascii(&state, s.kdm, "a\r\nb\r", 5);
     dorir::kdmsend_genascii(&state, s.kdm, "\nc\n", 3);
     dorir::kdmsend_genascii(&state, s.kdm, "{res:d}\re\n", 10);
     EXPECT_EQ(s.texts(), (Lines{"a", "b", "c", "d", "e"}));
     Stream r;
-    state = 0;
+    state = {};
     dorir::kdmsend_genascii_raw(&state, r.kdm, "{res}x\n", 7);
     dorir::kdmsendraw(r.kdm, "}{\n", 3);
     ASSERT_EQ(r.col.lines.size(), 2u);
     EXPECT_EQ(r.col.lines[0].text, "{res}x");
     EXPECT_EQ(r.col.lines[0].pieces, (Pieces{{0, 6, 2}}));
     EXPECT_EQ(r.col.lines[1].text, "}{");
+}
+
+// Text read in blocks is cut wherever a block ends, inside a letter of several bytes too: the
+// letter waits for its other bytes, so that the lines are those of the text sent whole, each a
+// run of whole letters, where a long line goes on in the next ("> ").
+TEST(ZaziStream, ALetterABlockEndsInsideOfIsLaidOutWhole) {
+    const char* letters[] = {"\u4e2d", "\uff71", "\u20ac", "\U0001F680", "e\u0301", "\u00e9"};
+    for (const char* l : letters) {
+        std::string text;
+        for (int i = 0; i < 50; i++) text += l;
+        text += "\n";
+        Stream whole(40);
+        whole.send(text);
+        ASSERT_GE(whole.col.lines.size(), 2u) << l;
+        for (size_t at = 0; at <= text.size(); at++) {
+            Stream s(40);
+            dorir::kdmgenasciidf state;
+            dorir::kdmsend_genascii_begin(&state, s.kdm);
+            dorir::kdmsend_genascii(&state, s.kdm, text.data(), static_cast<int>(at));
+            dorir::kdmsend_genascii(&state, s.kdm, text.data() + at, static_cast<int>(text.size() - at));
+            dorir::kdmsend_genascii_end(&state, s.kdm);
+            ASSERT_EQ(s.texts(), whole.texts()) << l << " cut at byte " << at;
+        }
+    }
+    // A text that ends inside a letter shows its bytes at the end.
+    Stream s(40);
+    dorir::kdmgenasciidf state;
+    dorir::kdmsend_genascii_begin(&state, s.kdm);
+    dorir::kdmsend_genascii(&state, s.kdm, "ab\xE4\xB8", 4);
+    dorir::kdmsend_genascii_end(&state, s.kdm);
+    dorir::kdmsend_genascii(&state, s.kdm, "\n", 1);
+    EXPECT_EQ(s.texts(), (Lines{"ab\xE4\xB8"}));
+}
+
+// A line that ends at the width with blanks after it gets no continuation of blanks alone; blanks
+// followed by more text on the line still begin the continuation, sent in one piece or several.
+TEST(ZaziStream, BlanksPastTheWidthAtALinesEndMakeNoContinuation) {
+    const std::string full(40, 'x');
+    struct blankcase {
+        std::vector<std::string> sends;
+        Lines lines;
+    } const cases[] = {
+        {{full + " \n"}, {full}},
+        {{full + "   \n"}, {full}},
+        {{full + " ", "\n"}, {full}},
+        {{full, " ", " ", "\n"}, {full}},
+        {{"{res}" + full + " {txt}\n"}, {full}},
+        {{full + " y\n"}, {full, ">  y"}},
+        {{full + " ", "y\n"}, {full, ">  y"}},
+        {{full + "  ", "{res}y\n"}, {full, ">   y"}},
+        {{full + std::string(45, ' ') + "y\n"}, {full, "> " + std::string(38, ' '), "> " + std::string(7, ' ') + "y"}},
+        {{std::string(39, 'x') + " \n"}, {std::string(39, 'x') + " "}},
+    };
+    for (const blankcase& c : cases) {
+        Stream s(40);
+        for (const std::string& t : c.sends) s.raw(t);
+        EXPECT_EQ(s.texts(), c.lines) << c.sends[0];
+    }
 }
 
 TEST(ZaziStream, PromptAndColourSetters) {

@@ -112,3 +112,22 @@ capture noisily label language x, new rename
 assert _rc == 198
 capture noisily label bogus
 assert _rc == 198
+* a format is widened to the columns its longest label shows, as the tables count them, not to
+* its bytes: "日本語のラベル" is 7 letters of 14 columns in 21 bytes
+drop _all
+set obs 2
+generate byte j = _n
+label define jp 1 "日本語のラベル" 2 "ab"
+label values j jp
+local f : format j
+if "`f'" != "%14.0g" error 9
+* label define on a set in use widens its variables the same way: 22 columns in 25 bytes
+generate byte k = _n
+label values k jp
+label define jp 3 "Zürich, Genève et Bâle", add
+local f : format k
+if "`f'" != "%22.0g" error 9
+local f : format j
+if "`f'" != "%22.0g" error 9
+describe j k
+list

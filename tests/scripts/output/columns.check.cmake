@@ -3,5 +3,5 @@
 # (tests/borders.py), so that a golden file written from a wrong layout cannot hide a moved
 # border.
 include(${CMAKE_CURRENT_LIST_DIR}/../../borders.cmake)
-borders_check("the tables of columns.log" 16 ${WORKDIR}/columns.log)
+borders_check("the tables of columns.log" 18 ${WORKDIR}/columns.log)
 borders_check("the tables of the text log tables.log" 2 ${WORKDIR}/tables.log)

@@ -43,3 +43,17 @@ quietly log using tables.log, text
 list name city x
 tabulate x
 quietly log close
+* emoji and symbols shown two columns wide and the marks of Thai and Devanagari, which take none,
+* in a list and a one-way table
+drop _all
+input str24 word
+"🚀🚀ab"
+"⌚☔⚡✅"
+"🀄🃏🆎🈁"
+"🛫🟠🪐x"
+"สัน"
+"कु x"
+"plain"
+end
+list
+tabulate word

@@ -72,13 +72,6 @@ std::string strof(const u8* p, int len) {
     return s;
 }
 
-// Widens the formats of the numeric variables labelled by set to longest characters.
-void widen(const std::string& set, int longest) {
-    if (set.empty() || longest <= 0) return;
-    for (int v = 1; v <= nvar; v++)
-        if (is_numtype(typlist[v - 1]) && set == lbllist[v - 1]) fixfmt(fmtlist[v - 1], std::min(longest, 244));
-}
-
 int notlabelfile(const std::string& file) {
     xpt_sayk(3, "{p}" + file + " is not a valid value label file{p_end}\n");
     return RC_BADFORMAT;
@@ -129,11 +122,11 @@ int loadvallabs(const std::string& name) {
     std::vector<u8> obs(static_cast<size_t>(width));
     std::string current;
     std::vector<std::pair<double, std::string>> entries;
-    int longest = 0;
     auto finish = [&]() {
         if (current.empty()) return 0;
         if (!vlbuild(current.c_str(), entries)) return vlwhy();
-        widen(current, longest);
+        // The formats that name the set widen to its longest label, in the columns it shows.
+        fixsetfmts(current.c_str());
         return 0;
     };
     auto col = [&](int c) { return strof(obs.data() + off[static_cast<size_t>(c)], vars[static_cast<size_t>(c)].length); };
@@ -164,7 +157,6 @@ int loadvallabs(const std::string& name) {
             if (vlfind(fmt.c_str()) || fmt.size() > 8 || chkname(fmt.c_str(), 0)) return notlabelfile(file);
             current = fmt;
             entries.clear();
-            longest = 0;
         }
         double x;
         std::string s = start;
@@ -175,7 +167,6 @@ int loadvallabs(const std::string& name) {
         if (x >= 2147483622.0 && x <= 2147483647.0 && x == std::floor(x)) x = extmisval(static_cast<int>(x - 2147483621.0));
         if (vlable(1, x)) return notlabelfile(file);
         entries.emplace_back(x, label);
-        longest = std::max(longest, static_cast<int>(label.size()));
     }
     return finish();
 }

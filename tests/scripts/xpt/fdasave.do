@@ -128,3 +128,14 @@ drop _all
 fdasave none
 set obs 1
 fdasave none
+* a set read back widens its variables' formats to the columns of its longest label, not its
+* bytes: 日本語のラベル takes 14 columns in 21 bytes
+drop _all
+set obs 2
+gen a = _n
+label define wide 1 "日本語のラベル" 2 "b"
+label values a wide
+fdasave wide, vallabfile(both) replace
+fdause wide, clear vallabels
+if "`:format a'" != "%14.0g" error 9
+label list wide

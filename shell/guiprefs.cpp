@@ -38,6 +38,16 @@ static const resetter reset_here({gPrefs, barflag, saving_set});
 
 bool gprefs_saving_set() { return saving_set; }
 
+void gprefs_take_settings() {
+    gPrefs.notifyuser = notifyuser_flg ? 1 : 0;
+    gPrefs.playsnd = playsnd_flg ? 1 : 0;
+}
+
+void gprefs_give_settings() {
+    notifyuser_flg = gPrefs.notifyuser;
+    playsnd_flg = gPrefs.playsnd;
+}
+
 std::string gui_prefs_path() { return get_prefs_path(); }
 
 void gprefs_setup_defaults() {
@@ -54,6 +64,7 @@ void gprefs_setup_defaults() {
     update_query = 1;
     update_prompt = 1;
     update_interval = 7;
+    gprefs_give_settings();
 }
 
 // An integer key into a u8 field: an absent or non-numeric key keeps the field.
@@ -76,6 +87,7 @@ static void read_all(bool with_secret) {
     read_flag("set_w", "notifyuser", gPrefs.notifyuser);
     read_flag("set_w", "multiBounce", gPrefs.multiBounce);
     read_flag("set_w", "playsnd", gPrefs.playsnd);
+    gprefs_give_settings();
     // The update reminder's settings, as saved below: a user who turned it off is not asked.
     read_flag("set_w", "update_query", update_query);
     read_flag("set_w", "update_prompt", update_prompt);
@@ -107,6 +119,7 @@ static void read_all(bool with_secret) {
 void gprefs_read() { read_all(true); }
 
 void gprefs_save(bool with_secret) {
+    gprefs_take_settings();
     // The text windows' line gaps and colour schemes, and the Results window's scroll-back size.
     for (int i = 0; i < 2; i++)
         if (wins[i].type == i) wi_save_colors(&wins[i]);

@@ -8,8 +8,12 @@
 #include "shell/dataedprefs.h"
 #include "shell/doeditdoc.h"
 #include "shell/graphview.h"
+#include "shell/mainwindows.h"
 #include "shell/recent.h"
 #include "shell/resultswin.h"
+#include "shell/review.h"
+#include "shell/toolbar.h"
+#include "shell/variables.h"
 #include "shell/viewerwin.h"
 
 #include <algorithm>
@@ -175,6 +179,12 @@ void reset_windows_using_defaults(bool factory) {
         // options.
         ViewerWindowController::resetUsingDefaults(true);
         ResultsWindowController::resetUsingDefaults(true);
+        // The shell's own windows come back as a first start shows them: each at its default
+        // frame, shown and brought to the front, also when it was hidden.
+        if (MainToolbarController* t = toolbar_controller()) t->resetUsingDefaults(true);
+        if (ReviewWindowController* r = review_controller()) r->resetUsingDefaults(true);
+        if (VariablesWindowController* v = variables_controller()) v->resetUsingDefaults(true);
+        if (CommandWindowController* c = command_controller()) c->showWindow(true);
         dataed_setup_defaults();
         class_set_font(doedit_class(), {WindowController::defaultFixedFontName(), WindowController::defaultFontSize()});
     } else {

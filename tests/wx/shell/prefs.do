@@ -88,8 +88,14 @@ _headless choose "Saved Preferences" "Restore Default Preferences..."
 _headless prefs save
 _headless pref Results schemetype
 _headless move Results 100 100 300 300
+* the windows hidden meanwhile come back too, at their default frames, in front
+window manage close review
+_headless move Toolbar 300 300 437 55
+_headless close Toolbar
+_headless show windows
 _headless answer yes
 _headless choose "Saved Preferences" "Restore Default Windows..."
 _headless show windows
+_headless toolbar
 _headless close Nosuch
 _headless move Results a b c d

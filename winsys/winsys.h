@@ -311,6 +311,9 @@ public:
 
     // Screens, the first being the one with the menu bar (layer coordinates).
     virtual std::vector<Rect> screens() const = 0;
+    // The visible frame of each screen, in the order of screens(): the part that windows may
+    // take, below a menu bar across the screen and beside the desktop's panels.
+    virtual std::vector<Rect> visibleScreens() const { return screens(); }
     virtual void beep() = 0;
     virtual std::string clipboardText() const = 0;
     virtual void setClipboardText(const std::string& text) = 0;

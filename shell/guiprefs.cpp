@@ -118,6 +118,10 @@ static void read_all(bool with_secret) {
                                                                                                              : 0;
     read_flag("Graph", "showBrowser", gPrefs.showBrowser);
     dataed_read_prefs();
+    // The text windows' templates, the Results window's and the viewers': the line gap, the
+    // scheme chosen and the custom schemes, whether or not such a window is open.
+    for (int i = 0; i < 2; i++)
+        if (wins[i].type == i && wins[i].prefname[0]) wi_open_colors(&wins[i]);
 }
 
 void gprefs_read() { read_all(true); }

@@ -394,6 +394,10 @@ public:
     void beginModalWait(Window* w);
     void endModalWait();
     bool waitsForModal() const { return !modal_waits_.empty(); }
+    // Asked on every pass of such a loop: true ends it as its window's Cancel would, the window
+    // unanswered (the shell's: a termination request ends the program whatever window waits).
+    std::function<bool()> modalMustEnd;
+    bool modalEnds() const { return modalMustEnd && modalMustEnd(); }
     // The window the innermost loop waits for (null: none, or the backend's own window).
     Window* modalWaitWindow() const { return modal_waits_.empty() ? nullptr : modal_waits_.back(); }
     // Refuses input visibly: the beep, and the window waited for comes to the front.

@@ -1018,7 +1018,13 @@ void qt_run_modal(void* qdialog) {
     d->show();
     d->raise();
     d->activateWindow();
-    while (d->isVisible()) a->pumpOnce(10);
+    while (d->isVisible()) {
+        if (a->modalEnds()) {
+            d->reject();
+            break;
+        }
+        a->pumpOnce(10);
+    }
 }
 
 App* start_qt_backend() {

@@ -109,6 +109,24 @@ xcb_window_t listed_window(xcb_connection_t* c, pid_t pid, const std::string& ti
     return 0;
 }
 
+// DorirWX started as a user starts it, in a process of its own on this display: in the folder
+// dir, whose home/ is its home folder, with the arguments after the program's name; the child's
+// process id (below 0 when it could not be made).
+pid_t start_dorirwx(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>("DorirWX")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string home = dir + "/home";
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("DORIRWX_BACKEND", "qt", 1);
+    ::unsetenv("DORIR_HOME_SITE");
+    if (::chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
+    ::execv(DORIRWX_PROGRAM, argv.data());
+    ::_exit(127);
+}
+
 // A window manager has announced itself on the root window.
 bool wm_running() {
     return property(xc(), root(), atom(xc(), "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).size() == 1;
@@ -894,19 +912,8 @@ TEST_F(Desktop, ATerminationSignalEndsTheProgramWhileTheUpdateQuestionIsOpen) {
             SCOPED_TRACE(std::string(strsignal(sig)) + (question ? ", the question open" : ", no question (-q)"));
             std::filesystem::remove_all(dir);
             std::filesystem::create_directories(dir + "/home");
-            const pid_t pid = ::fork();
+            const pid_t pid = start_dorirwx(dir, question ? std::vector<std::string>{} : std::vector<std::string>{"-q"});
             ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::setenv("HOME", (dir + "/home").c_str(), 1);
-                ::setenv("DORIRWX_BACKEND", "qt", 1);
-                ::unsetenv("DORIR_HOME_SITE");
-                if (::chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
-                if (question)
-                    ::execl(DORIRWX_PROGRAM, "DorirWX", static_cast<char*>(nullptr));
-                else
-                    ::execl(DORIRWX_PROGRAM, "DorirWX", "-q", static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
             // The question's window is "Dorir"; without it the Results window stands for a session
             // that waits for a command.
             const std::string title = question ? "Dorir" : "Results";
@@ -980,16 +987,8 @@ TEST_F(Desktop, ATerminationSignalEndsTheProgramWhateverWindowWaits) {
         std::filesystem::create_directories(dir + "/home/.dorir10/console");
         std::ofstream(dir + "/home/.dorir10/console/dorir10.rc") << "set_w update_query 0\n";
         std::ofstream(dir + "/job.do") << k.job;
-        const pid_t pid = ::fork();
+        const pid_t pid = start_dorirwx(dir, {"-q", "do", "job.do"});
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::setenv("HOME", (dir + "/home").c_str(), 1);
-            ::setenv("DORIRWX_BACKEND", "qt", 1);
-            ::unsetenv("DORIR_HOME_SITE");
-            if (::chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
-            ::execl(DORIRWX_PROGRAM, "DorirWX", "-q", "do", "job.do", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
         int status = -1;
         auto ended = [&] {
             int st = 0;

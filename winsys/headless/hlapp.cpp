@@ -222,6 +222,7 @@ std::vector<Rect> HeadlessApp::visibleScreens() const {
     }
     return v;
 }
+
 HeadlessApp::~HeadlessApp() {
     if (the_headless == this) the_headless = nullptr;
 }

@@ -320,7 +320,7 @@ public:
             fill_menu(qm, m.items);
             qm->popup(view_->viewport()->mapToGlobal(p));
         });
-        filter_ = new KeyFilter(this);
+        filter_ = new ViewFilter(this);
         view_->installEventFilter(filter_);
     }
     // The widget stays with its window (which the application deletes); it only stops asking
@@ -387,8 +387,9 @@ public:
     QTableView* view() const { return view_; }
 
 private:
-    struct KeyFilter : QObject {
-        explicit KeyFilter(QtListView* o) : owner(o) {}
+    // The table's keys, and its window going and coming back.
+    struct ViewFilter : QObject {
+        explicit ViewFilter(QtListView* o) : owner(o) {}
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() == QEvent::Hide || e->type() == QEvent::Show) {
                 owner->shownOrHidden(e->type() == QEvent::Show);
@@ -453,7 +454,7 @@ private:
     bool end_when_shown_ = false;      // hidden at its end: shown again, it scrolls there
     bool own_widths_ = false;          // the columns' widths are being set here, not by the user
     QMetaObject::Connection widths_followed_;   // the header's resizes into cols_
-    KeyFilter* filter_ = nullptr;
+    ViewFilter* filter_ = nullptr;
 };
 
 ListView* create_list(Window* w) { return new QtListView(w); }

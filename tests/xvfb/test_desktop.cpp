@@ -718,9 +718,12 @@ TEST_F(Desktop, RestoreDefaultWindowsBringsBackTheWindowsClosedMeanwhile) {
     EXPECT_EQ(asked, "Are you sure you want to restore window preferences to their defaults?");
     EXPECT_TRUE(wxt::wait_for([review] { return viewable(review); })) << "the Review window stays hidden";
     EXPECT_TRUE(wxt::wait_for([bar] { return viewable(bar); })) << "the toolbar stays hidden";
+    // The frames as the window manager reports them once it has placed the windows again.
     const double h = shell::menubar_screen().h;
-    EXPECT_EQ(rv->location(), shell::flip_rect({12, 318, 250, 239}, h));
-    EXPECT_EQ(tb->location(), shell::flip_rect({0, 77, 437, 55}, h));
+    const shell::Rect review_at = shell::flip_rect({12, 318, 250, 239}, h), bar_at = shell::flip_rect({0, 77, 437, 55}, h);
+    wxt::wait_for([&] { return rv->location() == review_at && tb->location() == bar_at; });
+    EXPECT_EQ(rv->location(), review_at);
+    EXPECT_EQ(tb->location(), bar_at);
     EXPECT_EQ(canvas->height(), 55) << "the status row is shown";
 }
 

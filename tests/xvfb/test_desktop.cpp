@@ -804,6 +804,9 @@ TEST_F(Desktop, ACommandEndingInTheBackgroundAsksForAttentionBrieflyUnlessToldTo
         return wxt::wait_for([] { return shell::bInBackground == 1; }, 3000);
     };
     wxt::settle(300);
+    // The program has the keyboard to begin with, and no request stands.
+    wm_click(results_top(), QPoint(200, 200));
+    ASSERT_TRUE(wxt::wait_for([] { return shell::bInBackground == 0 && !asks_attention(); }, 3000));
     struct casedf {
         const char* what;
         const char* setting;   // typed first, while the program has the keyboard
@@ -1046,6 +1049,9 @@ TEST_F(Desktop, ATerminationSignalEndsTheProgramWhateverWindowWaits) {
         EXPECT_EQ(file_text(dir + "/mydata.dta"), saved) << "the data file changed";
     }
     xcb_disconnect(c);
+    // The session's own program comes forward again, as a user brings it back.
+    wm_click(results_top(), QPoint(200, 200));
+    EXPECT_TRUE(wxt::wait_for([] { return shell::bInBackground == 0; }, 3000));
 }
 
 }  // namespace

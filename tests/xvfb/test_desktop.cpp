@@ -56,6 +56,7 @@
 #include "shell/resultswin.h"
 #include "shell/review.h"
 #include "shell/toolbar.h"
+#include "shell/variables.h"
 #include "shell/viewer.h"
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
@@ -690,7 +691,7 @@ QWidget* toolbar_canvas() {
 // File > Saved Preferences > Restore Default Windows..., answered Yes with the mouse, brings the
 // windows back as a first start shows them: the Review window, closed by its close box, and the
 // toolbar, closed by its close widget, are shown again at their default frames, the toolbar's
-// status row with them.
+// status row with them, and the windows shown all along stay on the screen.
 TEST_F(Desktop, RestoreDefaultWindowsBringsBackTheWindowsClosedMeanwhile) {
     shell::ReviewWindowController* rv = shell::review_controller();
     shell::MainToolbarController* tb = shell::toolbar_controller();
@@ -718,6 +719,9 @@ TEST_F(Desktop, RestoreDefaultWindowsBringsBackTheWindowsClosedMeanwhile) {
     EXPECT_EQ(asked, "Are you sure you want to restore window preferences to their defaults?");
     EXPECT_TRUE(wxt::wait_for([review] { return viewable(review); })) << "the Review window stays hidden";
     EXPECT_TRUE(wxt::wait_for([bar] { return viewable(bar); })) << "the toolbar stays hidden";
+    // The windows that were shown all along are on the screen still, each placed where it stood.
+    for (QWidget* w : {results_top(), command_top(), wxt::widget_of(shell::variables_controller()->window())})
+        EXPECT_TRUE(wxt::wait_for([w] { return viewable(w); })) << w->windowTitle().toStdString() << " left the screen";
     // The frames as the window manager reports them once it has placed the windows again.
     const double h = shell::menubar_screen().h;
     const shell::Rect review_at = shell::flip_rect({12, 318, 250, 239}, h), bar_at = shell::flip_rect({0, 77, 437, 55}, h);

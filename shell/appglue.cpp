@@ -81,6 +81,19 @@ static void answer_termination(App* a) {
         termrequest = 0;
 }
 
+// A termination request that comes while a window waits for its answer ends the program
+// whatever window that is: no one is there to answer it, so it goes unanswered, as its Cancel,
+// the running command breaks and the session ends in order, as it does at a request with
+// nothing to ask. The Quit request's questions that answer a request wait for their answer (or
+// a second signal). True while the program ends so.
+static bool termination_ends_waits() {
+    if (termsignal) return true;
+    if (!termrequest || answering_signal || signal_quit) return false;
+    termsignal = termrequest;
+    pressbreak();
+    return true;
+}
+
 void EventLoop() {
     App* a = winsys::app();
     if (!a) return;
@@ -101,6 +114,7 @@ void run_application() {
     a->running = true;
     a->windowWillClose = window_will_close;
     a->closeBoxPressed = close_box_pressed;
+    a->modalMustEnd = termination_ends_waits;
     // Files dropped on the program's windows open as files handed to it.
     a->openFiles = application_open_files;
     a->activeChanged = [](bool active) {
@@ -346,7 +360,8 @@ void NotifyUser() {
 int cocoa_update_prompt_dialog() {
     // A termination signal (the desktop session ends, a kill) answers the question as "Check
     // next time Dorir is launched": nothing is checked nor stored, and the program ends as the
-    // signal asks, as it does when no question is open.
+    // signal asks, as it does when no question is open (the panel ends as every window that
+    // waits does, termination_ends_waits).
     constexpr int next_time = 1;
     auto signalled = [] { return termrequest != 0 || termsignal != 0; };
     if (signalled()) return next_time;
@@ -373,12 +388,7 @@ int cocoa_update_prompt_dialog() {
                          "Always prompt before checking for updates");
     box->setChecked(update_prompt != 0);
     p.button({326, 204, 80, 26}, "ok", "OK", [&p] { p.stop(1); }, winsys::Key::ret);
-    winsys::App* a = winsys::app();
-    const int watch = a->addTimer(100, true, [&p, signalled] {
-        if (signalled()) p.stop(1);
-    });
     p.runModal(1);
-    a->cancelTimer(watch);
     update_prompt = box->checked() ? 1 : 0;
     prefsavenint("set_w", "update_prompt", update_prompt);
     if (signalled()) return next_time;

@@ -8,8 +8,12 @@
 #include "shell/dataedprefs.h"
 #include "shell/doeditdoc.h"
 #include "shell/graphview.h"
+#include "shell/mainwindows.h"
 #include "shell/recent.h"
 #include "shell/resultswin.h"
+#include "shell/review.h"
+#include "shell/toolbar.h"
+#include "shell/variables.h"
 #include "shell/viewerwin.h"
 
 #include <algorithm>
@@ -38,6 +42,16 @@ static const resetter reset_here({gPrefs, barflag, saving_set});
 
 bool gprefs_saving_set() { return saving_set; }
 
+void gprefs_take_settings() {
+    gPrefs.notifyuser = notifyuser_flg ? 1 : 0;
+    gPrefs.playsnd = playsnd_flg ? 1 : 0;
+}
+
+void gprefs_give_settings() {
+    notifyuser_flg = gPrefs.notifyuser;
+    playsnd_flg = gPrefs.playsnd;
+}
+
 std::string gui_prefs_path() { return get_prefs_path(); }
 
 void gprefs_setup_defaults() {
@@ -54,6 +68,7 @@ void gprefs_setup_defaults() {
     update_query = 1;
     update_prompt = 1;
     update_interval = 7;
+    gprefs_give_settings();
 }
 
 // An integer key into a u8 field: an absent or non-numeric key keeps the field.
@@ -76,6 +91,7 @@ static void read_all(bool with_secret) {
     read_flag("set_w", "notifyuser", gPrefs.notifyuser);
     read_flag("set_w", "multiBounce", gPrefs.multiBounce);
     read_flag("set_w", "playsnd", gPrefs.playsnd);
+    gprefs_give_settings();
     // The update reminder's settings, as saved below: a user who turned it off is not asked.
     read_flag("set_w", "update_query", update_query);
     read_flag("set_w", "update_prompt", update_prompt);
@@ -102,11 +118,16 @@ static void read_all(bool with_secret) {
                                                                                                              : 0;
     read_flag("Graph", "showBrowser", gPrefs.showBrowser);
     dataed_read_prefs();
+    // The text windows' templates, the Results window's and the viewers': the line gap, the
+    // scheme chosen and the custom schemes, whether or not such a window is open.
+    for (int i = 0; i < 2; i++)
+        if (wins[i].type == i && wins[i].prefname[0]) wi_open_colors(&wins[i]);
 }
 
 void gprefs_read() { read_all(true); }
 
 void gprefs_save(bool with_secret) {
+    gprefs_take_settings();
     // The text windows' line gaps and colour schemes, and the Results window's scroll-back size.
     for (int i = 0; i < 2; i++)
         if (wins[i].type == i) wi_save_colors(&wins[i]);
@@ -162,6 +183,12 @@ void reset_windows_using_defaults(bool factory) {
         // options.
         ViewerWindowController::resetUsingDefaults(true);
         ResultsWindowController::resetUsingDefaults(true);
+        // The shell's own windows come back as a first start shows them: each at its default
+        // frame, shown and brought to the front, also when it was hidden.
+        if (MainToolbarController* t = toolbar_controller()) t->resetUsingDefaults(true);
+        if (ReviewWindowController* r = review_controller()) r->resetUsingDefaults(true);
+        if (VariablesWindowController* v = variables_controller()) v->resetUsingDefaults(true);
+        if (CommandWindowController* c = command_controller()) c->showWindow(true);
         dataed_setup_defaults();
         class_set_font(doedit_class(), {WindowController::defaultFixedFontName(), WindowController::defaultFontSize()});
     } else {

@@ -45,6 +45,12 @@ void gprefs_read();
 void gprefs_save(bool with_secret = true);
 // True while a named set is being written (the exit's save then does nothing).
 bool gprefs_saving_set();
+// The set command's notifyuser and playsnd are this record's fields: the command writes the
+// engine's flags (which query and c() report), the record takes them before the shell looks at
+// them (gprefs_take_settings), and what the shell sets there (the factory values, a store read,
+// the Preferences window) goes back into the flags (gprefs_give_settings).
+void gprefs_take_settings();
+void gprefs_give_settings();
 
 // Named sets "<folder><name>.rc" in the preference folder. The name must be one file name (no
 // "/", not starting with "."); 0 on success, 1 on failure.

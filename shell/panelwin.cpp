@@ -143,6 +143,10 @@ int PanelWindow::runModal(int cancel) {
     winsys::ModalWait wait(a, win_);
     a->makeKeyAndFront(win_);
     while (!stopped_ && win_) {
+        if (a->modalEnds()) {
+            stop(cancel_);
+            break;
+        }
         if (winsys::headless_app()) {
             std::string line;
             if (!headless_next_line(line)) {

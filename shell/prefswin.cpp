@@ -134,6 +134,7 @@ struct GeneralPane : PrefsWindow::pane {
         memory = add(memoryBox, ControlKind::edit, {180, 20, 100, 22}, "memory");
     }
     void setup() override {
+        gprefs_take_settings();
         autoOverwrite->setChecked(gPrefs.autoOverwrite);
         bringToFront->setChecked(gPrefs.bringToFront);
         notifyuser->setChecked(gPrefs.notifyuser);
@@ -150,6 +151,7 @@ struct GeneralPane : PrefsWindow::pane {
         gPrefs.notifyuser = notifyuser->checked();
         gPrefs.multiBounce = multiBounce->checked();
         gPrefs.playsnd = playsnd->checked();
+        gprefs_give_settings();
         copyz(eolchar, eolUnix->checked() ? "\n" : "\r");
         const long kb = field_int(memory);
         if (static_cast<u64>(kb) * 1024 != totalmemory || kb < 0) {

@@ -300,15 +300,22 @@ void MainToolbarController::trackDrag(const winsys::MouseEvent& m) {
     winsys::App* a = winsys::app();
     winsys::Window* w = window();
     if (!a || !w) return;
-    std::vector<Rect> screens;
+    std::vector<Rect> screens, visible;
     for (const Rect& s : a->screens()) screens.push_back(from_layer(s));
+    for (const Rect& s : a->visibleScreens()) visible.push_back(from_layer(s));
     const Rect current = from_layer(w->frame());
-    Rect own = screens.empty() ? from_layer(menubar_screen()) : screens.front();
-    for (const Rect& s : screens)
+    // Its own screen: the one its centre is on. The top it may rise to is that of the screen's
+    // visible frame, below the menu bar and the desktop's panels.
+    size_t own = 0;
+    for (size_t i = 0; i < screens.size(); i++) {
+        const Rect& s = screens[i];
         if (current.x + current.w / 2 >= s.x && current.x + current.w / 2 < s.x + s.w && current.y + current.h / 2 >= s.y &&
             current.y + current.h / 2 < s.y + s.h)
-            own = s;
-    const Rect next = tracker.mouseDragged(current, screen_point(w, m.x, m.y), screens, own, own);
+            own = i;
+    }
+    const Rect own_frame = own < screens.size() ? screens[own] : from_layer(menubar_screen());
+    const Rect own_visible = own < visible.size() ? visible[own] : own_frame;
+    const Rect next = tracker.mouseDragged(current, screen_point(w, m.x, m.y), screens, own_visible, own_frame);
     if (!(next == current)) w->setFrame(to_layer(next));
 }
 

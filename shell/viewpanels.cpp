@@ -161,6 +161,10 @@ static int run_lookup(std::string* text, const char* title, const char* prompt, 
     field->setSelection(0, field->text().size());
     a->beginModal(p.window);
     while (p.result < 0) {
+        if (a->modalEnds()) {
+            p.result = 0;
+            break;
+        }
         if (winsys::headless_app()) {
             std::string line;
             if (!headless_next_line(line)) {

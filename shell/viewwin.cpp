@@ -687,7 +687,7 @@ void viewer_install() {
             win->addSeparator();
             viewer_menu = win->addSubmenu("V&iewer");
             viewer_menu->addItem("&New Viewer", [] { HandleHelpMenu(5); });
-            viewer_menu->addItem("&Close All Viewers", [] { wi_closeviewer(""); });
+            viewer_menu->addItem("&Close All Viewers", [] { wi_closeviewer(""); }, [] { return topwi() != nullptr; });
             viewer_menu->addItem("&View File...", HandleViewerItem);
         }
         Menu* help = shell::add_bar_menu("&Help");

@@ -93,8 +93,10 @@ void WindowController::savePreferences() {
 void WindowController::applyWindowSettings() {
     winsys::Window* w = window();
     if (!w) return;
+    // The window keeps its visibility and is placed where it stands: one taken off the screen
+    // and shown again at once can be left off it by a window manager, while the program takes
+    // it for shown.
     bool was_visible = w->visible();
-    w->hide();
     if (location_.w != -1) {
         // Placing the window must not feed back into location through the move hook.
         Rect keep = location_;

@@ -311,6 +311,9 @@ public:
 
     // Screens, the first being the one with the menu bar (layer coordinates).
     virtual std::vector<Rect> screens() const = 0;
+    // The visible frame of each screen, in the order of screens(): the part that windows may
+    // take, below a menu bar across the screen and beside the desktop's panels.
+    virtual std::vector<Rect> visibleScreens() const { return screens(); }
     virtual void beep() = 0;
     virtual std::string clipboardText() const = 0;
     virtual void setClipboardText(const std::string& text) = 0;
@@ -391,6 +394,10 @@ public:
     void beginModalWait(Window* w);
     void endModalWait();
     bool waitsForModal() const { return !modal_waits_.empty(); }
+    // Asked on every pass of such a loop: true ends it as its window's Cancel would, the window
+    // unanswered (the shell's: a termination request ends the program whatever window waits).
+    std::function<bool()> modalMustEnd;
+    bool modalEnds() const { return modalMustEnd && modalMustEnd(); }
     // The window the innermost loop waits for (null: none, or the backend's own window).
     Window* modalWaitWindow() const { return modal_waits_.empty() ? nullptr : modal_waits_.back(); }
     // Refuses input visibly: the beep, and the window waited for comes to the front.

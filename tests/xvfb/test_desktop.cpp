@@ -55,6 +55,8 @@
 #include "shell/panelwin.h"
 #include "shell/resultswin.h"
 #include "shell/review.h"
+#include "shell/toolbar.h"
+#include "shell/variables.h"
 #include "shell/viewer.h"
 #include "shell/wininfo.h"
 #include "winsys/qt/qtapp.h"
@@ -94,6 +96,36 @@ std::string text_property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) 
     if (r && r->format == 8) out.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
     std::free(r);
     return out;
+}
+
+// The window of a process that the window manager lists with that title, or (prefix) a title
+// that begins so (0: none), as another program reads the list on connection c.
+xcb_window_t listed_window(xcb_connection_t* c, pid_t pid, const std::string& title, bool prefix = false) {
+    const xcb_window_t r = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    for (uint32_t w : property(c, r, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        const std::vector<uint32_t> p = property(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        const std::string t = text_property(c, w, atom(c, "_NET_WM_NAME"));
+        if (p.size() == 1 && pid_t(p[0]) == pid && (prefix ? t.starts_with(title) : t == title)) return w;
+    }
+    return 0;
+}
+
+// DorirWX started as a user starts it, in a process of its own on this display: in the folder
+// dir, whose home/ is its home folder, with the arguments after the program's name; the child's
+// process id (below 0 when it could not be made).
+pid_t start_dorirwx(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>("DorirWX")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string home = dir + "/home";
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("DORIRWX_BACKEND", "qt", 1);
+    ::unsetenv("DORIR_HOME_SITE");
+    if (::chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
+    ::execv(DORIRWX_PROGRAM, argv.data());
+    ::_exit(127);
 }
 
 // A window manager has announced itself on the root window.
@@ -646,6 +678,104 @@ TEST_F(Desktop, TheReviewListsColumnFillsItsPane) {
     EXPECT_FALSE(table->wordWrap()) << "a command is one line";
 }
 
+// ---- the toolbar and the default windows --------------------------------------------------------------------
+
+// The toolbar's canvas, the panel shown first.
+QWidget* toolbar_canvas() {
+    shell::MainToolbarController* tb = shell::toolbar_controller();
+    if (!tb->window()->visible()) tb->showWindow(true);
+    auto* canvas = static_cast<QWidget*>(winsys::qt_widget_of(tb->canvas));
+    return wxt::wait_for([canvas] { return canvas->isVisible(); }) ? canvas : nullptr;
+}
+
+// File > Saved Preferences > Restore Default Windows..., answered Yes with the mouse, brings the
+// windows back as a first start shows them: the Review window, closed by its close box, and the
+// toolbar, closed by its close widget, are shown again at their default frames, the toolbar's
+// status row with them, and the windows shown all along stay on the screen.
+TEST_F(Desktop, RestoreDefaultWindowsBringsBackTheWindowsClosedMeanwhile) {
+    shell::ReviewWindowController* rv = shell::review_controller();
+    shell::MainToolbarController* tb = shell::toolbar_controller();
+    rv->showWindow(true);
+    QWidget* review = wxt::widget_of(rv->window());
+    QWidget* bar = wxt::widget_of(tb->window());
+    QWidget* canvas = toolbar_canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(wxt::wait_for([review] { return viewable(review); }));
+    // Moved by the program's own frames before (the user's earlier session), then closed.
+    rv->window()->setFrame({300, 300, 250, 239});
+    wxt::close_box(review);
+    wxt::x_click(canvas, QPoint(6, 7));
+    ASSERT_TRUE(wxt::wait_for([review, bar] { return !viewable(review) && !viewable(bar); }));
+    std::string asked;
+    wxt::when_shown([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                    [&asked](QWidget* w) {
+                        auto* box = static_cast<QMessageBox*>(w);
+                        asked = box->text().toStdString();
+                        for (QAbstractButton* b : box->buttons())
+                            if (b->text().remove('&') == "Yes") wxt::x_click(b, b->rect().center());
+                    });
+    ASSERT_TRUE(wxt::choose(results_top(), "File>Saved Preferences>Restore Default Windows..."));
+    ASSERT_TRUE(wxt::wait_for([&asked] { return !asked.empty(); }));
+    EXPECT_EQ(asked, "Are you sure you want to restore window preferences to their defaults?");
+    EXPECT_TRUE(wxt::wait_for([review] { return viewable(review); })) << "the Review window stays hidden";
+    EXPECT_TRUE(wxt::wait_for([bar] { return viewable(bar); })) << "the toolbar stays hidden";
+    // The windows that were shown all along are on the screen still, each placed where it stood.
+    for (QWidget* w : {results_top(), command_top(), wxt::widget_of(shell::variables_controller()->window())})
+        EXPECT_TRUE(wxt::wait_for([w] { return viewable(w); })) << w->windowTitle().toStdString() << " left the screen";
+    // The frames as the window manager reports them once it has placed the windows again.
+    const double h = shell::menubar_screen().h;
+    const shell::Rect review_at = shell::flip_rect({12, 318, 250, 239}, h), bar_at = shell::flip_rect({0, 77, 437, 55}, h);
+    wxt::wait_for([&] { return rv->location() == review_at && tb->location() == bar_at; });
+    EXPECT_EQ(rv->location(), review_at);
+    EXPECT_EQ(tb->location(), bar_at);
+    EXPECT_EQ(canvas->height(), 55) << "the status row is shown";
+}
+
+// A panel of the desktop across the top of the screen (a dock that reserves its strip): the
+// toolbar dragged upward by its title strip with the mouse stops with its top under the panel,
+// at the top of the screen's visible frame, where the window manager's work area begins.
+TEST_F(Desktop, TheToolbarDraggedUpwardStopsUnderTheDesktopsPanel) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_screen_t* scr = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const uint32_t strip = 30, w = scr->width_in_pixels;
+    const xcb_window_t panel = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, scr->root, 0, 0, uint16_t(w), uint16_t(strip), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, scr->root_visual, 0, nullptr);
+    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    const uint32_t partial[12] = {0, 0, strip, 0, 0, 0, 0, 0, 0, w - 1, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, partial);
+    xcb_map_window(c, panel);
+    xcb_flush(c);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(wxt::wait_for([screen, strip] { return screen->availableGeometry().top() == int(strip); }, 5000))
+        << "the work area leaves out the panel: " << screen->availableGeometry().top();
+    shell::MainToolbarController* tb = shell::toolbar_controller();
+    QWidget* canvas = toolbar_canvas();
+    ASSERT_NE(canvas, nullptr);
+    QWidget* bar = wxt::widget_of(tb->window());
+    const QRect before = bar->frameGeometry();
+    // Placed lower down, clear of the other windows, then dragged by its title strip to the top
+    // edge of the screen and on.
+    tb->window()->setFrame({840, 600, 437, 55});
+    ASSERT_TRUE(wxt::wait_for([bar] { return bar->geometry().top() == 600; }));
+    // The pointer's path in screen points, measured against a window that stays where it is.
+    QWidget* still = results_top();
+    const QPoint from = canvas->mapToGlobal(QPoint(6, 40));
+    wxt::x_move(still, still->mapFromGlobal(from));
+    wxt::x_press();
+    for (int y = from.y() - 30; y >= 0; y -= 30) wxt::x_move(still, still->mapFromGlobal(QPoint(from.x(), y)));
+    wxt::x_move(still, still->mapFromGlobal(QPoint(from.x(), 0)));
+    wxt::x_release();
+    wxt::settle(200);
+    EXPECT_EQ(bar->geometry().top(), int(strip)) << "the toolbar's top";
+    xcb_destroy_window(c, panel);
+    xcb_disconnect(c);
+    ASSERT_TRUE(wxt::wait_for([screen] { return screen->availableGeometry().top() == 0; }, 5000));
+    tb->window()->setFrame({double(before.x()), double(before.y()), double(before.width()), double(before.height())});
+}
+
 // ---- notices ----------------------------------------------------------------------------------------------
 
 // A window of the program is in the window manager's demands-attention state.
@@ -660,7 +790,8 @@ bool asks_attention() {
 
 // With "Notify when a command ends in the background" on, a command that ends while another
 // program's window has the keyboard asks for attention: for a moment with "Keep asking for
-// attention" off, until the program comes forward with it on.
+// attention" off, until the program comes forward with it on; after set notifyuser off it asks
+// nothing.
 TEST_F(Desktop, ACommandEndingInTheBackgroundAsksForAttentionBrieflyUnlessToldToKeepAsking) {
     const shell::gprefsdf before = shell::gPrefs;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -677,21 +808,42 @@ TEST_F(Desktop, ACommandEndingInTheBackgroundAsksForAttentionBrieflyUnlessToldTo
         return wxt::wait_for([] { return shell::bInBackground == 1; }, 3000);
     };
     wxt::settle(300);
-    for (bool keep : {false, true}) {
-        SCOPED_TRACE(keep ? "keep asking" : "ask once");
+    // The program has the keyboard to begin with, and no request stands.
+    wm_click(results_top(), QPoint(200, 200));
+    ASSERT_TRUE(wxt::wait_for([] { return shell::bInBackground == 0 && !asks_attention(); }, 3000));
+    struct casedf {
+        const char* what;
+        const char* setting;   // typed first, while the program has the keyboard
+        bool keep;             // Keep asking for attention
+        bool asks;
+    };
+    const casedf cases[] = {
+        {"ask once", "set notifyuser on", false, true},
+        {"keep asking", "set notifyuser on", true, true},
+        {"set notifyuser off", "set notifyuser off", true, false},
+    };
+    for (const casedf& k : cases) {
+        SCOPED_TRACE(k.what);
+        const bool keep = k.keep;
+        wxt::command(k.setting);
         ASSERT_TRUE(to_the_other()) << "the program is in the background";
-        shell::gPrefs.notifyuser = 1;
         shell::gPrefs.multiBounce = keep;
         shell::gPrefs.playsnd = 0;
         wxt::command("display 1");
-        EXPECT_TRUE(wxt::wait_for(asks_attention, 2000)) << "the end of the command asks for attention";
-        wxt::settle(2500);
-        EXPECT_EQ(asks_attention(), keep);
+        if (k.asks) {
+            EXPECT_TRUE(wxt::wait_for(asks_attention, 2000)) << "the end of the command asks for attention";
+            wxt::settle(2500);
+            EXPECT_EQ(asks_attention(), keep);
+        } else {
+            wxt::settle(2500);
+            EXPECT_FALSE(asks_attention()) << "asked for attention with set notifyuser off";
+        }
         // The program comes forward: no request stands.
         wm_click(results_top(), QPoint(200, 200));
         EXPECT_TRUE(wxt::wait_for([] { return shell::bInBackground == 0; }, 3000));
         EXPECT_TRUE(wxt::wait_for([] { return !asks_attention(); }, 3000));
     }
+    wxt::command("set notifyuser on");
     shell::gPrefs = before;
     xcb_destroy_window(c, other);
     xcb_disconnect(c);
@@ -710,15 +862,6 @@ TEST_F(Desktop, ABatchJobEndsWithAnAlertUnlessStartedWithE) {
     std::ofstream(dir + "/job.do") << "display 6*7\n";
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
-    const xcb_window_t r = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    // The window of the child's that the window manager lists with a title.
-    auto window_of = [&](pid_t pid, const std::string& title) -> xcb_window_t {
-        for (uint32_t w : property(c, r, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
-            const std::vector<uint32_t> p = property(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
-            if (p.size() == 1 && pid_t(p[0]) == pid && text_property(c, w, atom(c, "_NET_WM_NAME")) == title) return w;
-        }
-        return 0;
-    };
     for (const char* option : {"-b", "-e"}) {
         SCOPED_TRACE(option);
         std::filesystem::remove(dir + "/job.log");
@@ -739,7 +882,7 @@ TEST_F(Desktop, ABatchJobEndsWithAnAlertUnlessStartedWithE) {
                 status = st;
                 break;
             }
-            if (xcb_window_t a = window_of(pid, "Dorir"); a && !alert) {
+            if (xcb_window_t a = listed_window(c, pid, "Dorir"); a && !alert) {
                 alert = true;
                 // The user answers it: a click on it gives it the keyboard, Return presses OK.
                 wxt::settle(300);
@@ -773,32 +916,14 @@ TEST_F(Desktop, ATerminationSignalEndsTheProgramWhileTheUpdateQuestionIsOpen) {
     const std::string dir = wxt::workdir() + "/signals";
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
-    const xcb_window_t r = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto shown = [&](pid_t pid, const std::string& title) {
-        for (uint32_t w : property(c, r, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
-            const std::vector<uint32_t> p = property(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
-            if (p.size() == 1 && pid_t(p[0]) == pid && text_property(c, w, atom(c, "_NET_WM_NAME")) == title) return true;
-        }
-        return false;
-    };
+    auto shown = [&](pid_t pid, const std::string& title) { return listed_window(c, pid, title) != 0; };
     for (int sig : {SIGTERM, SIGHUP}) {
         for (bool question : {true, false}) {
             SCOPED_TRACE(std::string(strsignal(sig)) + (question ? ", the question open" : ", no question (-q)"));
             std::filesystem::remove_all(dir);
             std::filesystem::create_directories(dir + "/home");
-            const pid_t pid = ::fork();
+            const pid_t pid = start_dorirwx(dir, question ? std::vector<std::string>{} : std::vector<std::string>{"-q"});
             ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::setenv("HOME", (dir + "/home").c_str(), 1);
-                ::setenv("DORIRWX_BACKEND", "qt", 1);
-                ::unsetenv("DORIR_HOME_SITE");
-                if (::chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "r", stdin)) ::_exit(126);
-                if (question)
-                    ::execl(DORIRWX_PROGRAM, "DorirWX", static_cast<char*>(nullptr));
-                else
-                    ::execl(DORIRWX_PROGRAM, "DorirWX", "-q", static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
             // The question's window is "Dorir"; without it the Results window stands for a session
             // that waits for a command.
             const std::string title = question ? "Dorir" : "Results";
@@ -835,6 +960,102 @@ TEST_F(Desktop, ATerminationSignalEndsTheProgramWhileTheUpdateQuestionIsOpen) {
         }
     }
     xcb_disconnect(c);
+}
+
+// DorirWX in a process of its own on this display with a window up that waits for its answer
+// (the Quit request's question about changed data, which the Results window's close box asked;
+// an alert a do-file's command put up): a termination signal ends the program in order all the
+// same, the window unanswered, with the status it gives while it waits for a command, 128 + the
+// signal's number. The running command stops there, the log keeps what was written, and the
+// data file is left as it was saved: no answer saved or dropped anything on the user's behalf.
+TEST_F(Desktop, ATerminationSignalEndsTheProgramWhateverWindowWaits) {
+    const std::string dir = wxt::workdir() + "/waiting";
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    auto file_text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    struct casedf {
+        const char* what;
+        const char* job;        // the do-file the program starts with
+        bool close_results;     // the Results window's close box asks the question
+    };
+    const casedf cases[] = {
+        {"the question about changed data",
+         "log using kept.log, text replace\nset obs 3\ngenerate x = _n\nsave mydata, replace\n"
+         "replace x = 10 * x\ndisplay \"ready\"\n",
+         true},
+        {"an alert of a running do-file",
+         "log using kept.log, text replace\ndisplay \"ready\"\nwindow stopbox note \"Waiting\"\n"
+         "display \"after the alert\"\n",
+         false},
+    };
+    for (const casedf& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir + "/home/.dorir10/console");
+        std::ofstream(dir + "/home/.dorir10/console/dorir10.rc") << "set_w update_query 0\n";
+        std::ofstream(dir + "/job.do") << k.job;
+        const pid_t pid = start_dorirwx(dir, {"-q", "do", "job.do"});
+        ASSERT_GE(pid, 0);
+        int status = -1;
+        auto ended = [&] {
+            int st = 0;
+            if (status < 0 && ::waitpid(pid, &st, WNOHANG) == pid) status = st;
+            return status >= 0;
+        };
+        auto within = [&](const std::function<bool()>& done, int ms) {
+            for (int i = 0; i < ms / 50; i++) {
+                if (done() || ended()) return done();
+                ::usleep(50000);
+            }
+            return done();
+        };
+        // The do-file has run (up to its alert) once its log says so.
+        const bool ready = within([&] { return file_text(dir + "/kept.log").find("ready") != std::string::npos; }, 60000);
+        EXPECT_TRUE(ready) << "the do-file did not run";
+        const std::string saved = file_text(dir + "/mydata.dta");
+        if (ready && k.close_results) {
+            xcb_window_t results = 0;
+            within([&] { return (results = listed_window(c, pid, "Results", true)) != 0; }, 10000);
+            EXPECT_NE(results, 0u) << "no Results window";
+            // Its close box, as the window manager sends it.
+            xcb_client_message_event_t ev{};
+            ev.response_type = XCB_CLIENT_MESSAGE;
+            ev.format = 32;
+            ev.window = results;
+            ev.type = atom(c, "WM_PROTOCOLS");
+            ev.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+            ev.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(c, 0, results, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+            xcb_flush(c);
+        }
+        const bool up = ready && within([&] { return listed_window(c, pid, "Dorir") != 0; }, 10000);
+        EXPECT_TRUE(up) << "the window that waits was not shown";
+        if (up) {
+            wxt::settle(500);
+            ::kill(pid, SIGTERM);
+            // It ends at once: a program that holds the signal until the window is answered
+            // meets the bound.
+            within([] { return false; }, 10000);
+        }
+        if (!ended()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program did not end";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
+        const std::string log = file_text(dir + "/kept.log");
+        EXPECT_NE(log.find("ready"), std::string::npos) << log;
+        EXPECT_EQ(log.find("after the alert"), std::string::npos) << "the do-file went on:\n" << log;
+        EXPECT_EQ(file_text(dir + "/mydata.dta"), saved) << "the data file changed";
+    }
+    xcb_disconnect(c);
+    // The session's own program comes forward again, as a user brings it back.
+    wm_click(results_top(), QPoint(200, 200));
+    EXPECT_TRUE(wxt::wait_for([] { return shell::bInBackground == 0; }, 3000));
 }
 
 }  // namespace

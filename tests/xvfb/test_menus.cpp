@@ -1,8 +1,9 @@
 // The menus and the keyboard on a real display: every main window carries the menu bar, whose
 // menus and items have mnemonics that Alt reaches; Ctrl+O, Ctrl+S and Ctrl+Q act; the Edit
 // menu copies, pastes and selects; Exit with unsaved data saves through a panel that starts in
-// the dataset's own folder with its name; an item whose dialog is not there is disabled; the
-// log_dlg command opens the toolbar's log menu below its button, and its items act.
+// the dataset's own folder with its name; an item whose dialog is not there is disabled, and so
+// is Close All Viewers while no viewer is open; the log_dlg command opens the toolbar's log menu
+// below its button, and its items act.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -257,6 +258,17 @@ TEST(Menus, LogDlgOpensTheLogButtonsMenuBelowIt) {
     EXPECT_TRUE(wxt::wait_for([&panel] { return !panel.empty(); }));
     EXPECT_EQ(panel, "Create New Log");
     EXPECT_EQ(wxt::take_keys(), "") << "cancelled: no log command";
+}
+
+// Window > Viewer > Close All Viewers closes every viewer while one is open, and is drawn
+// disabled while none is.
+TEST(Menus, CloseAllViewersIsOfferedOnlyWhileAViewerIsOpen) {
+    ASSERT_NE(wxt::help_viewer("describe"), nullptr);
+    wxt::command("help summarize##|_new");
+    ASSERT_TRUE(wxt::choose(results_top(), "Window>Viewer>Close All Viewers"));
+    EXPECT_TRUE(wxt::wait_for([] { return topwi() == nullptr; })) << "a viewer is still open";
+    EXPECT_FALSE(wxt::choose(results_top(), "Window>Viewer>Close All Viewers")) << "offered with no viewer open";
+    close_popups();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Three things a user meets in the windows of the shell, each shown with real input on a real
-// display: the matches that Highlight all marks in the Results window are drawn in dark text on
-// their yellow whatever the colour scheme's pen; window manage close passes the keyboard and the
-// main window on to the Command window as the close box does; the width a user drags the
-// Variables window's Label column to stays after the data editor has come and gone; and a
-// header divider held down in the Variables and Review windows' tables leaves the program
-// live, the table drawn once per move of the mouse.
+// What a user meets in the windows of the shell, each shown with real input on a real display:
+// the matches that Highlight all marks in the Results window are drawn in dark text on their
+// yellow whatever the colour scheme's pen; window manage close passes the keyboard and the main
+// window on to the Command window as the close box does; the width a user drags the Variables
+// window's Label column to stays after the data editor has come and gone; a header divider held
+// down in the Variables and Review windows' tables leaves the program live, the table drawn once
+// per move of the mouse; and the Review window follows the new lines while its end is shown,
+// also across a close, and keeps the rows a user scrolled back to.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -368,3 +369,51 @@ TEST(DataEditorVariablesWidths, AHeldDividerLeavesTheProgramLiveAndTheTableDrawn
 }
 
 }  // namespace
+
+// ---- the Review window's end ----------------------------------------------------------------------
+
+// Whether the table shows its last row whole in its viewport.
+bool last_row_shown(QTableView* t) {
+    const int n = t->model()->rowCount();
+    if (n == 0) return true;
+    const QRect r = t->visualRect(t->model()->index(n - 1, 0));
+    return r.isValid() && t->viewport()->rect().contains(r);
+}
+
+// The Review window follows the new lines while its end is shown, also when it was closed while
+// they came and brought forward afterwards; scrolled back by the user it stays where it was.
+TEST(WindowsReviewEnd, TheReviewWindowFollowsNewLinesAfterItWasClosedAndBroughtForward) {
+    QTableView* table = wxt::shown_table("Review");
+    ASSERT_NE(table, nullptr);
+    // More lines than the window shows.
+    for (int i = 0; i < 40; i++) wxt::command("display " + std::to_string(i));
+    wxt::settle(100);
+    ASSERT_TRUE(last_row_shown(table)) << "the end is not shown to begin with";
+    struct stepdf {
+        const char* what;
+        std::vector<std::string> before;   // commands before the new lines
+    };
+    const stepdf steps[] = {
+        {"closed and brought forward", {"window manage close review", "window manage forward review"}},
+        {"closed while the lines come", {"window manage close review"}},
+    };
+    for (const stepdf& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (const std::string& c : s.before) wxt::command(c);
+        for (int i = 0; i < 12; i++) wxt::command("display " + std::to_string(100 + i));
+        wxt::command("window manage forward review");
+        ASSERT_TRUE(wxt::wait_for([table] { return table->isVisible(); }));
+        wxt::settle(100);
+        EXPECT_TRUE(last_row_shown(table)) << "the Review window stopped at "
+                                           << table->rowAt(0) + 1 << " of " << table->model()->rowCount();
+    }
+    // The user scrolls back with the wheel: the new lines leave the rows shown where they are.
+    wxt::x_wheel(table->viewport(), table->viewport()->rect().center(), -5);
+    ASSERT_TRUE(wxt::wait_for([table] { return !last_row_shown(table); }));
+    const int top = table->rowAt(0);
+    for (int i = 0; i < 3; i++) wxt::command("display " + std::to_string(200 + i));
+    wxt::settle(100);
+    EXPECT_EQ(table->rowAt(0), top);
+    EXPECT_FALSE(last_row_shown(table));
+    table->scrollToBottom();
+}

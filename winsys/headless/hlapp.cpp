@@ -213,6 +213,16 @@ static const resetter reset_here({the_headless});
 HeadlessApp* headless_app() { return the_headless; }
 
 HeadlessApp::HeadlessApp() : screens_{{0, 0, 1440, 900}} { the_headless = this; }
+
+std::vector<Rect> HeadlessApp::visibleScreens() const {
+    std::vector<Rect> v = screens_;
+    if (!v.empty()) {
+        v[0].y += MENUBAR_H;
+        v[0].h = std::max(0.0, v[0].h - MENUBAR_H);
+    }
+    return v;
+}
+
 HeadlessApp::~HeadlessApp() {
     if (the_headless == this) the_headless = nullptr;
 }

@@ -96,6 +96,9 @@ public:
     ~HeadlessApp() override;
     long long nowMs() override { return clock_; }
     std::vector<Rect> screens() const override { return screens_; }
+    // A menu bar of MENUBAR_H points runs across the top of the first screen.
+    std::vector<Rect> visibleScreens() const override;
+    static constexpr double MENUBAR_H = 22;
     void beep() override { beeps++; }
     std::string clipboardText() const override;
     void setClipboardText(const std::string& t) override { clip_ = {{"text/plain", t}}; }

@@ -719,19 +719,9 @@ public:
         last_busy_pump_ = ms;
         return true;
     }
-    std::vector<Rect> screens() const override {
-        std::vector<Rect> out;
-        QList<QScreen*> list = QGuiApplication::screens();
-        QScreen* primary = QGuiApplication::primaryScreen();
-        auto add = [&](QScreen* s) {
-            QRect g = s->geometry();
-            out.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
-        };
-        if (primary) add(primary);
-        for (QScreen* s : list)
-            if (s != primary) add(s);
-        return out;
-    }
+    std::vector<Rect> screens() const override { return screen_rects(false); }
+    // What the desktop's panels leave of each screen (its work area).
+    std::vector<Rect> visibleScreens() const override { return screen_rects(true); }
     void beep() override { QApplication::beep(); }
     std::string clipboardText() const override { return utf8(QGuiApplication::clipboard()->text()); }
     void setClipboardText(const std::string& t) override { QGuiApplication::clipboard()->setText(qs(t)); }
@@ -868,6 +858,20 @@ protected:
     }
 
 private:
+    // The screens, the primary one first: their whole frames, or what is available of them.
+    static std::vector<Rect> screen_rects(bool available) {
+        std::vector<Rect> out;
+        QList<QScreen*> list = QGuiApplication::screens();
+        QScreen* primary = QGuiApplication::primaryScreen();
+        auto add = [&](QScreen* s) {
+            QRect g = available ? s->availableGeometry() : s->geometry();
+            out.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+        };
+        if (primary) add(primary);
+        for (QScreen* s : list)
+            if (s != primary) add(s);
+        return out;
+    }
     static constexpr int ATTENTION_BRIEF_MS = 1500;   // how long a request taken back lasts
     bool attention_brief_ = false;
     // The application's activation: its state changes arrive as events of the application.
@@ -1014,7 +1018,13 @@ void qt_run_modal(void* qdialog) {
     d->show();
     d->raise();
     d->activateWindow();
-    while (d->isVisible()) a->pumpOnce(10);
+    while (d->isVisible()) {
+        if (a->modalEnds()) {
+            d->reject();
+            break;
+        }
+        a->pumpOnce(10);
+    }
 }
 
 App* start_qt_backend() {

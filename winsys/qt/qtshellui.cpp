@@ -320,7 +320,7 @@ public:
             fill_menu(qm, m.items);
             qm->popup(view_->viewport()->mapToGlobal(p));
         });
-        filter_ = new KeyFilter(this);
+        filter_ = new ViewFilter(this);
         view_->installEventFilter(filter_);
     }
     // The widget stays with its window (which the application deletes); it only stops asking
@@ -341,6 +341,8 @@ public:
             keep quiet(pushing_, true);
             // The row the keys move from stays where it was.
             const int current = view_->currentIndex().row();
+            QScrollBar* bar = view_->verticalScrollBar();
+            const int shown = bar ? bar->value() : 0;
             {
                 // The reset gives the header's sections their default sizes until applyWidths.
                 keep own(own_widths_, true);
@@ -348,6 +350,12 @@ public:
             }
             if (current >= 0 && current < model_->rowCount({}))
                 view_->selectionModel()->setCurrentIndex(model_->index(current, 0), QItemSelectionModel::NoUpdate);
+            // The reset, and the current row set again (which the table scrolls to), take the
+            // table elsewhere: the rows shown stay in view.
+            if (bar) {
+                view_->doItemsLayout();
+                bar->setValue(shown);
+            }
         }
         ListView::reload();
         applyWidths();
@@ -363,19 +371,30 @@ public:
     }
     void scrollToEnd() override {
         ListView::scrollToEnd();
-        if (view_) view_->scrollToBottom();
+        if (!view_) return;
+        view_->scrollToBottom();
+        // A hidden table lays its rows out again only once it is shown: its end is shown then.
+        if (!view_->isVisible()) end_when_shown_ = true;
     }
     bool endVisible() const override {
         if (!view_) return true;
+        // Hidden, the table's end is shown when it showed its end as it went, or a scroll to
+        // the end is due when it comes back.
+        if (!view_->isVisible()) return end_when_shown_;
         auto* bar = view_->verticalScrollBar();
         return !bar || bar->value() >= bar->maximum();
     }
     QTableView* view() const { return view_; }
 
 private:
-    struct KeyFilter : QObject {
-        explicit KeyFilter(QtListView* o) : owner(o) {}
+    // The table's keys, and its window going and coming back.
+    struct ViewFilter : QObject {
+        explicit ViewFilter(QtListView* o) : owner(o) {}
         bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide || e->type() == QEvent::Show) {
+                owner->shownOrHidden(e->type() == QEvent::Show);
+                return false;
+            }
             if (!owner->onKey) return false;
             // Select All, Copy and Paste are the table's own keys, as they are a text field's:
             // they reach the key hook, which gives them their meaning here, instead of the menu
@@ -394,6 +413,20 @@ private:
         }
         QtListView* owner;
     };
+    // The table's window goes (the end it showed is kept) or comes back (at its end again when
+    // it was there, once its rows are laid out).
+    void shownOrHidden(bool shown) {
+        if (!view_) return;
+        if (!shown) {
+            auto* bar = view_->verticalScrollBar();
+            end_when_shown_ = end_when_shown_ || !bar || bar->value() >= bar->maximum();
+            return;
+        }
+        if (!end_when_shown_) return;
+        end_when_shown_ = false;
+        QTableView* v = view_;
+        QMetaObject::invokeMethod(v, [v] { v->scrollToBottom(); }, Qt::QueuedConnection);
+    }
     void clicked(int row, int clicks) {
         syncFromQt();
         if (onClick) guarded([&] { onClick(row, clicks, 0); });
@@ -418,9 +451,10 @@ private:
     CallbackModel* model_ = nullptr;   // owned by the view
     QPointer<QTableView> view_;
     bool pushing_ = false;             // the shell's selection is being put into the table
+    bool end_when_shown_ = false;      // hidden at its end: shown again, it scrolls there
     bool own_widths_ = false;          // the columns' widths are being set here, not by the user
     QMetaObject::Connection widths_followed_;   // the header's resizes into cols_
-    KeyFilter* filter_ = nullptr;
+    ViewFilter* filter_ = nullptr;
 };
 
 ListView* create_list(Window* w) { return new QtListView(w); }

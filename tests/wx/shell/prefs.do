@@ -55,6 +55,21 @@ window manage prefs load Big
 _headless prefs save
 _headless pref Viewer fontsize
 window manage prefs default
+* a set's Viewer colours (line gap, scheme, a custom scheme's pens) are read with no viewer
+* open, and a set saved then keeps them
+tempname fh
+quietly file open `fh' using "`: environment HOME'/.dorir10/console/Mod.rc", write text replace
+file write `fh' "Viewer linegap 2" _n "Viewer schemetype 5" _n "Viewer_3 pen_red 10,20" _n
+file close `fh'
+window manage prefs load Mod
+window manage prefs save Out
+window manage prefs default
+window manage prefs load Out
+_headless prefs save
+_headless pref Viewer linegap
+_headless pref Viewer schemetype
+_headless pref Viewer_3 pen_red
+window manage prefs default
 * the File menu's Saved Preferences: a set saved from its panel is listed at once and loads from
 * its item or from a file chosen; one that cannot be written is said so; the factory settings
 * are asked about first
@@ -88,8 +103,14 @@ _headless choose "Saved Preferences" "Restore Default Preferences..."
 _headless prefs save
 _headless pref Results schemetype
 _headless move Results 100 100 300 300
+* the windows hidden meanwhile come back too, at their default frames, in front
+window manage close review
+_headless move Toolbar 300 300 437 55
+_headless close Toolbar
+_headless show windows
 _headless answer yes
 _headless choose "Saved Preferences" "Restore Default Windows..."
 _headless show windows
+_headless toolbar
 _headless close Nosuch
 _headless move Results a b c d

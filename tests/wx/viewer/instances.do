@@ -28,3 +28,8 @@ _headless show windows
 window manage close viewer _all
 _headless show windows
 _headless menu Window
+* the Window menu's Close All Viewers can be chosen only while a viewer is open
+_headless choose Window "Close All Viewers"
+help vwone
+_headless choose Window "Close All Viewers"
+_headless show windows

@@ -24,11 +24,7 @@ n=${N:-100000}
 runs=${RUNS:-7}
 base=${BASE:-9ff2f6d2}
 
-. "$top/bench/basebuild.sh"
-base_builds "$base"
-. "$top/bench/interleave.sh"
-dorir_builds dorir_bench_serve
-. "$top/bench/ratios.sh"
+. "$top/bench/basebuild.sh" "$base" dorir_bench_serve
 describe() {
   case $1 in
     list) echo "list name city x in 1/$n, noobs|the same in $base" ;;
@@ -60,7 +56,4 @@ for ((run = 0; run < runs; run++)); do
     side_time "$s" tab2 "tabulate city x"
   done
 done
-for s in "${sides[@]}"; do side_end "$s"; done
-echo "list and tabulate of $n observations of ASCII text, $runs runs, bound to processor $cpu (milliseconds)"
-echo "the tree ($(basename "${builds[1]}")) beside $base ($(basename "${builds[0]}"))"
-ratios "$(side_lines "${sides[1]}")" "$(side_lines "${sides[0]}")" describe
+base_report "list and tabulate of $n observations of ASCII text"

@@ -25,11 +25,7 @@ n=${N:-120000}
 runs=${RUNS:-7}
 base=${BASE:-7ccc4c24}
 
-. "$top/bench/basebuild.sh"
-base_builds "$base"
-. "$top/bench/interleave.sh"
-dorir_builds dorir_bench_serve
-. "$top/bench/ratios.sh"
+. "$top/bench/basebuild.sh" "$base" dorir_bench_serve
 describe() {
   case $1 in
     log2ps) echo "translate of a log of $n lines, log2ps|the same in $base" ;;
@@ -62,7 +58,4 @@ for ((run = 0; run < runs; run++)); do
     side_time "$s" log2ps24 "translate big.log $s.ps, translator(log2ps) fontsize(24) replace"
   done
 done
-for s in "${sides[@]}"; do side_end "$s"; done
-echo "translate to PostScript of a log of $n lines, $runs runs, bound to processor $cpu (milliseconds)"
-echo "the tree ($(basename "${builds[1]}")) beside $base ($(basename "${builds[0]}"))"
-ratios "$(side_lines "${sides[1]}")" "$(side_lines "${sides[0]}")" describe
+base_report "translate to PostScript of a log of $n lines"

@@ -522,13 +522,6 @@ class KeyStep(Step):
         m.wcount = getattr(m, "wcount", 0) + 1
         self.name = "w%d" % m.wcount
 
-    def sortedon(self, m):
-        """The lines that make the grouping marker and sort on it, and its name; None when there
-        are no observations or the step's wN is made already."""
-        if not m.rows or self.name in m.info:
-            return None
-        out, key = self.withkey(m)
-        return out + sortlines(m, key), key
 
 
 def sortlines(m, first):
@@ -637,7 +630,22 @@ def inrange(m, r, keep):
     return ["drop in %s/%d" % ("f" if a == 1 else a, b)]
 
 
-class Regrow(KeyStep):
+class SortedKeyStep(KeyStep):
+    """A KeyStep that makes a marker wN of its own over the data sorted on its grouping marker:
+    nothing when there are no observations or wN is made already."""
+
+    def __init__(self, r, m):
+        super().__init__(r)
+        self.newcount(m)
+
+    def render(self, m):
+        if not m.rows or self.name in m.info:
+            return []
+        out, key = self.withkey(m)
+        return self.sorted(m, out + sortlines(m, key), key, self.rng())
+
+
+class Regrow(SortedKeyStep):
     """Data sorted by a grouping marker, keep in or drop in, set obs (the new observations take
     the rows the dropped ones held, and their marker, "" or ., sorts before a text or an extended
     missing value), and at once bysort on the marker: a count of each group, or the groups of one
@@ -645,18 +653,12 @@ class Regrow(KeyStep):
     gives the rows an order the model knows again."""
 
     def __init__(self, r, m):
-        super().__init__(r)
+        super().__init__(r, m)
         self.cut = r.choice([True, False, None])
         self.extra = r.randint(1, 30)
         self.drop = r.random() < 0.3
-        self.newcount(m)
 
-    def render(self, m):
-        ready = self.sortedon(m)
-        if not ready:
-            return []
-        out, key = ready
-        r = self.rng()
+    def sorted(self, m, out, key, r):
         if self.cut is not None:
             out += inrange(m, r, self.cut)
         extra = min(self.extra, m.cap - len(m.rows))
@@ -707,23 +709,17 @@ class BySort(KeyStep):
         return out + [pre + "gen long %s = _n" % self.name]
 
 
-class BySample(KeyStep):
+class BySample(SortedKeyStep):
     """by marker with an if that leaves one group no observation in the sample and cuts another
     to its first observation (the last group among either now and then): _n or _N made there,
     missing elsewhere, and the count and the sum of id that by leaves from its last group, which
     may be the empty one."""
 
     def __init__(self, r, m):
-        super().__init__(r)
+        super().__init__(r, m)
         self.what = r.choice(["_n", "_N"])
-        self.newcount(m)
 
-    def render(self, m):
-        ready = self.sortedon(m)
-        if not ready:
-            return []
-        out, key = ready
-        r = self.rng()
+    def sorted(self, m, out, key, r):
         runs = groups(m, key)
         pick = lambda: runs[-1] if r.random() < 0.4 else r.choice(runs)
         gone, one = m.val(m.rows[pick()[0]], key), m.val(m.rows[pick()[0]], key)

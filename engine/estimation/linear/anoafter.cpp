@@ -142,11 +142,15 @@ static int refprse(refdf* r) {
     }
     if (t[0] == '/') return error(RC_SYNTAX);
     if (int rc = doterms(*r, &r->tested)) return rc;
-    if (r->haserr) {
-        if (vernum >= 600)
-            gettok(prsevar);  // the slash
-        else
-            settok(errterms.data());
+    if (r->haserr && vernum >= 600) {
+        gettok(prsevar);  // the slash
+        if (int rc = doterms(*r, &r->errs)) return rc;
+    }
+    // Nothing may follow the terms: a slash before version 6 (whose error terms come from
+    // error()) or an if would otherwise be dropped, and the test taken against the residual.
+    if (*gettok(prsevar)) return error(RC_SYNTAX);
+    if (r->haserr && vernum < 600) {
+        settok(errterms.data());
         if (int rc = doterms(*r, &r->errs)) return rc;
         if (*gettok(prsevar)) return error(RC_SYNTAX);
     }

@@ -139,8 +139,13 @@ scalar Fslash = r(F)
 version 5: test a, error(b)
 assert reldif(r(F), .765812209537995) < 1e-12 & r(df) == 2 & r(df_r) == 3 & reldif(r(F), Fslash) < 1e-14
 assert reldif(r(ss), 55.891382868937) < 1e-12 & reldif(r(rss), 109.47471620227) < 1e-12
-foreach c in "test a, error(b) symbolic" "test, error(b)" "test a, error()" {
+foreach c in "test a, error(b) symbolic" "test, error(b)" "test a, error()" "test a / b" "test a / b, error(b)" {
 	capture noisily version 5: `c'
+	if _rc != 198 error 9
+}
+* nothing follows the terms tested: an if is not dropped
+foreach c in "test a if b > 1" "test a / b if b > 1" {
+	capture noisily `c'
 	if _rc != 198 error 9
 }
 capture noisily test a, error(b)

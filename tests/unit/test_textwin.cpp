@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/guards.h"
+#include "engine/base/loopstate.h"
 #include "engine/base/platform.h"
 #include "engine/expr/more.h"
 #include "engine/kernel/keyio.h"
@@ -16,6 +18,7 @@
 #include "engine/kernel/settings.h"
 #include "engine/output/kdm.h"
 #include "engine/output/linestore.h"
+#include "engine/parse/tokenizer.h"
 #include "harness.h"
 #include "scratchprefs.h"
 #include "shell/appglue.h"
@@ -769,6 +772,47 @@ TEST_F(ResultsWin, KeysScrollByRowsAndPagesAndTheEndStaysOnResize) {
     v->keyDown(key(winsys::Key::home));
     rc->userResize(578, 427);
     EXPECT_EQ(v->scrollValue(), 0);
+}
+
+int pumps_left = 0;
+void pump_then_break() {
+    if (--pumps_left == 0) stopflag = 1;
+}
+
+// _headless lines N answers from the lines the window holds, however many are asked for (one
+// line counts those it no longer holds), and a Break while it reads them ends it with 1 before
+// it has said anything.
+TEST_F(ResultsWin, HeadlessLinesReadsTheLinesHeldAndStopsAtABreak) {
+    std::string z;
+    for (int i = 1; i <= 300; i++) z += "line " + std::to_string(i) + "\n";
+    z += ". _headless lines 999999999\n";
+    Lines l = render(z);
+    for (size_t i = 0; i < l.recs.size(); i++) wi_renderer(&wins[0], l[i], KDMRTN_LINE);
+    auto ask = [] {
+        char line[] = "999999999";
+        settok(line);
+        int code = -1;
+        EXPECT_EQ(results_headless_word("lines", &code), 1);
+        return code;
+    };
+    dorir::keep<u8> console(dorir_console, u8{0});
+    testkit::printed();
+    {
+        dorir::keep<int> rate(poll_rate, 1), rarely(poll_rate_rarely, 1), time(poll_time, 0);
+        dorir::keep<frontenddf> front(frontend);
+        frontend.pump_events = pump_then_break;
+        pumps_left = 50;
+        EXPECT_EQ(ask(), 1);
+        EXPECT_EQ(pumps_left, 0);
+        stopflag = 0;
+        EXPECT_EQ(testkit::printed(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ask(), 0);
+    const std::vector<std::string> said = testkit::printed();
+    ASSERT_EQ(said.size(), 301u);
+    EXPECT_EQ(said.front(), "(999999699 lines gone)");
+    EXPECT_EQ(said[1], "|line 1|");
+    EXPECT_EQ(said.back(), "|line 300|");
 }
 
 TEST_F(ResultsWin, TitleTransparencyAndFontFromThePreferences) {

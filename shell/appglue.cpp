@@ -349,8 +349,8 @@ void apple_exit() {
 }
 
 void NotifyUser() {
-    if (!bInBackground || sstate == 3 || !gPrefs.notifyuser) return;
-    if (gPrefs.playsnd && frontend.playsound) frontend.playsound();
+    if (!bInBackground || sstate == 3 || !notifyuser_flg) return;
+    if (playsnd_flg && frontend.playsound) frontend.playsound();
     if (App* a = winsys::app()) {
         a->requestAttention(false);
         if (!gPrefs.multiBounce) a->requestAttention(true);

@@ -42,25 +42,13 @@ static const resetter reset_here({gPrefs, barflag, saving_set});
 
 bool gprefs_saving_set() { return saving_set; }
 
-void gprefs_take_settings() {
-    gPrefs.notifyuser = notifyuser_flg ? 1 : 0;
-    gPrefs.playsnd = playsnd_flg ? 1 : 0;
-}
-
-void gprefs_give_settings() {
-    notifyuser_flg = gPrefs.notifyuser;
-    playsnd_flg = gPrefs.playsnd;
-}
-
 std::string gui_prefs_path() { return get_prefs_path(); }
 
 void gprefs_setup_defaults() {
     gPrefs.autoOverwrite = 0;
     gPrefs.helpSearchNoAsk = 0;
     gPrefs.bringToFront = 0;
-    gPrefs.notifyuser = 1;
     gPrefs.multiBounce = 0;
-    gPrefs.playsnd = 0;
     gPrefs.showBrowser = 1;
     gPrefs.teTabsize = 4;
     gPrefs.teAutoIndent = 1;
@@ -68,7 +56,9 @@ void gprefs_setup_defaults() {
     update_query = 1;
     update_prompt = 1;
     update_interval = 7;
-    gprefs_give_settings();
+    // The notification settings are the set command's own, which query and c() report.
+    notifyuser_flg = 1;
+    playsnd_flg = 0;
 }
 
 // An integer key into a u8 field: an absent or non-numeric key keeps the field.
@@ -88,10 +78,9 @@ static void read_all(bool with_secret) {
     if (tc >= 1 && tc <= 3) barflag = tc;
     read_flag("general", "autoOverwrite", gPrefs.autoOverwrite);
     read_flag("general", "bringToFront", gPrefs.bringToFront);
-    read_flag("set_w", "notifyuser", gPrefs.notifyuser);
+    read_flag("set_w", "notifyuser", notifyuser_flg);
     read_flag("set_w", "multiBounce", gPrefs.multiBounce);
-    read_flag("set_w", "playsnd", gPrefs.playsnd);
-    gprefs_give_settings();
+    read_flag("set_w", "playsnd", playsnd_flg);
     // The update reminder's settings, as saved below: a user who turned it off is not asked.
     read_flag("set_w", "update_query", update_query);
     read_flag("set_w", "update_prompt", update_prompt);
@@ -127,7 +116,6 @@ static void read_all(bool with_secret) {
 void gprefs_read() { read_all(true); }
 
 void gprefs_save(bool with_secret) {
-    gprefs_take_settings();
     // The text windows' line gaps and colour schemes, and the Results window's scroll-back size.
     for (int i = 0; i < 2; i++)
         if (wins[i].type == i) wi_save_colors(&wins[i]);
@@ -136,9 +124,9 @@ void gprefs_save(bool with_secret) {
     prefsavenint("general", "autoOverwrite", gPrefs.autoOverwrite);
     prefsavenint("general", "bringToFront", gPrefs.bringToFront);
     prefsavenint("set_w", "eolchar", std::strcmp(eolchar, "\r") == 0 ? 0 : 1);
-    prefsavenint("set_w", "notifyuser", gPrefs.notifyuser);
+    prefsavenint("set_w", "notifyuser", notifyuser_flg ? 1 : 0);
     prefsavenint("set_w", "multiBounce", gPrefs.multiBounce);
-    prefsavenint("set_w", "playsnd", gPrefs.playsnd);
+    prefsavenint("set_w", "playsnd", playsnd_flg ? 1 : 0);
     prefsavenint("internet", "usehttpproxy", usehttpproxy);
     prefsave(prefH, "internet", "httpproxyhost", httpproxyhost);
     prefsavenint("internet", "httpproxyport", httpproxyport);

@@ -19,9 +19,7 @@ struct gprefsdf {
     u8 revkeyboard;          // the Review window keeps its navigation keys
     u8 varwindow;            // the Variables window floats (the kernel's set command)
     u8 varkeyboard;          // the Variables window keeps its navigation keys
-    u8 notifyuser;           // a command ending in the background notifies the user
     u8 multiBounce;          // the notification's attention request keeps running
-    u8 playsnd;              // the notification also sounds
     u8 helpSearchNoAsk;      // the Viewer searches keywords without asking (this run only)
     u8 autoPreserve;         // the data editor preserves the dataset when it opens
     u8 includeVarName;       // data editor copies include variable names
@@ -45,12 +43,6 @@ void gprefs_read();
 void gprefs_save(bool with_secret = true);
 // True while a named set is being written (the exit's save then does nothing).
 bool gprefs_saving_set();
-// The set command's notifyuser and playsnd are this record's fields: the command writes the
-// engine's flags (which query and c() report), the record takes them before the shell looks at
-// them (gprefs_take_settings), and what the shell sets there (the factory values, a store read,
-// the Preferences window) goes back into the flags (gprefs_give_settings).
-void gprefs_take_settings();
-void gprefs_give_settings();
 
 // Named sets "<folder><name>.rc" in the preference folder. The name must be one file name (no
 // "/", not starting with "."); 0 on success, 1 on failure.

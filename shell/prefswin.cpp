@@ -134,12 +134,11 @@ struct GeneralPane : PrefsWindow::pane {
         memory = add(memoryBox, ControlKind::edit, {180, 20, 100, 22}, "memory");
     }
     void setup() override {
-        gprefs_take_settings();
         autoOverwrite->setChecked(gPrefs.autoOverwrite);
         bringToFront->setChecked(gPrefs.bringToFront);
-        notifyuser->setChecked(gPrefs.notifyuser);
+        notifyuser->setChecked(notifyuser_flg != 0);
         multiBounce->setChecked(gPrefs.multiBounce);
-        playsnd->setChecked(gPrefs.playsnd);
+        playsnd->setChecked(playsnd_flg != 0);
         const bool unix_eol = eolchar[0] == '\n';
         eolUnix->setChecked(unix_eol);
         eolMac->setChecked(!unix_eol);
@@ -148,10 +147,9 @@ struct GeneralPane : PrefsWindow::pane {
     void accept() override {
         gPrefs.autoOverwrite = autoOverwrite->checked();
         gPrefs.bringToFront = bringToFront->checked();
-        gPrefs.notifyuser = notifyuser->checked();
+        notifyuser_flg = notifyuser->checked() ? 1 : 0;
         gPrefs.multiBounce = multiBounce->checked();
-        gPrefs.playsnd = playsnd->checked();
-        gprefs_give_settings();
+        playsnd_flg = playsnd->checked() ? 1 : 0;
         copyz(eolchar, eolUnix->checked() ? "\n" : "\r");
         const long kb = field_int(memory);
         if (static_cast<u64>(kb) * 1024 != totalmemory || kb < 0) {

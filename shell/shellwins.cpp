@@ -6,7 +6,6 @@
 #include "engine/kernel/dispatch.h"
 #include "engine/kernel/wxhooks.h"
 #include "shell/appglue.h"
-#include "shell/guiprefs.h"
 #include "shell/hlshellwords.h"
 #include "shell/menuactions.h"
 #include "shell/mnufile.h"
@@ -43,7 +42,6 @@ void before_keyboard_line() {
     update_title_bar(1);
     refresh_dynamic_menus();
     publish_menus_if_changed();
-    gprefs_take_settings();
     NotifyUser();
 }
 

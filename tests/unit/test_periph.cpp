@@ -257,7 +257,7 @@ TEST_F(Periph, PrefsGeneralOkWritesTheRecordAndTheLineEnd) {
     ctl(w, "playsnd")->setChecked(true);
     w.ok();
     EXPECT_STREQ(eolchar, "\r");
-    EXPECT_EQ(gPrefs.playsnd, 1);
+    EXPECT_EQ(playsnd_flg, 1);
     PrefsWindow w2(PREFS_GENERAL);
     ctl(w2, "eolUnix")->userClick();
     w2.ok();

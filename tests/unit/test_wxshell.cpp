@@ -13,6 +13,7 @@
 #include "engine/base/platform.h"
 #include "engine/kernel/keyio.h"
 #include "engine/kernel/prefs.h"
+#include "engine/kernel/settings.h"
 #include "engine/parse/macro.h"
 #include "files.h"
 #include "harness.h"
@@ -452,6 +453,7 @@ TEST_F(Shell, NotifyUserOnlyInTheBackground) {
         {1, 1, 1, 0, 0, 1, false, 0},   // the data editor does not stop it
     };
     gprefsdf saved = gPrefs;
+    keep<u8> notify_kept(notifyuser_flg, notifyuser_flg), sound_kept(playsnd_flg, playsnd_flg);
     run_application();
     for (const row& r : rows) {
         app->attention = false;
@@ -459,9 +461,9 @@ TEST_F(Shell, NotifyUserOnlyInTheBackground) {
         app->beeps = 0;
         bInBackground = r.background;
         sstate = r.state;
-        gPrefs.notifyuser = r.notify;
+        notifyuser_flg = r.notify;
         gPrefs.multiBounce = r.multi;
-        gPrefs.playsnd = r.sound;
+        playsnd_flg = r.sound;
         NotifyUser();
         EXPECT_EQ(app->attention_requests, r.requests) << int(r.background) << r.state << int(r.notify);
         EXPECT_EQ(app->attention, r.still) << int(r.multi);

@@ -48,6 +48,7 @@
 #include "shell/appglue.h"
 #include "shell/guiprefs.h"
 #include "engine/dialog/dlgdefaults.h"
+#include "engine/kernel/settings.h"
 #include "shell/dataedgrid.h"
 #include "shell/dataedwin.h"
 #include "shell/doedit.h"
@@ -828,7 +829,7 @@ TEST_F(Desktop, ACommandEndingInTheBackgroundAsksForAttentionBrieflyUnlessToldTo
         wxt::command(k.setting);
         ASSERT_TRUE(to_the_other()) << "the program is in the background";
         shell::gPrefs.multiBounce = keep;
-        shell::gPrefs.playsnd = 0;
+        dorir::playsnd_flg = 0;
         wxt::command("display 1");
         if (k.asks) {
             EXPECT_TRUE(wxt::wait_for(asks_attention, 2000)) << "the end of the command asks for attention";
